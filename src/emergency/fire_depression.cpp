@@ -60,9 +60,12 @@ double SlopeByAltitudes(int l, double z1, double z2)
 {
     if (l == 0)
         return -1.0;
-    const double s = std::fabs(z1 - z2) / l;
-    if (s > 1)
-        return -1.0;
+    const double drop = std::fabs(z1 - z2);
+    // Lengths are whole metres and altitudes are not: a drop that exceeds the
+    // length by less than the rounding of a metre is a vertical working.
+    if (drop > l)
+        return drop - l < 1 ? 90.0 : -1.0;
+    const double s = drop / l;
     if (1 - s <= 0.01)
         return 90.0;
     return std::atan(s / std::sqrt(1 - s * s)) * 180 / std::numbers::pi;

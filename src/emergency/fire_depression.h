@@ -36,15 +36,24 @@ enum TVentType : int { vtDescending = -1, vtHorizontal = 0, vtAscending = 1 };
 // −1 descending (the air flows from the higher end down), +1 ascending,
 // 0 near-horizontal or unknown.
 int VentType(int l, double zStart, double zEnd, double q);
-// Slope in degrees from the altitudes of the ends; −1 when it cannot be computed.
+// Slope in degrees from the altitudes of the ends; −1 when it cannot be
+// computed (no length, or a drop that exceeds the length by a metre or more).
 double SlopeByAltitudes(int l, double z1, double z2);
 // The slope that the fire model uses: the altitudes' slope, or the stored
 // angle when it is given and lies within 3 degrees of it or the altitudes
 // give none.
 double BranchSlope(int l, double zStart, double zEnd, double storedAngle);
 
+// The temperature of the air entering a working with flow q: its start
+// temperature when the air runs from start to end, else its end temperature.
+// A fire heats the air that comes to it.
+inline double FireAirTemperature(double startTemp, double endTemp, double q)
+{
+    return q >= 0 ? startTemp : endTemp;
+}
+
 // The series of a fire without fire load in a branch of length l, area s,
-// slope angle, flow q and start temperature t; at most fireTime values.
+// slope angle, flow q and temperature t of the air entering it; at most fireTime values.
 // Without flow or area the series is empty.
 void FireDepression(TFireSeries &series, int l, double s, double angle, double q, double t,
                     int fireTime = DefaultFireTime);

@@ -24,11 +24,23 @@ TEST(FireGeometry, VentType)
 
 TEST(FireGeometry, SlopeByAltitudes)
 {
-    EXPECT_DOUBLE_EQ(SlopeByAltitudes(100, 200, 100), 90.0);
-    EXPECT_DOUBLE_EQ(SlopeByAltitudes(100, 100, 199.5), 90.0); // within 1 % of vertical
-    EXPECT_DOUBLE_EQ(SlopeByAltitudes(100, 250, 100), -1.0);
-    EXPECT_DOUBLE_EQ(SlopeByAltitudes(100, 100, 100), 0.0);
-    EXPECT_DOUBLE_EQ(SlopeByAltitudes(0, 100, 90), -1.0);
+    struct Case { int l; double z1, z2, expected; };
+    const Case cases[] = {
+        {100, 200, 100, 90.0},
+        {100, 100, 199.5, 90.0},   // within 1 % of vertical
+        {100, 100, 100, 0.0},
+        {0, 100, 90, -1.0},        // no length
+        // A whole-metre length and a drop up to a metre longer: vertical.
+        {140, 140.3, 0, 90.0},
+        {140, 0, 140.3, 90.0},
+        {140, 140.999, 0, 90.0},
+        {10, 10.5, 0, 90.0},
+        // A metre or more beyond the length cannot be a working's drop.
+        {140, 141, 0, -1.0},
+        {100, 250, 100, -1.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(SlopeByAltitudes(c.l, c.z1, c.z2), c.expected) << c.l << " " << c.z1 << " " << c.z2;
     EXPECT_NEAR(SlopeByAltitudes(100, 150, 100), 30.0, 1e-12);
 }
 
@@ -41,6 +53,11 @@ TEST(FireGeometry, BranchSlopePrefersStoredAngleCloseToAltitudes)
     EXPECT_DOUBLE_EQ(BranchSlope(100, 500, 0, AngleNotGiven), -1);
     EXPECT_DOUBLE_EQ(BranchSlope(100, 500, 0, 25), 25);
     EXPECT_DOUBLE_EQ(BranchSlope(0, 0, 0, AngleNotGiven), -1);
+    // A shaft whose drop exceeds its whole-metre length by a little is
+    // vertical, whatever angle was typed far from that.
+    EXPECT_DOUBLE_EQ(BranchSlope(140, 140.3, 0, AngleNotGiven), 90);
+    EXPECT_DOUBLE_EQ(BranchSlope(140, 140.3, 0, 88), 88);
+    EXPECT_DOUBLE_EQ(BranchSlope(140, 140.3, 0, 60), 90);
 }
 
 TEST(FireDepression, SeriesOfAnInclinedWorking)

@@ -237,4 +237,10 @@ TEST(RouteTexts, MinutesAndDirections)
     EXPECT_EQ(DirectionText(net.t, 1, 2), QStringLiteral("вверх"));
     EXPECT_EQ(DirectionText(net.t, 1, 3), QString());
     EXPECT_EQ(DirectionText(net.t, 2, 1), QStringLiteral("гориз."));
+    // A shaft 140 m long dropping 140.3 m goes down, it is not level.
+    net.Node(4, false, -240.3);
+    net.Branch(3, 1, 4);
+    net.t.BranchLength[3] = 140;
+    EXPECT_EQ(DirectionText(net.t, 3, 1), QStringLiteral("вниз"));
+    EXPECT_EQ(DirectionText(net.t, 3, 4), QStringLiteral("вверх"));
 }

@@ -69,6 +69,14 @@ TEST(RouteSpeed, MoveTimeUsesTheRisingCodeUnlessDescending)
     // Level: the +1 code, which at class 0 gives the same speed.
     EXPECT_NEAR(MoveTime(10, 100, AngleNotGiven, 1.0, -50, -50), 100 / 22.6, 1e-12);
     EXPECT_EQ(MoveTime(10, 0, 45, 1.0, 10, 0), 0);
+    // A shaft 140 m long that drops 140.3 m is vertical, not level.
+    for (const int code : {10, 40})
+        for (const double top : {140.3, 140.999}) {
+            EXPECT_NEAR(MoveTime(code, 140, AngleNotGiven, 1.0, top, 0), 140 / MoveSpeed(code, 90, 1.0), 1e-12)
+                << code << " " << top;
+            EXPECT_NEAR(MoveTime(code, 140, AngleNotGiven, 1.0, 0, top), 140 / MoveSpeed(code + 1, 90, 1.0), 1e-12)
+                << code << " " << top;
+        }
 }
 
 TEST(RouteSpeed, NetworkTimesSlowSmokeForTheSquadsOnly)
@@ -105,6 +113,7 @@ TEST(ImpassableList, ReasonsOfEachBranch)
     net.Node(1, false, -100);
     net.Node(2, false, -200);
     net.Node(3, false, 0);
+    net.Node(4, false, -199.6);
     struct Case
     {
         int b, from, to, type;
@@ -124,6 +133,10 @@ TEST(ImpassableList, ReasonsOfEachBranch)
         {9, 1, 3, 21, 2, 10, true, false, false, true},             // ventilation pipe
         {10, 1, 3, 3, 2, 10, false, false, false, false},
         {11, 1, 2, 0, 2, AngleNotGiven, true, true, false, false},  // 50 m for a 100 m drop: not determinable
+        // 99 m for a drop of 99.6 m: a vertical shaft, too steep to walk but
+        // not to climb by its ladder.
+        {12, 1, 4, 0, 2, AngleNotGiven, true, true, false, false},
+        {13, 1, 4, 12, 2, AngleNotGiven, false, false, false, false},
     };
     for (const Case &c : cases) {
         net.Branch(c.b, c.from, c.to);
@@ -134,6 +147,7 @@ TEST(ImpassableList, ReasonsOfEachBranch)
     }
     t.BranchLength[1] = t.BranchLength[2] = 101;
     t.BranchLength[11] = 50;
+    t.BranchLength[12] = t.BranchLength[13] = 99;
     const TBdBranchList list = GetBdBranches(t, {});
     for (const Case &c : cases) {
         const auto it = std::find_if(list.begin(), list.end(), [&](const TBdBranch &e) { return e.Branch == c.b; });

@@ -257,9 +257,13 @@ void TfrmPNagr::InImage()
 {
     const double slope = BranchSlope(m_branch.L, m_branch.zStart, m_branch.zEnd, m_branch.Angle);
     TFireSeries a, b;
-    FireDepression(a, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);
-    TFireLoadRec edited = FireLoadRec;
-    FireDepressionLoaded(b, edited, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);
+    // Without a slope (neither the altitudes nor a stored angle tell one)
+    // there is no thermal depression to show.
+    if (slope != -1.0) {
+        FireDepression(a, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);
+        TFireLoadRec edited = FireLoadRec;
+        FireDepressionLoaded(b, edited, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);
+    }
 
     const std::vector<TFireLoadRow> rows = FireLoadTableRows(a, b);
     Table->clearContents();

@@ -196,6 +196,27 @@ TEST_F(StabilityWindows, DescendingTableEditsAndKeepsItsEdits)
     EXPECT_EQ(frmStabil, nullptr);
 }
 
+TEST_F(StabilityWindows, ShaftDroppingALittleMoreThanItsLengthIsVertical)
+{
+    // The skip shaft's bottom 0.3 m lower than its whole-metre length reaches.
+    const int b = 1;
+    const int top = Net.BranchStartNode[b], bottom = Net.BranchEndNode[b];
+    ASSERT_GT(Net.NodeAltitude[top], Net.NodeAltitude[bottom]);
+    Net.NodeAltitude[bottom] = Net.NodeAltitude[top] - Net.BranchLength[b] - 0.3;
+    Net.BranchAngle[b] = AngleNotGiven; // only the altitudes tell its slope
+    int shown = 0;
+    WhenShown<TfrmStabil>([&](TfrmStabil &f) {
+        ++shown;
+        ASSERT_GT(f.Grid->rowCount(), 3);
+        EXPECT_EQ(Cell(f, 3, 1).section(u'(', 1).chopped(1), QStringLiteral("1"));
+        EXPECT_EQ(Cell(f, 3, 4), QStringLiteral("90,00"));
+        EXPECT_EQ(Cell(f, 3, 11), QStringLiteral("Не устойчиво"));
+        QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    });
+    Run("TaskDescendingVentl");
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(StabilityWindows, AscendingChooserAndCancel)
 {
     prompt.Answer(idNo);
