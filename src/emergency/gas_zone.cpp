@@ -140,13 +140,14 @@ bool CalcUpsetTime(TNetworkTables &t, int b, TFlowArrays a, const TFireOptions &
                    double &hcr, TFireSeries &series)
 {
     const int l = t.BranchLength[b];
+    const double temperature = FireAirTemperature(t.BranchStartTemp[b], t.BranchEndTemp[b], a.Q[b]);
     const double slope = BranchSlope(l, t.NodeAltitude[t.BranchStartNode[b]], t.NodeAltitude[t.BranchEndNode[b]],
                                      t.BranchAngle[b]);
     if (options.Load) {
         TFireLoadRec rec = *options.Load;
-        FireDepressionLoaded(series, rec, l, t.BranchArea[b], slope, a.Q[b], t.BranchStartTemp[b], options.FireTime);
+        FireDepressionLoaded(series, rec, l, t.BranchArea[b], slope, a.Q[b], temperature, options.FireTime);
     } else {
-        FireDepression(series, l, t.BranchArea[b], slope, a.Q[b], t.BranchStartTemp[b], options.FireTime);
+        FireDepression(series, l, t.BranchArea[b], slope, a.Q[b], temperature, options.FireTime);
     }
     {
         const TRestoreOnExit restore(a.R[b]);

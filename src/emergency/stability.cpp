@@ -331,13 +331,15 @@ void ComputeAscendingStability(TNetworkTables &t, TAscendingStability &study, in
         const int b = study.Items[r];
         TFireSeries series;
         FireDepression(series, t.BranchLength[b], t.BranchArea[b], SlopeOf(t, b), t.BranchQ[b],
-                       t.BranchStartTemp[b], fireTime);
+                       FireAirTemperature(t.BranchStartTemp[b], t.BranchEndTemp[b], t.BranchQ[b]), fireTime);
         // Only the working's own depression is tried and given back: a value
         // typed into the branch table that the study opened stays.
         const TRestoreOnExit restore(t.BranchAuxDepression[b]);
-        // An empty series (a working too short to burn) adds nothing.
+        // An empty series (a working too short to burn) adds nothing. The
+        // fire drives the air the way it already flows, whichever way the
+        // working is drawn, and a fan in the working keeps working.
         study.MaxThermalDepression[b] = series.Last();
-        t.BranchAuxDepression[b] = series.Last();
+        t.BranchAuxDepression[b] += FlowSign(t.BranchQ[b]) * series.Last();
         q->fill(0.0);
         const CalcResult result = CalcAirDistribution(t, maxBranch, maxNode, t.BranchNo, t.BranchStartNode,
                                                       t.BranchEndNode, t.NodeIsSurface, t.BranchR,

@@ -5,6 +5,7 @@
 #include "emergency/stability_report.h"
 #include "model/branch_values.h"
 #include "platform/prompt.h"
+#include "mirror_network.h"
 #include "sample_mine.h"
 #include "small_network.h"
 
@@ -266,6 +267,110 @@ TEST(AscendingStability, ReversalPlacesOfASmallNetwork)
             EXPECT_EQ(numbers, expectNumbers.join(QStringLiteral(", ")));
             EXPECT_EQ(nodes, expectNodes.join(QStringLiteral(", ")));
         }
+    }
+}
+
+TEST(AscendingStability, WorkingsDrawnAgainstTheirAir)
+{
+    // The air comes down the shaft 1→2 and rises to node 3 by the working
+    // 2→3 and by the path 2→4→3, then leaves by the fan 3→5. Whichever way
+    // the rising workings (and the rest) are drawn, a fire in them drives
+    // their air upward: the same places reverse.
+    const auto mine = [](const std::vector<int> &mirrored) {
+        auto net = std::make_unique<TSmallNetwork>();
+        net->Node(1, true, 0);
+        net->Node(2, false, -100);
+        net->Node(3, false, 0);
+        net->Node(4, false, -100);
+        net->Node(5, true, 0);
+        net->Branch(1, 1, 2, 0, 0.01);
+        net->Branch(2, 2, 3, 0, 0.01);
+        net->Branch(3, 2, 4, 0, 0.5);
+        net->Branch(4, 4, 3, 0, 5);
+        net->Branch(5, 3, 5, 0, 0.001, 60);
+        net->t.BranchType[5] = btMainFan;
+        net->t.BranchEndTemp[2] = 30; // the air leaves warmer than it came
+        MirrorBranches(net->t, mirrored);
+        return net;
+    };
+    const auto study = [](TNetworkTables &t) {
+        EXPECT_EQ(CalcTablesAir(t), crSolved);
+        const TTable<double> before = t.BranchAuxDepression;
+        TAscendingStability s;
+        TCancelAfter progress;
+        TScriptedPrompt prompt;
+        ComputeAscendingStability(t, s, DefaultFireTime, progress);
+        EXPECT_EQ(t.BranchAuxDepression, before);
+        return s;
+    };
+    auto drawn = mine({});
+    const TAscendingStability expected = study(drawn->t);
+    ASSERT_EQ(expected.Items, (std::vector<int>{2, 4}));
+    ASSERT_FALSE(expected.ReversalPlaces[0].empty() && expected.ReversalPlaces[1].empty());
+    const std::vector<std::vector<int>> drawings = {{2}, {4}, {2, 4}, {1, 2, 3, 4, 5}};
+    for (const auto &mirrored : drawings) {
+        auto net = mine(mirrored);
+        const TAscendingStability s = study(net->t);
+        EXPECT_EQ(s.Items, expected.Items) << mirrored.size();
+        EXPECT_EQ(s.ReversalPlaces, expected.ReversalPlaces) << mirrored.size();
+        for (const int b : s.Items)
+            EXPECT_NEAR(s.MaxThermalDepression[b], expected.MaxThermalDepression[b], 1e-3) << mirrored.size();
+    }
+}
+
+TEST(StabilityStudies, ShaftsDroppingALittleMoreThanTheirLength)
+{
+    // Two shafts 140 m long (lengths are whole metres, altitudes are not)
+    // joined by a level working; the air goes down the first and up the
+    // second. A drop up to a metre beyond the length is a vertical shaft,
+    // judged at 90°; a metre more cannot be a shaft of that length.
+    const struct {
+        double Drop;
+        bool Judged;
+    } cases[] = {{140.3, true}, {140.999, true}, {140.0, true}, {141.0, false}};
+    for (const auto &c : cases) {
+        TSmallNetwork net;
+        TNetworkTables &t = net.t;
+        net.Node(1, true, 0);
+        net.Node(2, false, -c.Drop);
+        net.Node(3, false, -c.Drop);
+        net.Node(4, true, 0);
+        net.Branch(1, 1, 2, 0, 0.02);
+        net.Branch(2, 2, 3, 0, 0.05);
+        net.Branch(3, 3, 4, 0, 0.02);
+        net.Branch(4, 4, 1, 0, 0.001, 150);
+        t.BranchType[4] = btMainFan;
+        for (const int b : {1, 3})
+            t.BranchLength[b] = 140;
+        t.BranchLength[2] = 500;
+        ASSERT_EQ(CalcTablesAir(t), crSolved);
+        TScriptedPrompt prompt;
+        TCancelAfter progress;
+
+        TDescendingStability down;
+        ASSERT_EQ(ComputeDescendingStability(t, down, {}, progress), crSolved);
+        TAscendingStability up;
+        ComputeAscendingStability(t, up, DefaultFireTime, progress);
+        if (!c.Judged) {
+            EXPECT_TRUE(down.Items.empty()) << c.Drop;
+            EXPECT_TRUE(up.Items.empty()) << c.Drop;
+            ASSERT_EQ(prompt.Asked.size(), 2u) << c.Drop;
+            EXPECT_TRUE(prompt.Asked[0].Text.startsWith(QStringLiteral("Ветви 1 - с нисходящим"))) << c.Drop;
+            EXPECT_TRUE(prompt.Asked[1].Text.startsWith(QStringLiteral("Ветви 3 - с восходящим"))) << c.Drop;
+            EXPECT_EQ(StabilitySlopeText(t, 1), QString());
+            continue;
+        }
+        ASSERT_EQ(down.Items, std::vector<int>{1}) << c.Drop;
+        ASSERT_EQ(up.Items, std::vector<int>{3}) << c.Drop;
+        for (const int b : {1, 3}) {
+            EXPECT_EQ(StabilitySlopeText(t, b), QStringLiteral("90,00")) << c.Drop;
+            TFireSeries vertical;
+            FireDepression(vertical, 140, 10, 90, t.BranchQ[b], 20);
+            const double hmax = b == 1 ? down.MaxThermalDepression[b] : up.MaxThermalDepression[b];
+            EXPECT_DOUBLE_EQ(hmax, vertical.Last()) << c.Drop << " " << b;
+        }
+        // At 90° the downcast shaft's fire overcomes the fan; at 1° it would not.
+        EXPECT_EQ(down.Verdict[1], UnstableText) << c.Drop;
     }
 }
 

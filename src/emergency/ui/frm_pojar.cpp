@@ -488,7 +488,7 @@ void TfrmPojar::BtNagruzClick()
         FireLoadFolder = frmMain->GetFansFolder();
     ShowFireLoadForm(this, m_model->FireTime, t.BranchLength[b], m_model->NormalQ[b], t.BranchArea[b],
                      t.NodeAltitude[t.BranchStartNode[b]], t.NodeAltitude[t.BranchEndNode[b]], t.BranchAngle[b],
-                     t.BranchStartTemp[b]);
+                     FireAirTemperature(t.BranchStartTemp[b], t.BranchEndTemp[b], m_model->NormalQ[b]));
 }
 
 TfrmPojar *CreateFireWindow(QWidget *owner)

@@ -14,6 +14,7 @@
 #include "shell/ui/frm_main.h"
 #include "shell/ui/xq_edit.h"
 
+#include "mirror_network.h"
 #include "modal.h"
 #include "prepared_texts.h"
 #include "sample_main_window.h"
@@ -248,6 +249,51 @@ TEST_F(FireWindow, AscendingBranchWithoutThermalDepressionHidesZoneTwo)
     });
 }
 
+TEST_F(FireWindow, SkipShaftDrawnAgainstItsAirBurnsTheSameAir)
+{
+    // The first page, the fire-load window's series and the emergency page
+    // of a fire in the skip shaft, then the same with the shaft drawn the
+    // other way (its temperatures kept at their nodes).
+    struct TSeen
+    {
+        QString Temperature, EmergencyLabel;
+        double Without = 0, With = 0;
+    };
+    const auto look = [&] {
+        TSeen seen;
+        F3([&] {
+            Type(QStringLiteral("1"));
+            seen.Temperature = frmPojar->lbTemp->text();
+            frmPojar->ChkPNagr->click();
+            // Not WhenModal: its clean-up would close the fire window too.
+            QTimer::singleShot(0, [&] {
+                auto *form = qobject_cast<TfrmPNagr *>(QApplication::activeModalWidget());
+                ASSERT_NE(form, nullptr);
+                form->PageControl->setCurrentIndex(1);
+                ASSERT_GT(form->SeriesWithout->count(), 0);
+                ASSERT_GT(form->SeriesWith->count(), 0);
+                seen.Without = form->SeriesWithout->at(form->SeriesWithout->count() - 1).y();
+                seen.With = form->SeriesWith->at(form->SeriesWith->count() - 1).y();
+                form->reject();
+            });
+            QTest::mouseClick(frmPojar->BtNagruz, Qt::LeftButton);
+            frmPojar->PageControl1->setCurrentIndex(fpEmergencyAir);
+            seen.EmergencyLabel = frmPojar->PageLabels[fpEmergencyAir]->text();
+        });
+        return seen;
+    };
+    ASSERT_NE(Net.BranchStartTemp[1], Net.BranchEndTemp[1]);
+    ASSERT_GT(Net.BranchQ[1], 0);
+    const TSeen drawn = look();
+    EXPECT_FALSE(drawn.EmergencyLabel.isEmpty());
+    MirrorBranches(Net, {1});
+    const TSeen mirrored = look();
+    EXPECT_EQ(mirrored.Temperature, drawn.Temperature);
+    EXPECT_NEAR(mirrored.Without, drawn.Without, 1e-6 * drawn.Without);
+    EXPECT_NEAR(mirrored.With, drawn.With, 1e-6 * drawn.With);
+    EXPECT_EQ(mirrored.EmergencyLabel, drawn.EmergencyLabel);
+}
+
 TEST_F(FireWindow, FireToolComputesWithoutShowingTheWindow)
 {
     ASSERT_TRUE(FireToolClick);
@@ -271,6 +317,32 @@ TEST_F(FireWindow, RefusedComputationKeepsTheFirstPage)
         EXPECT_EQ(prompt.Asked.back().Text, QStringLiteral("Недостаточно информации для решения задачи. Задайте  "
                                                            "площадь сечения, угол наклона в пожарной ветви."));
     });
+}
+
+TEST(FireLoadWindow, SeriesOfShaftsByTheirAltitudes)
+{
+    // 140 m long: a drop of 140.3 m is a vertical shaft; one of 141 m, with
+    // no angle stored, gives no slope and so no series.
+    TScriptedPrompt prompt;
+    SetFireLoadDefaults(FireLoadRec);
+    const struct {
+        double Bottom;
+        int Expected; // series length: that of a vertical shaft, or none
+    } cases[] = {{-140.3, 1}, {-141, 0}};
+    for (const auto &c : cases) {
+        TfrmPNagr form(nullptr, {90, 140, 10, 8, 0, c.Bottom, AngleNotGiven, 20});
+        form.PageControl->setCurrentIndex(1);
+        TFireSeries vertical;
+        FireDepression(vertical, 140, 8, 90, 10, 20);
+        if (c.Expected == 0) {
+            EXPECT_EQ(form.SeriesWithout->count(), 0) << c.Bottom;
+            EXPECT_EQ(form.SeriesWith->count(), 0) << c.Bottom;
+            continue;
+        }
+        ASSERT_EQ(form.SeriesWithout->count(), vertical.Count()) << c.Bottom;
+        EXPECT_DOUBLE_EQ(form.SeriesWithout->at(vertical.Count() - 1).y(), vertical.Last()) << c.Bottom;
+        EXPECT_GT(form.SeriesWith->count(), 0) << c.Bottom;
+    }
 }
 
 TEST(FireLoadWindow, EnablingAndSaving)
