@@ -246,7 +246,7 @@ TGasZoneList TFireModel::BuildZone(int mode)
     const TFireOptions options{UseFireLoad ? &FireLoadRec : nullptr, FireTime};
     TZoneEntryList zone;
     ZoneAfterUpset(m_t, FireBranch, UseThermal ? mode : 0, TableArrays(m_t), options, SeriesCount, UpsetMinute,
-                   UpsetDepression, zone);
+                   UpsetDepression, zone, &ThermalDepression);
     return ZoneBranches(zone);
 }
 
@@ -325,16 +325,11 @@ bool TFireModel::FillReversals()
     return !Items.empty();
 }
 
-double TFireModel::FireH() const
-{
-    return ValidItemIndex(FireBranch) ? EmergencyH[FireBranch] : 0.0;
-}
-
 QString TFireModel::EmergencyAirLabel() const
 {
     QString text = QStringLiteral("Возможное аварийное воздухораспределение");
-    if (FireH() != 0)
-        text += QStringLiteral(" при максимальной тепловой депрессии пожара ") + DepressionText(std::fabs(FireH()))
+    if (ThermalDepression != 0)
+        text += QStringLiteral(" при максимальной тепловой депрессии пожара ") + DepressionText(std::fabs(ThermalDepression))
                 + QStringLiteral(" даПа");
     return text;
 }
@@ -349,13 +344,13 @@ QString TFireModel::Zone2Message() const
     if (UpsetDepression != 0 && UpsetMinute != 0)
         return QStringLiteral("  Данная зона загазирования возможна после опрокидывания вент. струи аварийной выработки "
                               "при максимальной тепловой депрессии пожара ")
-               + DepressionText(std::fabs(FireH())) + QStringLiteral(" даПа.  ") + u'\n'
+               + DepressionText(std::fabs(ThermalDepression)) + QStringLiteral(" даПа.  ") + u'\n'
                + QStringLiteral("  Опрокидывание возможно через ") + QString::number(UpsetMinute)
                + QStringLiteral(" мин., после начала пламенного горения,") + QStringLiteral(" при тепловой депрессии пожара ")
                + DepressionText(UpsetDepression) + QStringLiteral(" даПа.");
     if (VentKind != 0)
         return QStringLiteral("Возможная зона загазирования при максимальной тепловой депрессии пожара ")
-               + DepressionText(std::fabs(FireH())) + QStringLiteral(" даПа");
+               + DepressionText(std::fabs(ThermalDepression)) + QStringLiteral(" даПа");
     return {};
 }
 

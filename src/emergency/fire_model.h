@@ -102,6 +102,9 @@ public:
     int SeriesCount = 0;
     int UpsetMinute = 0;
     double UpsetDepression = 0;
+    // The fire's own largest thermal depression in the emergency set, apart
+    // from any fan of its working; 0 when the fire has none.
+    double ThermalDepression = 0;
     TGasZoneList Zone1, Zone2;
     TRect ZoneRect;
     // The branches of the grid of the page last filled.
@@ -167,7 +170,6 @@ public:
 
 private:
     void SortItems();
-    double FireH() const;
     // Takes the additional depressions changed since the model last put a
     // set into the tables into both sets.
     void TakeUserDepressions();

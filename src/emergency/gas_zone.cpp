@@ -177,12 +177,14 @@ bool CalcUpsetTimeEx(TNetworkTables &t, int b, TFlowArrays a, const TFireOptions
 }
 
 void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
-                    int &count, int &minute, double &hrev, TZoneEntryList &zone)
+                    int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal)
 {
     zone.clear();
     count = 0;
     minute = 0;
     hrev = 0;
+    if (thermal)
+        *thermal = 0;
     if (mode != 0) {
         TFireSeries series;
         double hcr = 0;
@@ -191,9 +193,12 @@ void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFi
         count = series.Count();
         if (upset && mode == vtDescending)
             hrev = series[minute];
-        // The fire's depression replaces the branch's own: against its flow in
-        // descending ventilation, with it in ascending.
-        a.H[b] = FlowSign(a.Q[b]) * mode * series.Last();
+        // The fire's depression adds to the branch's own, so that a fan there
+        // keeps working: against its flow in descending ventilation, with it
+        // in ascending.
+        a.H[b] += FlowSign(a.Q[b]) * mode * series.Last();
+        if (thermal)
+            *thermal = series.Last();
         Solve(t, a);
     }
     TZoneWalker walker(t);

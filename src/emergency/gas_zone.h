@@ -115,11 +115,13 @@ bool CalcUpsetTimeEx(TNetworkTables &t, int b, TFlowArrays a, const TFireOptions
 
 // The zone of fire branch b. Mode 0: under the flows as they are. Mode -1 or
 // +1 (the branch's VentType): the emergency distribution is solved first with
-// the fire's depression in H[b] (left there for the caller to restore).
+// the fire's depression added to H[b] (left there for the caller to restore):
+// a fan in the burning working keeps working.
 // count is the series length, minute the reversal minute (0: none), hrev the
-// depression at reversal (descending ventilation only).
+// depression at reversal (descending ventilation only); thermal, when given,
+// receives the fire's own largest depression (0: the fire has none).
 void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
-                    int &count, int &minute, double &hrev, TZoneEntryList &zone);
+                    int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal = nullptr);
 
 // Colour the zone over the standard colours that colors holds on entry: the
 // zone's branches in the smoke colour, the fire branch in the fire colour.

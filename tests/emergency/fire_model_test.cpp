@@ -3,6 +3,7 @@
 // zone rectangle, the save exchange and the fire zone report's data.
 #include "emergency/fire_model.h"
 #include "emergency/fire_zone_report.h"
+#include "platform/float_format.h"
 #include "platform/prompt.h"
 #include "sample_mine.h"
 #include "small_network.h"
@@ -167,6 +168,58 @@ TEST_F(FireModelOnSample, SteadyBranchAndUnweightedAscent)
     EXPECT_FALSE(model->Zone2Visible());
     EXPECT_EQ(model->Zone2, model->Zone1);
     EXPECT_EQ(model->EmergencyQ, model->NormalQ);
+}
+
+TEST_F(FireModelOnSample, EmergencyPageNamesOnlyTheFiresDepression)
+{
+    const QString base = QStringLiteral("Возможное аварийное воздухораспределение");
+    // The main fan's channel: no thermal depression, whatever the fan's pressure.
+    ASSERT_EQ(t.BranchName[4], QStringLiteral("Канал главного вентилятора"));
+    ASSERT_NE(t.BranchAuxDepression[4], 0);
+    ASSERT_TRUE(ComputeAt(4));
+    EXPECT_EQ(model->ThermalDepression, 0);
+    EXPECT_EQ(model->EmergencyAirLabel(), base);
+    EXPECT_EQ(model->EmergencyH[4], model->NormalH[4]);
+
+    // The skip shaft's fire names its own depression.
+    ASSERT_TRUE(ComputeAt(1));
+    ASSERT_GT(model->ThermalDepression, 0);
+    const QString thermal = FloatToStrF(model->ThermalDepression, ffFixed, 9, 2);
+    EXPECT_EQ(model->EmergencyAirLabel(),
+              base + QStringLiteral(" при максимальной тепловой депрессии пожара ") + thermal + QStringLiteral(" даПа"));
+    EXPECT_TRUE(model->Zone2Message().contains(QStringLiteral("депрессии пожара ") + thermal + QStringLiteral(" даПа.")));
+}
+
+TEST(FireModelBooster, FireAddsToTheBoosterOfItsWorking)
+{
+    // Intake 1→2, the rising working 2→3 with a booster beside a parallel
+    // 2→3, the return 3→4 with the main fan.
+    TSmallNetwork net;
+    net.Node(1, true, 0);
+    net.Node(2, false, -300);
+    net.Node(3, false, -200);
+    net.Node(4, true, 0);
+    net.Branch(1, 1, 2, 0, 0.01);
+    net.Branch(2, 2, 3, 0, 0.05, 37.2);
+    net.Branch(3, 2, 3, 0, 0.5);
+    net.Branch(4, 3, 4, 0, 0.01, 100);
+    TNetworkTables &t = net.t;
+    t.BranchType[4] = btMainFan;
+    t.BranchLength[2] = 200;
+    t.BranchAngle[2] = 30;
+    ASSERT_TRUE(CalcAir(nullptr, t));
+    TScriptedPrompt prompt;
+    TFireModel model(t);
+    model.ShowFireBranch(2);
+    ASSERT_TRUE(model.Compute(QStringLiteral("2")));
+    ASSERT_EQ(model.VentKind, vtAscending);
+    ASSERT_GT(model.ThermalDepression, 0);
+    EXPECT_NEAR(model.EmergencyH[2], 37.2 + model.ThermalDepression, 1e-9);
+    EXPECT_GT(model.EmergencyQ[2], model.NormalQ[2]);
+    EXPECT_EQ(model.EmergencyAirLabel(), QStringLiteral("Возможное аварийное воздухораспределение при максимальной "
+                                                        "тепловой депрессии пожара ")
+                                             + FloatToStrF(model.ThermalDepression, ffFixed, 9, 2)
+                                             + QStringLiteral(" даПа"));
 }
 
 TEST_F(FireModelOnSample, SaveExchangeAndEndPutTheNormalSetBack)

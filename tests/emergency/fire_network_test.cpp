@@ -1,6 +1,7 @@
 // The fire model on networks that the solver solves.
 #include "emergency/fire_detection.h"
 #include "emergency/gas_zone.h"
+#include "mirror_network.h"
 #include "small_network.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,63 @@ TEST(Reversal, DescendingFireTurnsTheSmokeBack)
     EXPECT_LT(net.t.BranchQ[TParallel::A], 0);                    // reversed
     // The smoke now leaves A at node 2 and runs on through B and the return.
     EXPECT_EQ(ZoneBranches(zone), (TGasZoneList{TParallel::A, TParallel::B, 4}));
+}
+
+TEST(Reversal, FireTakesTheAirEnteringItsWorking)
+{
+    // A rises 100 m over 200 m: 30°. The air enters it at 8 °C and leaves at
+    // 11 °C; drawn against its air, its start is where the air leaves.
+    for (const bool against : {false, true}) {
+        TParallel net(0.001, 100);
+        net.t.BranchStartTemp[TParallel::A] = 8;
+        net.t.BranchEndTemp[TParallel::A] = 11;
+        if (against)
+            MirrorBranches(net.t, {TParallel::A});
+        ASSERT_TRUE(CalcAir(nullptr, net.t));
+        const double q = net.t.BranchQ[TParallel::A];
+        ASSERT_EQ(q < 0, against);
+        TFireSeries expected;
+        FireDepression(expected, 200, 10, SlopeByAltitudes(200, -300, -200), q, 8);
+        int minute = 0;
+        double hcr = 0;
+        TFireSeries series;
+        CalcUpsetTime(net.t, TParallel::A, TableArrays(net.t), {}, minute, hcr, series);
+        ASSERT_EQ(series.Count(), expected.Count()) << against;
+        EXPECT_NEAR(series.Last(), expected.Last(), 1e-9) << against;
+    }
+}
+
+TEST(Reversal, BoosterInTheBurningWorkingKeepsWorking)
+{
+    // A rises (ascending) and holds a booster of 37.2: the fire adds to it.
+    for (const bool against : {false, true}) {
+        TParallel net(0.5, 100);
+        net.t.BranchAuxDepression[TParallel::A] = 37.2;
+        if (against)
+            MirrorBranches(net.t, {TParallel::A});
+        ASSERT_TRUE(CalcAir(nullptr, net.t));
+        const double own = net.t.BranchAuxDepression[TParallel::A];
+        const double q = net.t.BranchQ[TParallel::A];
+        ASSERT_EQ(VentType(200, net.t.NodeAltitude[net.t.BranchStartNode[TParallel::A]],
+                           net.t.NodeAltitude[net.t.BranchEndNode[TParallel::A]], q),
+                  vtAscending);
+        int count = 0, minute = 0;
+        double hrev = 0, thermal = -1;
+        TZoneEntryList zone;
+        ZoneAfterUpset(net.t, TParallel::A, vtAscending, TableArrays(net.t), {}, count, minute, hrev, zone, &thermal);
+        ASSERT_GT(thermal, 0) << against;
+        EXPECT_NEAR(net.t.BranchAuxDepression[TParallel::A], own + FlowSign(q) * thermal, 1e-9) << against;
+        EXPECT_EQ(FlowSign(net.t.BranchQ[TParallel::A]), FlowSign(q)) << against; // driven harder, same way
+        EXPECT_GT(std::fabs(net.t.BranchQ[TParallel::A]), std::fabs(q)) << against;
+    }
+    // Without a mode the fire has no depression.
+    TParallel net(0.5, 100);
+    ASSERT_TRUE(CalcAir(nullptr, net.t));
+    int count = 0, minute = 0;
+    double hrev = 0, thermal = -1;
+    TZoneEntryList zone;
+    ZoneAfterUpset(net.t, TParallel::A, 0, TableArrays(net.t), {}, count, minute, hrev, zone, &thermal);
+    EXPECT_EQ(thermal, 0);
 }
 
 TEST(Reversal, ZoneUnderTheFlowsAsTheyAre)
