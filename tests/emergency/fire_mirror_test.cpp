@@ -173,13 +173,12 @@ TEST(FireMirror, FireWindowPages)
         TPair p = MakePair(c);
         TScriptedPrompt prompt;
         const int n = MaxBranchNo(*p.Original);
+        // One model for each drawing, as the window computes fire after fire.
+        TNetworkTables &ta = *p.Original;
+        TFireModel a(*p.Original), b(*p.Mirror);
         for (int f = 1; f <= n; ++f) {
-            if (!BranchExist(*p.Original, f))
+            if (!BranchExist(ta, f))
                 continue;
-            // Each fire on fresh tables, as the window is made afresh.
-            auto ta = Copy(*p.Original);
-            auto tb = Copy(*p.Mirror);
-            TFireModel a(*ta), b(*tb);
             const QString text = QString::number(f);
             a.ShowFireBranch(f);
             b.ShowFireBranch(f);
@@ -199,7 +198,7 @@ TEST(FireMirror, FireWindowPages)
             EXPECT_EQ(a.DescribeFireBranch(f).Temperature, b.DescribeFireBranch(f).Temperature) << where;
             // The emergency air is the same air.
             for (int k = 1; k <= n; ++k)
-                if (BranchExist(*ta, k))
+                if (BranchExist(ta, k))
                     ExpectClose(std::fabs(a.EmergencyQ[k]), std::fabs(b.EmergencyQ[k]),
                                 where + ", branch " + std::to_string(k));
             const bool reversedA = a.FillReversals();
