@@ -294,6 +294,22 @@ TEST_F(FireWindow, SkipShaftDrawnAgainstItsAirBurnsTheSameAir)
     EXPECT_EQ(mirrored.EmergencyLabel, drawn.EmergencyLabel);
 }
 
+TEST_F(FireWindow, MainFanChannelNamesNoThermalDepression)
+{
+    // The channel holds the main fan: its pressure is no fire's depression.
+    ASSERT_EQ(Net.BranchName[4], QStringLiteral("Канал главного вентилятора"));
+    bool checked = false;
+    F3([&] {
+        Type(QStringLiteral("4"));
+        frmPojar->PageControl1->setCurrentIndex(fpEmergencyAir);
+        ASSERT_EQ(frmPojar->PageControl1->currentIndex(), fpEmergencyAir);
+        EXPECT_EQ(frmPojar->PageLabels[fpEmergencyAir]->text(),
+                  QStringLiteral("Возможное аварийное воздухораспределение"));
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(FireWindow, FireToolComputesWithoutShowingTheWindow)
 {
     ASSERT_TRUE(FireToolClick);
