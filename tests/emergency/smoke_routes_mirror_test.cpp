@@ -16,6 +16,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,18 +56,18 @@ const TMineCase Mines[] = {
     {"mine 7 panels", [](TNetworkTables &t) { MakeMine(t, 7, 29); ASSERT_TRUE(CalcAir(nullptr, t)); }},
 };
 
-// A mine and its mirror side by side, the mirror with a third of its
-// branches drawn the other way.
+// A mine and its mirror side by side, the mirror with every `step`-th
+// branch drawn the other way (every branch with step 1).
 struct TMinePair
 {
     std::unique_ptr<TNetworkTables> Plain = std::make_unique<TNetworkTables>();
     std::unique_ptr<TNetworkTables> Mirror;
 
-    explicit TMinePair(const TMineCase &mine)
+    TMinePair(const TMineCase &mine, int step)
     {
         mine.Make(*Plain);
         Mirror = std::make_unique<TNetworkTables>(*Plain);
-        MirrorBranches(*Mirror, EveryNthBranch(*Mirror, 3));
+        MirrorBranches(*Mirror, EveryNthBranch(*Mirror, step));
     }
 
     // Fires the air carries away: a still branch has no direction to keep.
@@ -79,6 +81,16 @@ struct TMinePair
         return fires;
     }
 };
+
+// Each mine with a third of its branches drawn the other way, and with all of them.
+std::vector<std::pair<const TMineCase *, int>> Mirrors()
+{
+    std::vector<std::pair<const TMineCase *, int>> list;
+    for (const TMineCase &mine : Mines)
+        for (const int step : {3, 1})
+            list.emplace_back(&mine, step);
+    return list;
+}
 
 using TItemRow = std::array<int, 6>;
 
@@ -134,9 +146,9 @@ void Prepare(TRouteSearch &search, int task, const TGasZoneList &zone)
 
 TEST(Mirror, ZonesAndDetectionTimesKeepToTheAir)
 {
-    for (const TMineCase &mine : Mines) {
-        SCOPED_TRACE(mine.Name);
-        TMinePair pair(mine);
+    for (const auto &[mine, step] : Mirrors()) {
+        SCOPED_TRACE(std::string(mine->Name) + ", every " + std::to_string(step) + " branch drawn the other way");
+        TMinePair pair(*mine, step);
         ASSERT_FALSE(HasFatalFailure());
         TZoneWalker plainWalker(*pair.Plain), mirrorWalker(*pair.Mirror);
         int detected = 0;
@@ -160,9 +172,9 @@ TEST(Mirror, ZonesAndDetectionTimesKeepToTheAir)
 
 TEST(Mirror, RoutesKeepToTheAir)
 {
-    for (const TMineCase &mine : Mines) {
-        SCOPED_TRACE(mine.Name);
-        TMinePair pair(mine);
+    for (const auto &[mine, step] : Mirrors()) {
+        SCOPED_TRACE(std::string(mine->Name) + ", every " + std::to_string(step) + " branch drawn the other way");
+        TMinePair pair(*mine, step);
         ASSERT_FALSE(HasFatalFailure());
         const int nodes = MaxNodeNo(*pair.Plain);
         TZoneWalker walker(*pair.Plain);
