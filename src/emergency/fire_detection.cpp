@@ -65,6 +65,7 @@ void NodeArrivalTimes(const TNetworkTables &t, const TTable<double> &q, const TZ
     Ends(t, q, f, up, down);
     if (ValidItemIndex(down))
         arrivals[down] = {down, f, times[f]};
+    bool replaced = false;
     for (std::size_t i = 1; i < zone.size(); ++i) {
         const int b = std::abs(zone[i]);
         if (q[b] == 0)
@@ -79,13 +80,15 @@ void NodeArrivalTimes(const TNetworkTables &t, const TTable<double> &q, const TZ
                    && (arrivals[down].Time < NegligibleTime || candidate < arrivals[down].Time)) {
             arrivals[down].Branch = b;
             arrivals[down].Time = candidate;
+            replaced = true;
         }
     }
     // The list follows the walk, not the times: a node lowered by a later
     // entry has already passed its old time on downstream. Lowered times are
     // passed on until none falls; every pass that lowers one shortens some
     // path of the zone, so there are at most as many passes as entries.
-    bool fell = true;
+    // Without a replaced time every node kept the time it was first given.
+    bool fell = replaced;
     for (std::size_t pass = 0; fell && pass < zone.size(); ++pass) {
         fell = false;
         for (std::size_t i = 1; i < zone.size(); ++i) {
