@@ -65,6 +65,7 @@ void NodeArrivalTimes(const TNetworkTables &t, const TTable<double> &q, const TZ
     Ends(t, q, f, up, down);
     if (ValidItemIndex(down))
         arrivals[down] = {down, f, times[f]};
+    bool replaced = false;
     for (std::size_t i = 1; i < zone.size(); ++i) {
         const int b = std::abs(zone[i]);
         if (q[b] == 0)
@@ -79,6 +80,30 @@ void NodeArrivalTimes(const TNetworkTables &t, const TTable<double> &q, const TZ
                    && (arrivals[down].Time < NegligibleTime || candidate < arrivals[down].Time)) {
             arrivals[down].Branch = b;
             arrivals[down].Time = candidate;
+            replaced = true;
+        }
+    }
+    // The list follows the walk, not the times: a node lowered by a later
+    // entry has already passed its old time on downstream. Lowered times are
+    // passed on until none falls; every pass that lowers one shortens some
+    // path of the zone, so there are at most as many passes as entries.
+    // Without a replaced time every node kept the time it was first given.
+    bool fell = replaced;
+    for (std::size_t pass = 0; fell && pass < zone.size(); ++pass) {
+        fell = false;
+        for (std::size_t i = 1; i < zone.size(); ++i) {
+            const int b = std::abs(zone[i]);
+            if (q[b] == 0)
+                continue;
+            Ends(t, q, b, up, down);
+            if (!ValidItemIndex(up) || !ValidItemIndex(down) || !reached(up) || !reached(down))
+                continue;
+            const double candidate = times[b] + arrivals[up].Time;
+            if (candidate < arrivals[down].Time) {
+                arrivals[down].Branch = b;
+                arrivals[down].Time = candidate;
+                fell = true;
+            }
         }
     }
 }
@@ -92,10 +117,14 @@ void BuildSmokeItems(const TNetworkTables &t, const TTable<double> &q, const TZo
     };
     for (std::size_t i = 0; i < zone.size(); ++i) {
         const int b = std::abs(zone[i]);
-        TSmokeItem item;
-        item.Branch = b;
         int up = 0, down = 0;
         Ends(t, q, b, up, down);
+        // Smoke is noticed only where air carries it: a still branch, or one
+        // whose upstream node the smoke never reaches, is no place of detection.
+        if (i > 0 && (q[b] == 0 || !ValidItemIndex(up) || arrivals[up].Node != up))
+            continue;
+        TSmokeItem item;
+        item.Branch = b;
         item.UpNode = up;
         item.DownNode = down;
         if (i == 0) {

@@ -54,6 +54,8 @@ void SmokeTimes(const TNetworkTables &t, const TTable<double> &q, const TZoneEnt
 // Earliest arrival of the smoke at each node reached.
 void NodeArrivalTimes(const TNetworkTables &t, const TTable<double> &q, const TZoneEntryList &zone,
                       const std::vector<double> &times, TNodeArrivals &arrivals);
+// One item per zone entry where smoke can be noticed: the fire branch first,
+// then every branch with flow whose upstream node the smoke reaches.
 void BuildSmokeItems(const TNetworkTables &t, const TTable<double> &q, const TZoneEntryList &zone,
                      const std::vector<double> &times, const TNodeArrivals &arrivals, TSmokeItems &items);
 // The detection record of a fire from its smoke items.

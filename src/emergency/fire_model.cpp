@@ -40,6 +40,11 @@ QString FirePageCaption(int page)
     return page >= 0 && page < FirePageCount ? QString::fromUtf8(captions[page]) : QString();
 }
 
+double BranchDepressionDrop(double r, double q, double h)
+{
+    return std::fabs(r * q * std::fabs(q) - h);
+}
+
 QString FilterBranchNumberText(const QString &text)
 {
     QString s = text;
@@ -325,6 +330,15 @@ bool TFireModel::FillReversals()
     return !Items.empty();
 }
 
+bool TFireModel::AnyReversal() const
+{
+    const int n = MaxBranchNo(m_t);
+    for (int b = 1; b <= n; ++b)
+        if (BranchExist(m_t, b) && FlowSign(NormalQ[b]) != FlowSign(EmergencyQ[b]))
+            return true;
+    return false;
+}
+
 QString TFireModel::EmergencyAirLabel() const
 {
     QString text = QStringLiteral("Возможное аварийное воздухораспределение");
@@ -361,6 +375,11 @@ QString TFireModel::ReversalsLabel() const
                + QStringLiteral(" мин., после начала пламенного горения,")
                + QStringLiteral(" произойдет опрокидывание вент. струи аварийной выработки при ")
                + QStringLiteral("тепловой депрессии пожара ") + DepressionText(UpsetDepression) + QStringLiteral(" даПа");
+    // Without a reversal of the burning working the fire may still turn the
+    // air of others: the list below names them, so the label must not call
+    // the ventilation stable.
+    if (AnyReversal())
+        return QStringLiteral("Возможно нарушение устойчивости вентиляционных струй в других выработках");
     return QStringLiteral("Сохраняется устойчивое проветривание");
 }
 
@@ -396,7 +415,7 @@ QStringList TFireModel::GridRow(int b) const
             FloatToStrF(q, ffFixed, 10, 2),
             FloatToStrF(q * 60, ffFixed, 9, 1),
             FloatToStrF(r, ffFixed, 11, 5),
-            FloatToStrF(std::fabs(std::fabs(h) - q * q * r), ffFixed, 9, 1),
+            FloatToStrF(BranchDepressionDrop(r, q, h), ffFixed, 9, 1),
             FloatToStrF(h, ffFixed, 9, 2)};
 }
 

@@ -33,6 +33,11 @@ enum TFirePage : int {
 constexpr int FirePageCount = 7;
 QString FirePageCaption(int page);
 
+// The pressure difference across a branch, |R·Q·|Q| − H|: the depression the
+// air loses in it against what the branch's own depression gives, whichever
+// way either acts.
+double BranchDepressionDrop(double r, double q, double h);
+
 // The highest branch number the fire branch field takes.
 constexpr int MaxFireBranchNo = MaxItems;
 
@@ -170,6 +175,8 @@ public:
 
 private:
     void SortItems();
+    // Some existing branch runs the other way in the emergency set.
+    bool AnyReversal() const;
     // Takes the additional depressions changed since the model last put a
     // set into the tables into both sets.
     void TakeUserDepressions();

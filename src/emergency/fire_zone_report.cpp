@@ -62,7 +62,7 @@ bool TFireZoneReport::GetValue(const QString &name, Variant &value) const
     else if (name == QStringLiteral("Сопр"))
         value = r;
     else if (name == QStringLiteral("Депрессия"))
-        value = std::fabs(std::fabs(h) - q * q * r);
+        value = BranchDepressionDrop(r, q, h);
     else if (name == QStringLiteral("ДопДепрессия"))
         value = h;
     else

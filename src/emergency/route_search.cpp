@@ -146,6 +146,10 @@ void TRouteSearch::SearchFrom(int s)
     for (const int i : m_chains[s])
         m_items[i].Entry = s;
     m_candidates.assign(m_chains[s].rbegin(), m_chains[s].rend());
+    // Miners who start at a lift on fresh air leave from where they stand,
+    // just as that node is its own nearest fresh node.
+    if (m_t.NodeLiftToSurface[s] && HasFreshBranch(s))
+        NearestSurfaceExit = s;
 
     if (Task == rtTransport || Task == rtEvacuation) {
         NearestFreshNode = -1;

@@ -90,7 +90,8 @@ public:
     // Tasks 30 and 40: the first node reached on fresh air; 0 or less: none
     // (always 0 for the squads' tasks).
     int NearestFreshNode = 0;
-    // The first lift-to-surface node reached over a branch outside the zone; 0: none.
+    // The first lift-to-surface node reached over a branch outside the zone,
+    // or the start itself when it is such a node on a branch outside the zone; 0: none.
     int NearestSurfaceExit = 0;
 
 private:

@@ -222,6 +222,36 @@ TEST(FireModelBooster, FireAddsToTheBoosterOfItsWorking)
                                              + QStringLiteral(" даПа"));
 }
 
+// An ascending fire in a wide working drives more air up it than the fan
+// sends: the rest comes round down the parallel branch, which reverses.
+TEST(FireModelReversals, AscendingFireNamesTheBranchesItTurns)
+{
+    TSmallNetwork n;
+    n.Node(1, true, 0);
+    n.Node(2, false, -300);
+    n.Node(3, false, -200);
+    n.Node(4, true, 0);
+    n.Branch(1, 1, 2, 0, 0.01);
+    n.Branch(2, 2, 3, 0, 0.005);
+    n.Branch(3, 2, 3, 0, 0.01);
+    n.Branch(4, 3, 4, 0, 0.01, 100);
+    n.t.BranchLength[2] = 200;
+    n.t.BranchAngle[2] = 30;
+    TScriptedPrompt prompt;
+    ASSERT_TRUE(CalcAir(nullptr, n.t));
+    TFireModel model(n.t);
+    model.ShowFireBranch(2);
+    ASSERT_EQ(model.VentKind, vtAscending);
+    ASSERT_TRUE(model.Compute(QStringLiteral("2"))) << (prompt.Asked.empty() ? "" : prompt.Asked.back().Text.toStdString());
+    ASSERT_TRUE(model.FillReversals());
+    EXPECT_EQ(model.Items, std::vector<int>{3});
+    EXPECT_EQ(model.ReversalsLabel(),
+              QStringLiteral("Возможно нарушение устойчивости вентиляционных струй в других выработках"));
+    ASSERT_FALSE(prompt.Asked.empty());
+    EXPECT_EQ(prompt.Asked.back().Text, QStringLiteral("Внимание! При возникновении пожара в этой выработке, возможно "
+                                                       "нарушение устойчивости вентиляционных струй в других выработках."));
+}
+
 TEST_F(FireModelOnSample, SaveExchangeAndEndPutTheNormalSetBack)
 {
     const auto normalH = std::make_unique<TTable<double>>(t.BranchAuxDepression);
@@ -445,7 +475,23 @@ TEST(FireModelGrid, RowsAndBoundsOnASmallNetwork)
     TFireModel model(n.t);
     EXPECT_EQ(model.GridRow(1), (QStringList{QStringLiteral("1. Штрек"), QStringLiteral("1"), QStringLiteral("2"),
                                              QStringLiteral("12,35"), QStringLiteral("740,8"), QStringLiteral("0,01235"),
-                                             QStringLiteral("3,6"), QStringLiteral("-5,50")}));
+                                             QStringLiteral("7,4"), QStringLiteral("-5,50")}));
+    // The depression cell is the pressure difference across the branch,
+    // whichever way it is drawn and whichever way its depression acts.
+    const struct { double q, h; const char *cell; } cases[] = {
+        {12.346, -5.5, "7,4"},   // the depression against the flow adds to the drop
+        {-12.346, 5.5, "7,4"},   // the same drawn the other way
+        {12.346, 5.5, "3,6"},    // with the flow it covers part of the drop
+        {-12.346, -5.5, "3,6"},
+        {10, 0.5, "0,7"},        // a branch with R·Q² = 1,23 ...
+        {10, 4.0, "2,8"},        // ... and a booster that overpowers it
+        {0, -2.0, "2,0"},
+    };
+    for (const auto &c : cases) {
+        n.t.BranchQ[1] = c.q;
+        n.t.BranchAuxDepression[1] = c.h;
+        EXPECT_EQ(model.GridRow(1)[6], QString::fromUtf8(c.cell)) << c.q << " " << c.h;
+    }
     EXPECT_EQ(TFireModel::GridHeader(0).size(), 8);
     EXPECT_EQ(TFireModel::GridHeader(1)[3], QStringLiteral("М3/СЕК."));
     // Nothing computed: no zone to fit, a small square instead.

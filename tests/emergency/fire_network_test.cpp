@@ -312,6 +312,83 @@ TEST(Detection, RulesOnHandMadeFlows)
     EXPECT_EQ(EarliestDetection(net.t, items), (TDetectionRecord{1, 200, 3, 200, 450}));
 }
 
+TEST(Detection, TimesLoweredLateInTheListArePassedOn)
+{
+    // Fire in 1 (1→2). Node 3 is first reached by the slow branch 2 and
+    // passes that time on to 6 and 7; only later in the list does the
+    // quick way 2→4→5→3 lower it, and the lower time must reach 6 and 7.
+    TSmallNetwork net;
+    net.Node(8, true);
+    net.Branch(1, 1, 2, 10);  // 100 s
+    net.Branch(2, 2, 3, 1);   // 1000 s
+    net.Branch(3, 2, 4, 100); // 10 s
+    net.Branch(4, 3, 6, 10);  // 100 s
+    net.Branch(5, 4, 5, 100); // 10 s
+    net.Branch(6, 5, 3, 100); // 10 s
+    net.Branch(7, 6, 7, 10);  // 100 s
+    net.Branch(8, 7, 8, 10);  // 100 s, the main fan
+    net.t.BranchType[8] = btMainFan;
+    TZoneWalker walker(net.t);
+    TZoneEntryList zone;
+    walker.GasZone(1, net.t.BranchQ, zone);
+    // Node 3's lower time comes after the entries that carried its first one on.
+    ASSERT_EQ(zone, (TZoneEntryList{1, 3, 2, 5, 4, -6, 7, 8}));
+
+    std::vector<double> times;
+    SmokeTimes(net.t, net.t.BranchQ, zone, times);
+    TNodeArrivals arrivals;
+    NodeArrivalTimes(net.t, net.t.BranchQ, zone, times, arrivals);
+    const struct { int node, branch; double time; } expected[] = {
+        {2, 1, 100}, {4, 3, 110}, {5, 5, 120}, {3, 6, 130}, {6, 4, 230}, {7, 7, 330}, {8, 8, 430}};
+    for (const auto &e : expected) {
+        EXPECT_EQ(arrivals[e.node].Branch, e.branch) << e.node;
+        EXPECT_DOUBLE_EQ(arrivals[e.node].Time, e.time) << e.node;
+    }
+    TSmokeItems items;
+    TraceSmoke(walker, net.t, 1, net.t.BranchQ, items);
+    EXPECT_EQ(EarliestDetection(net.t, items), (TDetectionRecord{1, 100, 8, 330, 430}));
+
+    // Equally the same network with the quick way drawn against its air.
+    MirrorBranches(net.t, {3, 5, 6});
+    TZoneWalker mirrored(net.t);
+    TraceSmoke(mirrored, net.t, 1, net.t.BranchQ, items);
+    EXPECT_EQ(EarliestDetection(net.t, items), (TDetectionRecord{1, 100, 8, 330, 430}));
+}
+
+TEST(Detection, NoDetectionWhereNoAirCarriesTheSmoke)
+{
+    // Fire in 1 (1→2); a still dead end 3 (2→9) and a still branch 5 (9→2)
+    // hold people, the return 2→3→4 leads to the main fan.
+    TSmallNetwork net;
+    net.Node(4, true);
+    net.Branch(1, 1, 2, 5); // 200 s
+    net.Branch(2, 2, 3, 5); // 200 s
+    net.Branch(3, 2, 9, 0);
+    net.Branch(4, 3, 4, 5); // 200 s, the main fan
+    net.Branch(5, 9, 2, 0);
+    net.t.BranchPeople[3] = 4;
+    net.t.BranchPeople[5] = 1;
+    net.t.BranchType[4] = btMainFan;
+    TZoneWalker walker(net.t);
+    TSmokeItems items;
+    TraceSmoke(walker, net.t, 1, net.t.BranchQ, items);
+    for (const TSmokeItem &item : items)
+        EXPECT_TRUE(item.Branch != 3 && item.Branch != 5) << item.Branch;
+    EXPECT_EQ(EarliestDetection(net.t, items), (TDetectionRecord{1, 200, 4, 400, 600}));
+
+    // A branch with flow whose upstream node the smoke never reached is none either.
+    const TZoneEntryList zone{1, 2, 4};
+    std::vector<double> times;
+    SmokeTimes(net.t, net.t.BranchQ, zone, times);
+    TNodeArrivals arrivals;
+    NodeArrivalTimes(net.t, net.t.BranchQ, zone, times, arrivals);
+    arrivals[3] = {};
+    BuildSmokeItems(net.t, net.t.BranchQ, zone, times, arrivals, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].Branch, 2);
+    EXPECT_EQ(EarliestDetection(net.t, items).DetectBranch, 0);
+}
+
 TEST(Detection, AllFiresOfAMine)
 {
     TMine mine;

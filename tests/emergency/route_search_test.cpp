@@ -136,6 +136,37 @@ TEST(RouteSearch, StartOnFreshAirIsItsOwnFreshNode)
     EXPECT_EQ(route.ExitText, QStringLiteral("Ближайший выход на поверхность по свежей - узел 3, время 2мин."));
 }
 
+TEST(RouteSearch, StartAtALiftOnFreshAirIsItsOwnExit)
+{
+    // Lifts at 1 and 3 of 1 -b1- 2 -b2- 3; the start 1 leaves by b1 alone.
+    struct Case
+    {
+        int task;
+        TGasZoneList zone;
+        int exit;
+        const char *text;
+    };
+    const Case cases[] = {
+        {rtEvacuation, {9}, 1, "Ближайший выход на поверхность по свежей - узел 1, время 0мин."},
+        {rtTransport, {9}, 1, "Ближайший выход на поверхность по свежей - узел 1, время 0мин."},
+        {rtReconnaissance, {9}, 1, ""},
+        {rtLiquidation, {9}, 1, ""},
+        // The start's only branch is in smoke: the miners leave over fresh air at 3.
+        {rtEvacuation, {9, 1}, 3, "Ближайший выход на поверхность по свежей - узел 3, время 2мин."},
+    };
+    for (const Case &c : cases) {
+        RouteNet r;
+        r.Branch(1, 1, 2, 1);
+        r.Branch(2, 2, 3, 1);
+        r.t.NodeLiftToSurface[1] = 1;
+        r.t.NodeLiftToSurface[3] = 1;
+        r.Search(c.task, 1, c.zone);
+        EXPECT_EQ(r.search.NearestSurfaceExit, c.exit) << c.task;
+        const TRouteList route = r.search.BuildRoute(1, c.exit);
+        EXPECT_EQ(route.ExitText, QString::fromUtf8(c.text)) << c.task;
+    }
+}
+
 TEST(RouteSearch, SurfaceNodeIsLabelledNeverExpanded)
 {
     RouteNet r;

@@ -173,13 +173,16 @@ TEST(RouteTable, EvacuationKeepsTenRoutesInTheirOrder)
     EXPECT_EQ(e.Start, 2);
     ASSERT_EQ(e.Slots.size(), std::size_t(MaxRouteSlots));
     EXPECT_EQ(e.Slots[0].To, 2); // fresh at the start
-    EXPECT_EQ(e.Slots[1].To, 3); // the nearest exit reached over fresh air
-    EXPECT_EQ(e.Slots[2].To, 2);
+    EXPECT_EQ(e.Slots[1].To, 2); // and the exit there too
+    EXPECT_EQ(e.Slots[2].To, 3);
     EXPECT_EQ(e.Slots[9].To, 10);
+    EXPECT_TRUE(e.Slots[1].Steps.empty());
+    EXPECT_TRUE(e.Slots[1].ExitText.startsWith(QStringLiteral("Ближайший выход на поверхность по свежей - узел 2, время 0мин.")));
     const QStringList rows = EvacuationChoiceRows(e.Slots);
     ASSERT_EQ(rows.size(), MaxRouteSlots);
     EXPECT_EQ(rows[0], e.Slots[0].FreshText);
-    EXPECT_EQ(rows[1], QStringLiteral("Подъем на поверхность - узел 3") + e.Slots[1].TimeText);
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Подъем на поверхность - узел 2 время движения 0мин."))) << rows[1].toStdString();
+    EXPECT_EQ(rows[2], QStringLiteral("Подъем на поверхность - узел 3") + e.Slots[2].TimeText);
 
     const auto people = PeopleRows(search);
     ASSERT_EQ(people.size(), 1u);

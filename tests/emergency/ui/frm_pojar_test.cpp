@@ -219,6 +219,16 @@ TEST_F(FireWindow, SteadyBranchReversalPageAndNewDocument)
 {
     F3([&] {
         Type(QStringLiteral("35"));
+        // The descending fire pushes against the air it does not reverse: the
+        // depression cell is the drop across the working, |R·Q·|Q| − H|.
+        frmPojar->PageControl1->setCurrentIndex(fpEmergencyAir);
+        const QTableWidget *air = frmPojar->Grids[fpEmergencyAir];
+        int row = -1;
+        for (int r = 2; r < air->rowCount() && row < 0; ++r)
+            if (air->item(r, 0) && air->item(r, 0)->text().startsWith(QStringLiteral("35. ")))
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(air->item(row, 6)->text(), QStringLiteral("26,9"));
         frmPojar->PageControl1->setCurrentIndex(fpReversals);
         EXPECT_EQ(frmPojar->PageControl1->currentIndex(), fpReversals);
         EXPECT_EQ(frmPojar->PageLabels[fpReversals]->text(), QStringLiteral("Сохраняется устойчивое проветривание"));

@@ -249,6 +249,63 @@ TEST_F(RoutesWindow, ReconnaissanceBetweenTwoNodesGoesStraightToTheTable)
     EXPECT_FALSE(Action("spbtnWays")->isEnabled());
 }
 
+// Miners at the cage shaft's bottom, on fresh air, leave the mine where they
+// stand: the lift there is their nearest exit, at 0 minutes, whether the
+// route starts there or their working ends there.
+TEST_F(RoutesWindow, MinersAtTheCageBottomLeaveThere)
+{
+    ASSERT_TRUE(Net.NodeLiftToSurface[CageBottomNode]);
+    ASSERT_TRUE(FireToolClick(FireBranchNo));
+    const QString exitHere = QStringLiteral("Ближайший выход на поверхность по свежей - узел %1, время 0мин.").arg(CageBottomNode);
+    QString fresh, exit;
+    WhenRouteWindow([&] {
+        SetNodes(QString::number(CageBottomNode), QString::number(DriftEndNode));
+        Click(frmPuti->btnNext);
+        ASSERT_EQ(frmPuti->Page(), TfrmPuti::pgRoute);
+        fresh = frmPuti->lbFresh->text();
+        exit = frmPuti->lbExit->text();
+        Click(frmPuti->btnCancel);
+    });
+    Action("mnuTransp")->trigger();
+    EXPECT_EQ(fresh, QStringLiteral("Ближайший свежий узел %1, время 0мин.").arg(CageBottomNode));
+    EXPECT_EQ(exit, exitHere);
+
+    // The only miners are in a working whose air ends at the cage bottom.
+    int working = 0;
+    for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+        if (!BranchExist(Net, b))
+            continue;
+        const int down = Net.BranchQ[b] > 0 ? Net.BranchEndNode[b] : Net.BranchStartNode[b];
+        if (!working && down == CageBottomNode && b != FireBranchNo)
+            working = b;
+        Net.BranchPeople[b] = 0;
+    }
+    ASSERT_NE(working, 0);
+    Net.BranchPeople[working] = 6;
+    QStringList choice;
+    int steps = -1;
+    WhenRouteWindow([&] {
+        Click(frmPuti->btnNext);
+        ASSERT_EQ(frmPuti->Page(), TfrmPuti::pgEvacuation);
+        for (int r = 0; r < frmPuti->grdEvacuation->rowCount(); ++r)
+            choice << frmPuti->grdEvacuation->item(r, 0)->text();
+        // The second row is the way out.
+        QTest::mouseClick(frmPuti->grdEvacuation->viewport(), Qt::LeftButton, {},
+                          frmPuti->grdEvacuation->visualItemRect(frmPuti->grdEvacuation->item(1, 0)).center());
+        Click(frmPuti->btnNext);
+        ASSERT_EQ(frmPuti->Page(), TfrmPuti::pgRoute);
+        exit = frmPuti->lbExit->text();
+        steps = int(frmPuti->ChosenRoute()->Steps.size());
+        Click(frmPuti->btnCancel);
+    });
+    Action("TaskWorkersEvacuate")->trigger();
+    ASSERT_EQ(choice.size(), 2);
+    EXPECT_TRUE(choice[0].startsWith(QStringLiteral("Ближайший свежий узел %1, время 0мин.").arg(CageBottomNode)));
+    EXPECT_TRUE(choice[1].startsWith(exitHere)) << choice[1].toStdString();
+    EXPECT_TRUE(exit.startsWith(exitHere)) << exit.toStdString();
+    EXPECT_EQ(steps, 0);
+}
+
 TEST_F(RoutesWindow, RoutesGoWithANewFireResult)
 {
     ASSERT_TRUE(FireToolClick(FireBranchNo));
