@@ -7,6 +7,7 @@
 #include "calc/ui/frm_print_fan.h"
 #include "calc/ui/frm_splein.h"
 #include "file_bytes.h"
+#include "mirror_network.h"
 #include "pdf_printer.h"
 #include "calc/solver.h"
 #include "model/scheme_file.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -545,6 +547,48 @@ TEST(FanEditorWindow, TheBranchDialogsFanButtonOpensTheEditor)
     }
     BranchDialogHost = {};
     BranchDialogHooks = {};
+}
+
+TEST(FanEditorWindow, TheWorkingPointIsTheSameWithTheFansBranchDrawnEitherWay)
+{
+    // The fan button of the branch dialog, then "OK" of the editor, on the
+    // sample and on its mirror (the fan's branch and a third of the others
+    // drawn the other way).
+    const auto fields = [](bool mirrored) {
+        TSampleMine mine;
+        if (mirrored) {
+            std::vector<int> turned = EveryNthBranch(*mine.Tables, 3);
+            if (std::find(turned.begin(), turned.end(), mine.Branch) == turned.end())
+                turned.push_back(mine.Branch);
+            MirrorBranches(*mine.Tables, turned);
+        }
+        BranchDialogHost.Tables = mine.Tables.get();
+        BranchDialogHost.Doc = &mine.Doc;
+        BranchDialogHooks = {};
+        BranchDialogHooks.Fan = [](TfrmBranch &dialog) { EditBranchFanCommand(dialog, SampleFolder); };
+        QStringList texts;
+        {
+            TScriptedPrompt prompt;
+            prompt.Answer(idYes);
+            TPromptAnswerer answerer;
+            TfrmBranch dialog;
+            dialog.Fill(QStringLiteral("Ветвь"), mine.Branch, false);
+            WhenEditorShown([](TfrmEditFan &form) { form.BitBtn7->click(); });
+            dialog.bbtnAuxDepr->click();
+            texts << dialog.edAuxDepr->text() << dialog.edRes->text() << dialog.edAirDebt->text()
+                  << dialog.xqeDepr->text();
+        }
+        BranchDialogHost = {};
+        BranchDialogHooks = {};
+        return texts;
+    };
+    const QStringList drawn = fields(false);
+    const QStringList mirrored = fields(true);
+    ASSERT_EQ(drawn.size(), 4);
+    ASSERT_EQ(mirrored.size(), 4);
+    EXPECT_FALSE(drawn[0].trimmed().startsWith(u'-'));
+    EXPECT_EQ(mirrored[0].trimmed(), u'-' + drawn[0].trimmed()) << "the depression keeps the fan's direction";
+    EXPECT_EQ(mirrored.mid(1), drawn.mid(1));
 }
 
 // A new characteristic of a stored type that cannot be written leaves no
