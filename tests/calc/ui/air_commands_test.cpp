@@ -20,6 +20,7 @@
 #include "prepared_texts.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -154,6 +156,29 @@ protected:
 
 const QChar CR = u'\r';
 
+// Texts of fields separated by '|' or '/' that agree, where numbers may differ
+// by a unit of their last shown decimal: a solve of the mirror agrees with
+// the network's only within the solver's tolerance.
+bool SameWithinLastDigit(const QString &a, const QString &b)
+{
+    static const QRegularExpression separators(QStringLiteral("[|/]"));
+    const QStringList x = a.split(separators), y = b.split(separators);
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i) {
+        QString p = x[i].trimmed(), q = y[i].trimmed();
+        if (p == q)
+            continue;
+        const int comma = static_cast<int>(p.indexOf(u','));
+        const int decimals = comma < 0 ? 0 : static_cast<int>(p.size()) - comma - 1;
+        bool okP = false, okQ = false;
+        const double u = p.replace(u',', u'.').toDouble(&okP), v = q.replace(u',', u'.').toDouble(&okQ);
+        if (!okP || !okQ || std::fabs(u - v) > std::pow(10.0, -decimals) * 1.001 + 1e-4 * std::fabs(u))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(AirCommands, F2SolvesAndListsTheCategories)
@@ -218,7 +243,7 @@ TEST_F(AirCommands, CategoryTotalsAddTheAirWhicheverWayTheBranchesAreDrawn)
                 f.cbxDiap->setCurrentIndex(index);
                 emit f.cbxDiap->activated(index);
                 const int last = f.sgAirDebt->rowCount() - 1;
-                rows << Cell(f.sgAirDebt, last, 0) + Cell(f.sgAirDebt, last, 3).trimmed() + u'/'
+                rows << Cell(f.sgAirDebt, last, 0) + u'|' + Cell(f.sgAirDebt, last, 3).trimmed() + u'/'
                             + Cell(f.sgAirDebt, last, 4).trimmed();
             }
         });
@@ -228,7 +253,11 @@ TEST_F(AirCommands, CategoryTotalsAddTheAirWhicheverWayTheBranchesAreDrawn)
     ASSERT_EQ(drawn.size(), acStopeSections);
     EXPECT_TRUE(drawn.join(u' ').contains(QStringLiteral("Итого:")));
     MirrorBranches(Net, EveryNthBranch(Net, 3));
-    EXPECT_EQ(totals(), drawn);
+    const QStringList mirrored = totals();
+    ASSERT_EQ(mirrored.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i)
+        EXPECT_TRUE(SameWithinLastDigit(mirrored[i], drawn[i]))
+            << mirrored[i].toStdString() << "\n" << drawn[i].toStdString();
     EXPECT_FALSE(drawn.join(u' ').contains(u'-'));
 }
 
@@ -631,7 +660,8 @@ TEST_F(AirCommands, NaturalDraughtAndSpeedsAreTheSameWhicheverWayTheBranchesAreD
     const QStringList mirrored = shown();
     ASSERT_EQ(mirrored.size(), drawn.size());
     for (int i = 0; i < drawn.size(); ++i)
-        EXPECT_EQ(mirrored[i], drawn[i]);
+        EXPECT_TRUE(SameWithinLastDigit(mirrored[i], drawn[i]))
+            << mirrored[i].toStdString() << "\n" << drawn[i].toStdString();
 }
 
 TEST_F(AirCommands, NaturalDraughtEditedAltitudesGoBackOnlyWhenSaved)

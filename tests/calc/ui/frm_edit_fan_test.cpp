@@ -586,9 +586,13 @@ TEST(FanEditorWindow, TheWorkingPointIsTheSameWithTheFansBranchDrawnEitherWay)
     const QStringList mirrored = fields(true);
     ASSERT_EQ(drawn.size(), 4);
     ASSERT_EQ(mirrored.size(), 4);
-    EXPECT_FALSE(drawn[0].trimmed().startsWith(u'-'));
-    EXPECT_EQ(mirrored[0].trimmed(), u'-' + drawn[0].trimmed()) << "the depression keeps the fan's direction";
-    EXPECT_EQ(mirrored.mid(1), drawn.mid(1));
+    // The solves of the two agree within the solver's tolerance.
+    const auto number = [](QString text) { return text.trimmed().replace(u',', u'.').toDouble(); };
+    EXPECT_GT(number(drawn[0]), 0);
+    EXPECT_NEAR(number(mirrored[0]), -number(drawn[0]), 1e-4 * number(drawn[0]))
+        << "the depression keeps the fan's direction";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(number(mirrored[i]), number(drawn[i]), 1e-4 * number(drawn[i])) << i;
 }
 
 // A new characteristic of a stored type that cannot be written leaves no
