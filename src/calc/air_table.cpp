@@ -142,10 +142,12 @@ bool TAirTable::HasTotals() const
 
 QStringList TAirTable::TotalsRow() const
 {
+    // The air each branch carries, whichever way it is drawn: flows of
+    // branches drawn against their air would cancel others.
     double sumQ = 0, sumQMin = 0;
     for (const std::int16_t b : SelectedBranches) {
-        sumQ += m_t.BranchQ[b];
-        sumQMin += m_t.BranchQ[b] * 60;
+        sumQ += std::fabs(m_t.BranchQ[b]);
+        sumQMin += std::fabs(m_t.BranchQ[b]) * 60;
     }
     return {LookupText(QStringLiteral("Итого:")), QString(), QString(), FormatFixedPD(sumQ, 10, 2),
             FormatFixedPD(sumQMin, 9, 1), QString(), QString(), QString()};

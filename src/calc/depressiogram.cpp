@@ -136,22 +136,49 @@ QStringList TDepressiogram::Choose(int index)
     if (index < 0 || index >= static_cast<int>(Longwalls.size()))
         return warnings;
     Longwall = Longwalls[static_cast<std::size_t>(index)];
+    Caption = QStringLiteral("Депрессиограмма через %1 ( N %2)").arg(GetBranchName(Tables, Longwall)).arg(Longwall);
     TTraversalWorkArrays &w = TraversalWorkArrays;
+    // A side without a route shows nothing: neither its curve nor its rows
+    // may stay from the longwall chosen before.
     const TRoute fresh = TraceFreshRoute(w, Tables, Longwall);
     if (fresh.Result == rrNoStep)
         warnings << QStringLiteral("Не найден путь на свежей !...");
     else if (fresh.Result == rrNoSurface)
         warnings << QStringLiteral("Не найден узел поверхности на свежей !...");
-    else
+    if (fresh.Result == rrComplete)
         PlotFreshRoute(fresh);
+    else
+        ClearFreshRoute();
     const TRoute outgoing = TraceOutgoingRoute(w, Tables, Longwall);
     if (outgoing.Result == rrNoStep)
         warnings << QStringLiteral("Не найден путь на исходящей !...");
     else if (outgoing.Result == rrNoSurface)
         warnings << QStringLiteral("Не найден узел поверхности на исходящей !...");
-    else
+    if (outgoing.Result == rrComplete)
         PlotOutgoingRoute(outgoing);
+    else
+        ClearOutgoingRoute();
     return warnings;
+}
+
+void TDepressiogram::ClearFreshRoute()
+{
+    FreshItems.clear();
+    Fresh.clear();
+    m_wholeFresh.clear();
+    Whole.clear();
+    RouteBranches.clear();
+    FreshRows = 0;
+    FreshLength = 0;
+    FreshDepression = 0;
+}
+
+void TDepressiogram::ClearOutgoingRoute()
+{
+    OutgoingItems.clear();
+    Outgoing.clear();
+    Whole = m_wholeFresh;
+    RouteBranches.resize(static_cast<std::size_t>(FreshRows));
 }
 
 void TDepressiogram::PlotFreshRoute(const TRoute &route)
@@ -183,7 +210,6 @@ void TDepressiogram::PlotFreshRoute(const TRoute &route)
     FreshDepression = y;
     FreshRows = static_cast<int>(RouteBranches.size());
     Whole = m_wholeFresh;
-    Caption = QStringLiteral("Депрессиограмма через %1 ( N %2)").arg(GetBranchName(Tables, L)).arg(L);
 }
 
 void TDepressiogram::PlotOutgoingRoute(const TRoute &route)
@@ -198,6 +224,9 @@ void TDepressiogram::PlotOutgoingRoute(const TRoute &route)
     OutgoingItems << QStringLiteral("%1 (N %2)").arg(GetBranchName(Tables, L)).arg(L);
     RouteBranches.push_back(L);
     Outgoing.push_back({xo, y, QString::number(route.Nodes.front())});
+    // Without a fresh side the whole route starts at the longwall.
+    if (Whole.empty())
+        Whole.push_back({xw, yw, QStringLiteral("Лава")});
     for (std::size_t k = 1; k < route.Nodes.size(); ++k) {
         const int b = route.Branches[k];
         OutgoingItems << QStringLiteral("%1. %2 (№ %1)").arg(b).arg(GetBranchName(Tables, b));
@@ -243,9 +272,10 @@ QStringList TDepressiogram::RouteRow(int row) const
 
 TRouteRowKind TDepressiogram::RowKind(int row) const
 {
-    if (row >= FreshRows)
-        return rkOutgoing;
-    return RouteBranches[static_cast<std::size_t>(row)] == Longwall ? rkLongwall : rkFresh;
+    // The longwall is marked also when it opens the rows, without a fresh side.
+    if (RouteBranches[static_cast<std::size_t>(row)] == Longwall)
+        return rkLongwall;
+    return row >= FreshRows ? rkOutgoing : rkFresh;
 }
 
 bool TDepressiogram::ReportValue(int record, const QString &name, const QString &mineTitle, QString &value) const

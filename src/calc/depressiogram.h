@@ -70,8 +70,8 @@ public:
 
     // The longwall list of the tables (the window's drop-down).
     void FillLongwallList();
-    // Traces and plots both sides for longwall number index of the list;
-    // returns the warnings to show, in order.
+    // Traces and plots both sides for longwall number index of the list; a
+    // side without a route is left empty. Returns the warnings to show, in order.
     QStringList Choose(int index);
 
     // The route table: ten texts per route branch, and the kind of each row.
@@ -87,6 +87,8 @@ public:
 private:
     void PlotFreshRoute(const TRoute &route);
     void PlotOutgoingRoute(const TRoute &route);
+    void ClearFreshRoute();
+    void ClearOutgoingRoute();
     double Depression(int b) const;
     std::vector<TChartPoint> m_wholeFresh;
 };

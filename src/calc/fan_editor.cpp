@@ -149,7 +149,10 @@ void TFanEditor::Open(int branch, const QString &fanName, double a, double b, do
 {
     BranchNo = branch;
     Catalogue.TypeName = OpenedName = fanName.left(CurrentFanNameCapacity);
-    Plot.A = OpenedA = a;
+    // A fan on a branch drawn against its air has a negative depression; the
+    // characteristic is of the fan itself, whichever way its branch is drawn.
+    Drive = a < 0 || (a == 0 && Tables && ValidItemIndex(branch) && Tables->BranchQ[branch] < 0) ? -1 : 1;
+    Plot.A = OpenedA = std::fabs(a);
     Plot.b = OpenedB = b;
     CurveIndex = OpenedCurveIndex = curveIndex;
     Efficiency = OpenedEfficiency = efficiency;
@@ -179,7 +182,7 @@ void TFanEditor::WriteBack(QString &fanName, double &a, double &b, double &q, in
                            int &efficiency) const
 {
     fanName = Catalogue.TypeName;
-    a = Plot.A;
+    a = Drive * Plot.A;
     b = Plot.b;
     q = WorkQ;
     curveIndex = CurveIndex;
@@ -570,12 +573,12 @@ void TFanEditor::WorkingPointStep()
     TFanCurve &curve = CurrentCurve();
     if (Tables) {
         Tables->BranchR[BranchNo] = Plot.b;
-        Tables->BranchAuxDepression[BranchNo] = Plot.A;
+        Tables->BranchAuxDepression[BranchNo] = Drive * Plot.A;
     }
     if (Services.Solve)
         Services.Solve();
     if (Tables)
-        WorkQ = Tables->BranchQ[BranchNo];
+        WorkQ = Drive * Tables->BranchQ[BranchNo];
     const double c = (Plot.QmaxWork - Plot.QminWork) / 10;
     double f = WorkQ - c;
     double g = WorkQ + c;

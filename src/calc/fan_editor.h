@@ -65,6 +65,10 @@ public:
     TNetworkTables *Tables = nullptr;
 
     int BranchNo = 0;
+    // 1 when the fan drives the air from its branch's start to its end, -1
+    // the other way: the branch's depression and flow are Drive times the
+    // fan's own.
+    double Drive = 1;
     QString OpenedName;
     double OpenedA = 0;
     double OpenedB = 0;

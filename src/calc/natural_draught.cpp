@@ -165,6 +165,9 @@ void THetCalc::SortAirDebt()
         m_s.BaseH[b] = -m_s.BaseH[b];
         m_s.SolveH[b] = -m_s.SolveH[b];
         m_s.Q[b] = -m_s.Q[b];
+        // The temperatures stay at their nodes: the air's start is the drawn end.
+        std::swap(m_s.StartTemp[b], m_s.EndTemp[b]);
+        std::swap(m_s.GivenStartTemp[b], m_s.GivenEndTemp[b]);
         swapped = true;
     }
     if (swapped)
@@ -478,11 +481,16 @@ void THetCalc::SetTsurf(double value)
     AllInform();
 }
 
+bool THetCalc::Turned(int b) const
+{
+    return m_s.BeginNode[b] != m_t.BranchStartNode[b];
+}
+
 bool THetCalc::HetDataEdited() const
 {
     for (int i = 1; i <= MaxItems; ++i)
-        if (m_s.EndTemp[i] != m_t.BranchEndTemp[i] || m_s.Altitude[i] != m_t.NodeAltitude[i]
-            || m_s.Surface[i] != m_t.NodeIsSurface[i])
+        if (m_s.EndTemp[i] != (Turned(i) ? m_t.BranchStartTemp[i] : m_t.BranchEndTemp[i])
+            || m_s.Altitude[i] != m_t.NodeAltitude[i] || m_s.Surface[i] != m_t.NodeIsSurface[i])
             return true;
     return false;
 }
@@ -492,7 +500,9 @@ void THetCalc::Close()
     if (!HetDataEdited())
         return;
     if (Ask(QStringLiteral("Сохранить результаты редактирования?"))) {
-        m_t.BranchEndTemp = m_s.EndTemp;
+        // The end of a turned branch's air is its drawn start.
+        for (int b = 1; b <= MaxItems; ++b)
+            (Turned(b) ? m_t.BranchStartTemp[b] : m_t.BranchEndTemp[b]) = m_s.EndTemp[b];
         m_t.NodeAltitude = m_s.Altitude;
         m_t.NodeIsSurface = m_s.Surface;
         m_s.WrittenBack = true;

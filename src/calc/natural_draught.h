@@ -46,7 +46,7 @@ struct THetSet
 struct HetStudyTables
 {
     TTable<std::int16_t> BranchNo{};
-    TTable<std::int16_t> BeginNode{};  // where the air enters, after SortAirDebt
+    TTable<std::int16_t> BeginNode{};  // where the air enters, after SortAirDebt (the temperatures follow)
     TTable<std::int16_t> EndNode{};
     TTable<std::int16_t> NodeNo{};
     TTable<double> R{};
@@ -174,6 +174,8 @@ public:
 
 private:
     int Solve();
+    // Branch b runs the other way in the study than in the network (SortAirDebt turned it).
+    bool Turned(int b) const;
 
     TNetworkTables &m_t;
     HetStudyTables &m_s;

@@ -2,12 +2,22 @@
 
 #include "model/branch_values.h"
 
+#include <cmath>
+
 std::function<void(TNetworkTables &t, std::vector<double> &pressures)> ComputeNodePressuresHook;
 
 namespace {
 int BranchAt(const std::vector<int> &list, int pos)
 {
     return pos >= 1 && pos <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(pos - 1)] : 0;
+}
+
+// A node without branches has no pressure (NaN): the report prints nothing for it.
+Variant PressureValue(double p)
+{
+    if (std::isnan(p))
+        return QString();
+    return p;
 }
 } // namespace
 
@@ -100,7 +110,7 @@ bool TNetworkReportSources::GetValue(const QString &name, Variant &value) const
     else if (name == QStringLiteral("ВысОтметка"))
         value = NodeExist(t, n) ? t.NodeAltitude[n] : 0.0;
     else if (name == QStringLiteral("ДавленУзл"))
-        value = NodeExist(t, n) ? NodePressures[static_cast<std::size_t>(n)] : 0.0;
+        value = PressureValue(NodeExist(t, n) ? NodePressures[static_cast<std::size_t>(n)] : 0.0);
     else if (name == QStringLiteral("УзПоверхн"))
         value = t.NodeIsSurface[n] ? QStringLiteral("Да") : QString();
     else if (name == QStringLiteral("ПодъемНаПоверхн"))

@@ -127,10 +127,8 @@ void PropagatePressures(TTraversalWorkArrays &w)
             const int u = w.BranchStartNode[b] == v ? w.BranchEndNode[b] : w.BranchStartNode[b];
             if (v >= static_cast<int>(w.Adjacency.size()) || u >= static_cast<int>(w.Adjacency.size()))
                 continue;
-            double h = w.BranchAuxDepression[b];
-            // A fan that draws from the surface into the mine raises its node.
-            if (k == 2 && h < 0)
-                h = -h;
+            // H drives the air from start to end; passed from end to start it acts as -H.
+            const double h = w.BranchStartNode[b] == u ? w.BranchAuxDepression[b] : -w.BranchAuxDepression[b];
             pressure(v) = pressure(u) + h - w.BranchR[b] * w.BranchQ[b] * w.BranchQ[b];
         }
 }
@@ -139,7 +137,7 @@ void ExtractPressures(TTraversalWorkArrays &w)
 {
     std::ranges::fill(w.NodePressures, 0.0);
     for (int n = 1; n <= w.MaxNode; ++n)
-        w.NodePressures[static_cast<std::size_t>(n)] = DetachedNodePressure;
+        w.NodePressures[static_cast<std::size_t>(n)] = NoNodePressure;
     for (int n = 1; n <= w.MaxNode; ++n) {
         const double p = n < static_cast<int>(w.Adjacency.size()) ? w.Adjacency[static_cast<std::size_t>(n)].Work : 0;
         if (w.HasBranches(n) || (p == 0 && w.NodeIsSurface[n]))

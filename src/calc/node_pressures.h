@@ -8,13 +8,17 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Marks a surface node in TTraversalWorkArrays::ReachedBy.
 constexpr std::int16_t SurfaceReached = 1111;
-// The result for a node that no branch touches (and that is not on the surface).
-constexpr double DetachedNodePressure = 1000;
+// The result for a node that no branch touches (and that is not on the
+// surface): it has no pressure, and whatever shows pressures shows none for it.
+constexpr double NoNodePressure = std::numeric_limits<double>::quiet_NaN();
+inline bool HasNodePressure(double p) { return !std::isnan(p); }
 
 // The work area of the network walks: a snapshot of the network, its
 // adjacency, the layers of the walk and the node pressures. One instance
@@ -63,10 +67,12 @@ extern TTraversalWorkArrays TraversalWorkArrays;
 
 // Layers the snapshot's nodes from the surface along the flows.
 void BuildFlowLayers(TTraversalWorkArrays &w);
-// Pressures of the layered nodes into the adjacency's work values.
+// Pressures of the layered nodes into the adjacency's work values. A branch's
+// depression counts with the direction in which the walk passes it, so a fan
+// that the air goes through against its drive lowers the pressure.
 void PropagatePressures(TTraversalWorkArrays &w);
-// NodePressures from the work values (0 above the highest node, 1000 for a
-// node without branches, else the walk's pressure).
+// NodePressures from the work values (0 above the highest node,
+// NoNodePressure for a node without branches, else the walk's pressure).
 void ExtractPressures(TTraversalWorkArrays &w);
 
 // Solves t (a failure is shown with owner) and fills pressures (by node

@@ -58,9 +58,9 @@ TReportManagerData::TReportManagerData(const TNetworkTables &t) : Sources(t), m_
         if (t.BranchNo[b] != b)
             continue;
         if (t.BranchType[b] == 15)
-            QSupplyShafts += t.BranchQ[b];
+            QSupplyShafts += std::fabs(t.BranchQ[b]);
         if (t.BranchType[b] == 2)
-            QMainFans += t.BranchQ[b];
+            QMainFans += std::fabs(t.BranchQ[b]);
     }
 }
 
@@ -84,12 +84,12 @@ int TReportManagerData::SelectAllBranches()
     return static_cast<int>(Sources.Branches.size());
 }
 
-double TReportManagerData::SumCategory(int c, const TTable<double> &values) const
+double TReportManagerData::SumCategory(int c, const std::function<double(int b)> &value) const
 {
     double sum = 0;
     for (int b = 1; b <= Sources.MaxBranch; ++b)
         if (InCategory(b, c))
-            sum += values[b];
+            sum += value(b);
     return sum;
 }
 
@@ -138,6 +138,8 @@ bool TReportManagerData::UserFunction(const QString &name, QString &value) const
 {
     const TNetworkTables &t = m_t;
     const int b = ValidItemIndex(Sources.CurrentBranch) ? Sources.CurrentBranch : 0;
+    // The air a branch carries, whichever way it is drawn.
+    const auto air = [&t](int i) { return std::fabs(t.BranchQ[i]); };
     if (name == QStringLiteral("РезервВетви")) {
         const double r = std::fabs(t.BranchR[b]);
         value = r > 0.000001 ? Fixed(std::sqrt((std::fabs(BranchDepression(t, b)) + 1) / r) - std::fabs(t.BranchQ[b]))
@@ -150,21 +152,21 @@ bool TReportManagerData::UserFunction(const QString &name, QString &value) const
     else if (name == QStringLiteral("МинСкор"))
         value = MinSpeedText(t, b);
     else if (name == QStringLiteral("DQ"))
-        value = Fixed(t.BranchQ[b] - t.BranchNormativeFlow[b]);
+        value = Fixed(std::fabs(t.BranchQ[b]) - t.BranchNormativeFlow[b]);
     else if (name == QStringLiteral("QОчУч-ков"))
-        value = Fixed(SumCategory(23, t.BranchQ));
+        value = Fixed(SumCategory(23, air));
     else if (name == QStringLiteral("QПодгЗаб"))
-        value = Fixed(SumCategory(10, t.BranchQ));
+        value = Fixed(SumCategory(10, air));
     else if (name == QStringLiteral("QКамер"))
-        value = Fixed(SumCategory(4, t.BranchQ));
+        value = Fixed(SumCategory(4, air));
     else if (name == QStringLiteral("QПоддВыр"))
-        value = Fixed(SumCategory(17, t.BranchQ));
+        value = Fixed(SumCategory(17, air));
     else if (name == QStringLiteral("QВнутрУт"))
-        value = Fixed(SumCategory(1, t.BranchQ));
+        value = Fixed(SumCategory(1, air));
     else if (name == QStringLiteral("QВнешУт"))
-        value = Fixed(SumCategory(14, t.BranchQ));
+        value = Fixed(SumCategory(14, air));
     else if (name == QStringLiteral("QНормШахты"))
-        value = Fixed(SumCategory(15, t.BranchNormativeFlow));
+        value = Fixed(SumCategory(15, [&t](int i) { return t.BranchNormativeFlow[i]; }));
     else
         return false;
     return true;

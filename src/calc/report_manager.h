@@ -5,6 +5,7 @@
 #include "calc/network_report.h"
 
 #include <array>
+#include <functional>
 
 // The category of a branch type in the reports: 1 internal leaks, 0
 // workings, 14 external leaks, 27 any other type.
@@ -29,15 +30,15 @@ public:
     // udVentLava, udVentVGP, … each delivering one record.
     std::array<TCategorySource, 11> CategorySources;
 
-    double QSupplyShafts = 0; // kind 15
-    double QMainFans = 0;     // kind 2
+    double QSupplyShafts = 0; // kind 15, the air of its branches
+    double QMainFans = 0;     // kind 2, the air of its branches
 
     // The existing branches whose type or report category is c, into the
     // branch list; their count.
     int SelectReportCategory(int c);
     int SelectAllBranches();
-    // Sum of values over the existing branches of category c.
-    double SumCategory(int c, const TTable<double> &values) const;
+    // Sum of value(b) over the existing branches b of category c.
+    double SumCategory(int c, const std::function<double(int b)> &value) const;
 
     std::vector<TfrDataset *> Datasets();
     // False for a name it does not know; the value then stays.

@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include "model/helpers.h"
+#include "model/network.h"
 #include "platform/numbers.h"
 #include "report/formats.h"
 
@@ -162,7 +163,12 @@ QString FormatNumber(const TBranchRecord &r) { return r.Number == 0 ? QString() 
 QString FormatOut(const TBranchRecord &r) { return r.Out == 0 ? QString() : QString::number(r.Out); }
 QString FormatSec(const TBranchRecord &r) { return FormatReal(r.Sec, 1); }
 QString FormatSpeed(const TBranchRecord &r) { return FormatReal(r.Speed, 2); }
-QString FormatTemperature(const TBranchRecord &r) { return FormatReal(r.Temperature, 1); }
+// A journal refreshed before it knew the marker may hold the program's "not
+// given" temperature: it is no measurement.
+QString FormatTemperature(const TBranchRecord &r)
+{
+    return r.Temperature <= TempNotGiven ? QString() : FormatReal(r.Temperature, 1);
+}
 QString FormatWaternity(const TBranchRecord &r) { return FormatReal(r.Waternity, 1); }
 
 QString FormatShortDate(double days)

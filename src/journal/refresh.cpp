@@ -1,5 +1,6 @@
 #include "journal/refresh.h"
 
+#include "model/network.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -30,13 +31,17 @@ TRefreshResult RefreshMeasurement(const TJournalNetwork &net, const TJournalBran
     const int n = m.Number;
     if (!BranchInNetwork(net, tables, n))
         return TRefreshResult::NotInNetwork;
+    // A working drawn against its air has a negative flow; the journal
+    // measures the air itself.
     const double q = tables.BranchQ[n - 1];
+    const double air = std::fabs(q);
     const double area = tables.BranchArea[n - 1];
-    const double speed = q / area;
+    const double speed = air / area;
     m.Sec = area;
-    m.Out = FlowPerMinute(q);
+    m.Out = FlowPerMinute(air);
     m.Speed = std::isfinite(speed) ? speed : 0;
-    m.Temperature = tables.BranchStartTemp[n - 1];
+    const double temperature = q >= 0 ? tables.BranchStartTemp[n - 1] : tables.BranchEndTemp[n - 1];
+    m.Temperature = temperature <= TempNotGiven ? 0 : temperature;
     m.Name = net.GetBranchName(n);
     return std::isfinite(speed) ? TRefreshResult::Refreshed : TRefreshResult::ZeroSection;
 }

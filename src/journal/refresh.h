@@ -10,14 +10,15 @@
 #include <functional>
 
 // The branch tables that the journal reads from the program's branch info
-// block (its entries 0, 8, 10 and 12). Each pointer addresses item 1, so item
-// n is at index n - 1, as the program hands its tables out.
+// block (its entries 0, 8, 10, 12 and 11). Each pointer addresses item 1, so
+// item n is at index n - 1, as the program hands its tables out.
 struct TJournalBranchTables
 {
     const std::int16_t *BranchNo = nullptr;
     const double *BranchQ = nullptr;          // m³/s
     const double *BranchStartTemp = nullptr;  // °C
     const double *BranchArea = nullptr;       // m²
+    const double *BranchEndTemp = nullptr;    // °C
 };
 
 struct TJournalNetwork
@@ -37,7 +38,9 @@ enum class TRefreshResult { NotInNetwork, Refreshed, ZeroSection };
 
 // Takes cross-section, flow (m³/min, halves to even), speed, temperature and
 // name of branch m.Number when it is in the network; humidity and gas texts
-// stay. A cross-section that gives no finite speed sets the speed to 0 and
+// stay. Flow and speed are those of the air, whichever way the branch is
+// drawn; the temperature is the one where the air enters, and empty (0) when
+// it is not given. A cross-section that gives no finite speed sets the speed to 0 and
 // answers ZeroSection. A branch not in the network leaves m as it was.
 TRefreshResult RefreshMeasurement(const TJournalNetwork &net, const TJournalBranchTables &tables,
                                   TBranchRecord &m);

@@ -143,7 +143,8 @@ std::vector<QString> NodeLabelLines(const TNetworkTables &t, int n, double press
         lines.push_back(QString::number(n));
     if (checks.NodeAltitudes)
         lines.push_back(QStringLiteral("H: ") + FloatToStr(t.NodeAltitude[n]));
-    if (checks.NodePressures)
+    // A node without branches has no pressure (NaN).
+    if (checks.NodePressures && !std::isnan(pressure))
         lines.push_back(QStringLiteral("P: ") + FormatFixedPD(pressure, 7, 2));
     return lines;
 }

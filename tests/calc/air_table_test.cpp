@@ -78,8 +78,9 @@ TEST_F(AirTableTest, CategoriesListExistingBranchesWithTotals)
     EXPECT_EQ(table.SelectCategory(acLongwalls), 2);
     EXPECT_EQ(Listed(table), (std::vector<int>{1, 3}));
     ASSERT_TRUE(table.HasTotals());
+    // Branch 3 is drawn against its air: the totals add the air it carries.
     EXPECT_EQ(table.TotalsRow(),
-              (QStringList{"Итого:", "", "", "7,50", "450,0", "", "", ""}));
+              (QStringList{"Итого:", "", "", "12,50", "750,0", "", "", ""}));
 
     EXPECT_EQ(table.SelectCategory(acAllBranches), 3);
     EXPECT_FALSE(table.HasTotals());

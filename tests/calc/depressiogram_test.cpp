@@ -144,3 +144,60 @@ TEST_F(DepressiogramTest, AWeakerWayStraightFromTheSurfaceDoesNotEndTheRoute)
               (std::vector<int>{1, 5, 2}));
     EXPECT_EQ(d->Fresh.front().Label, "6");
 }
+
+TEST_F(DepressiogramTest, ASideWithoutARouteShowsNothingOfTheLongwallBefore)
+{
+    // Longwall 5 (5→3) gets its air only through a development face 6 (2→5):
+    // no fresh route. Longwall 7 (2→6) gives its air only to a duct 8 (6→3):
+    // no outgoing route. Longwall 2 has both.
+    const auto branch = [&](int b, int from, int to, int kind) {
+        CreateBranch(t, b);
+        t.BranchStartNode[b] = static_cast<std::int16_t>(from);
+        t.BranchEndNode[b] = static_cast<std::int16_t>(to);
+        t.BranchR[b] = 0.05;
+        t.BranchLength[b] = 100;
+        t.BranchType[b] = static_cast<std::uint8_t>(kind);
+    };
+    CreateNode(t, 5);
+    CreateNode(t, 6);
+    branch(5, 5, 3, 7);
+    branch(6, 2, 5, 10);
+    branch(7, 2, 6, 7);
+    branch(8, 6, 3, 21);
+    auto d = Open();
+    ASSERT_EQ(d->Longwalls, (std::vector<int>{2, 5, 7}));
+    const auto labels = [](const std::vector<TChartPoint> &points) {
+        QStringList texts;
+        for (const TChartPoint &p : points)
+            texts << p.Label;
+        return texts;
+    };
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(d->Choose(0).isEmpty());
+        EXPECT_EQ(d->RouteBranches, (std::vector<int>{1, 2, 4}));
+
+        EXPECT_EQ(d->Choose(1), QStringList{"Не найден путь на свежей !..."});
+        EXPECT_TRUE(d->Fresh.empty());
+        EXPECT_TRUE(d->FreshItems.isEmpty());
+        EXPECT_EQ(d->FreshRows, 0);
+        EXPECT_EQ(d->RouteBranches, (std::vector<int>{5, 4}));
+        EXPECT_EQ(d->RowKind(0), rkLongwall);
+        EXPECT_EQ(d->RowKind(1), rkOutgoing);
+        EXPECT_EQ(d->Outgoing.front().Y, 0);
+        EXPECT_EQ(labels(d->Outgoing), (QStringList{"3", "4"}));
+        EXPECT_EQ(labels(d->Whole), (QStringList{"Лава", "4"}));
+        EXPECT_EQ(d->Whole.front().X, 0);
+        EXPECT_EQ(d->Whole.front().Y, 0);
+        EXPECT_EQ(d->Caption, QStringLiteral("Депрессиограмма через %1 ( N 5)").arg(GetBranchName(t, 5)));
+
+        EXPECT_EQ(d->Choose(2), QStringList{"Не найден путь на исходящей !..."});
+        EXPECT_TRUE(d->Outgoing.empty());
+        EXPECT_TRUE(d->OutgoingItems.isEmpty());
+        EXPECT_EQ(d->RouteBranches, (std::vector<int>{1, 7}));
+        EXPECT_EQ(d->FreshRows, 2);
+        EXPECT_EQ(labels(d->Fresh), (QStringList{"1", "2", "6"}));
+        EXPECT_EQ(labels(d->Whole), (QStringList{"1", "Лава", "Лава"}));
+    }
+}

@@ -322,6 +322,17 @@ TEST_F(NaturalDraught, ABranchAgainstItsFlowIsTurnedWithItsFan)
     EXPECT_EQ(c.Tables().BeginNode[4], 3);
     EXPECT_NEAR(c.Tables().Qn[4], -before, 1e-6);
     EXPECT_EQ(c.BranchRow(4)[hbStart], QStringLiteral("   3"));
+    // Its temperatures stay at their nodes: 28 °C at node 3, where the air enters.
+    EXPECT_EQ(c.Tables().StartTemp[4], 28);
+    EXPECT_EQ(c.Tables().EndTemp[4], 15);
+    EXPECT_EQ(c.Tables().GivenStartTemp[4], 28);
+
+    // An edited temperature at the air's end goes back to the node it belongs to.
+    c.Tables().EndTemp[4] = 30;
+    prompt.Answer(idYes);
+    c.Close();
+    EXPECT_EQ(t.BranchStartTemp[4], 30);
+    EXPECT_EQ(t.BranchEndTemp[4], 28);
 }
 
 TEST_F(NaturalDraught, ClosingWritesBackOnlyAgreedEdits)

@@ -65,19 +65,33 @@ TEST(NodePressures, UnreachedAndDetachedNodesAndAnIntakeFan)
     NodePressuresOfSolved(*t, p);
     EXPECT_EQ(p[5], 0.0);
     EXPECT_EQ(p[6], 0.0);
-    EXPECT_EQ(p[7], DetachedNodePressure);
+    EXPECT_FALSE(HasNodePressure(p[7])) << "a node without branches has no pressure";
+}
 
-    // A fan on a branch drawn towards the surface whose negative H drives the
-    // air from the surface into the mine raises its node by |H|.
-    auto f = FourBranches();
-    f->BranchAuxDepression[4] = 0;
-    std::swap(f->BranchStartNode[1], f->BranchEndNode[1]);
-    f->BranchAuxDepression[1] = -200;
-    ASSERT_EQ(CalcTablesAir(*f), crSolved);
-    NodePressuresOfSolved(*f, p);
-    const double q = f->BranchQ[1];
-    ASSERT_LT(q, 0.0);
-    EXPECT_NEAR(p[2], 200 - 0.01 * q * q, 1e-9);
+TEST(NodePressures, AFanCountsWithTheDirectionTheAirPassesIt)
+{
+    // A fan in the intake 1→2, drawn either way: one that drives the air
+    // into the mine raises node 2 by its depression; one that the main fan
+    // pushes the air through against its drive lowers it.
+    struct Case
+    {
+        bool DrawnTowardsTheSurface;
+        double H;           // as drawn
+        double Added;       // what the fan adds to node 2
+    };
+    for (const Case c : {Case{false, 80, 80}, Case{true, -80, 80}, Case{false, -50, -50}, Case{true, 50, -50}}) {
+        SCOPED_TRACE(c.H);
+        auto f = FourBranches();
+        if (c.DrawnTowardsTheSurface)
+            std::swap(f->BranchStartNode[1], f->BranchEndNode[1]);
+        f->BranchAuxDepression[1] = c.H;
+        ASSERT_EQ(CalcTablesAir(*f), crSolved);
+        const double q = f->BranchQ[1];
+        ASSERT_EQ(q < 0, c.DrawnTowardsTheSurface) << "the air still enters at node 1";
+        std::vector<double> p;
+        NodePressuresOfSolved(*f, p);
+        EXPECT_NEAR(p[2], c.Added - 0.01 * q * q, 1e-9);
+    }
 }
 
 TEST(NodePressures, EachSurfaceNodeIsQueuedOnce)
@@ -176,4 +190,42 @@ TEST(ReportManagerData, BranchListCategoriesAndValues)
     text = QStringLiteral("x");
     EXPECT_FALSE(d.UserFunction(QStringLiteral("НетТакой"), text));
     EXPECT_EQ(text, QStringLiteral("x"));
+}
+
+TEST(ReportManagerData, SumsAddTheAirOfEachBranchAndANodeWithoutBranchesHasNoPressure)
+{
+    // Two internal leaks carrying 4.56 and 3.73 m³/s the same way, the second
+    // drawn backwards; an intake shaft drawn against its 20 m³/s, whose norm is 20.
+    auto t = FourBranches();
+    t->BranchType[1] = 15;
+    t->BranchType[2] = 1;
+    t->BranchType[3] = 20;
+    t->BranchType[4] = 2;
+    std::swap(t->BranchStartNode[1], t->BranchEndNode[1]);
+    std::swap(t->BranchStartNode[3], t->BranchEndNode[3]);
+    t->BranchQ[1] = -20;
+    t->BranchQ[2] = 4.56;
+    t->BranchQ[3] = -3.73;
+    t->BranchQ[4] = 20;
+    t->BranchNormativeFlow[1] = 20;
+    t->BranchNormativeFlow[4] = 20;
+    CreateNode(*t, 12);
+    TReportManagerData d(*t);
+    EXPECT_DOUBLE_EQ(d.QSupplyShafts, 20);
+    EXPECT_DOUBLE_EQ(d.QMainFans, 20);
+    QString text;
+    ASSERT_TRUE(d.UserFunction(QStringLiteral("QВнутрУт"), text));
+    EXPECT_EQ(text, QStringLiteral("8,29"));
+    d.Sources.CurrentBranch = 1;
+    ASSERT_TRUE(d.UserFunction(QStringLiteral("DQ"), text));
+    EXPECT_EQ(text, QStringLiteral("0,00"));
+
+    NodePressuresOfSolved(*t, d.Sources.NodePressures);
+    Variant v;
+    d.Sources.CurrentNode = 12;
+    ASSERT_TRUE(d.GetValue(QStringLiteral("ДавленУзл"), v));
+    EXPECT_EQ(v.ToString(), QString());
+    d.Sources.CurrentNode = 2;
+    ASSERT_TRUE(d.GetValue(QStringLiteral("ДавленУзл"), v));
+    EXPECT_FALSE(v.ToString().isEmpty());
 }

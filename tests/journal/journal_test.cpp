@@ -58,6 +58,11 @@ TEST(Journal, ValuesAtTheirEmptyConditionPrintEmpty)
     EXPECT_EQ(FormatWaternity(m), QString());
     m.Temperature = 0.0;
     EXPECT_EQ(FormatTemperature(m), QString());
+    // The program's "not given" marker is no temperature.
+    for (double marker : {-40.0, -41.5})
+        EXPECT_EQ(FormatTemperature(TBranchRecord{1, QString(), 0, 0, 0, marker, 0}), QString()) << marker;
+    m.Temperature = -39.9;
+    EXPECT_EQ(FormatTemperature(m), QStringLiteral("-39,9"));
 }
 
 TEST(Journal, FileNameHelpers)

@@ -568,9 +568,9 @@ bool EditBranchFan(QWidget *owner, int branchNo, QString &fanName, double &a, do
                    int &efficiency)
 {
     TFanEditor &e = FanEditor;
-    e.Open(branchNo, fanName, a, b, q, curveIndex, efficiency);
     if (!e.Tables)
         e.Tables = &Net;
+    e.Open(branchNo, fanName, a, b, q, curveIndex, efficiency);
     TfrmEditFan form(e, owner);
     e.Services.AskName = [&form](QString &text, const QString &title) { return AskName(&form, text, title); };
     e.Services.AskEfficiency = [&form](int &value) { return AskFanEfficiency(&form, value); };

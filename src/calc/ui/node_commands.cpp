@@ -40,7 +40,8 @@ void InstallNodePressureCommands(TfrmMain &mainWindow)
         std::vector<double> pressures;
         if (!ValidItemIndex(node) || !QuietNodePressures(pressures))
             return std::nullopt;
-        return pressures[static_cast<std::size_t>(node)];
+        const double p = pressures[static_cast<std::size_t>(node)];
+        return HasNodePressure(p) ? std::optional<double>(p) : std::nullopt;
     };
     TfrmMain *w = &mainWindow;
     mainWindow.SetNormalAirCommandHandler(QStringLiteral("TaskNodePress"), [w] { RunNodePressures(w, Net); });

@@ -13,7 +13,8 @@ TJournalNetwork ProgramNetwork()
     net.GetBranchInfoBlock = [] {
         tunvex_api::BranchInfoBlock block{};
         tunvex_api::GetBranchInfoBlock(&block);
-        return TJournalBranchTables{block.BranchNo, block.BranchQ, block.BranchStartTemp, block.BranchArea};
+        return TJournalBranchTables{block.BranchNo, block.BranchQ, block.BranchStartTemp, block.BranchArea,
+                                    block.BranchEndTemp};
     };
     // The program's text is copied at once: it lives only until the name changes.
     net.GetBranchName = [](int n) { return DecodeCp1251(QByteArray(tunvex_api::GetBranchName(n))); };

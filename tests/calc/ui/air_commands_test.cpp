@@ -15,10 +15,12 @@
 #include "shell/ui/frm_main.h"
 #include "shell/ui/table_commands.h"
 #include "cut_texts.h"
+#include "mirror_network.h"
 #include "modal.h"
 #include "prepared_texts.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -153,6 +156,29 @@ protected:
 
 const QChar CR = u'\r';
 
+// Texts of fields separated by '|' or '/' that agree, where numbers may differ
+// by a unit of their last shown decimal: a solve of the mirror agrees with
+// the network's only within the solver's tolerance.
+bool SameWithinLastDigit(const QString &a, const QString &b)
+{
+    static const QRegularExpression separators(QStringLiteral("[|/]"));
+    const QStringList x = a.split(separators), y = b.split(separators);
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i) {
+        QString p = x[i].trimmed(), q = y[i].trimmed();
+        if (p == q)
+            continue;
+        const int comma = static_cast<int>(p.indexOf(u','));
+        const int decimals = comma < 0 ? 0 : static_cast<int>(p.size()) - comma - 1;
+        bool okP = false, okQ = false;
+        const double u = p.replace(u',', u'.').toDouble(&okP), v = q.replace(u',', u'.').toDouble(&okQ);
+        if (!okP || !okQ || std::fabs(u - v) > std::pow(10.0, -decimals) * 1.001 + 1e-4 * std::fabs(u))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(AirCommands, F2SolvesAndListsTheCategories)
@@ -205,6 +231,34 @@ TEST_F(AirCommands, F2SolvesAndListsTheCategories)
     EXPECT_TRUE(prompt.Asked.empty());
     EXPECT_EQ(frmAirTablN, nullptr);
     EXPECT_NE(Net.BranchQ[some], 0);
+}
+
+TEST_F(AirCommands, CategoryTotalsAddTheAirWhicheverWayTheBranchesAreDrawn)
+{
+    // The totals rows of every category, as the window shows them.
+    const auto totals = [&] {
+        QStringList rows;
+        RunWith<TfrmAirTablN>("TaskAirDistribution", frmAirTablN, [&](TfrmAirTablN &f) {
+            for (int index = acInternalLeaks; index <= acStopeSections; ++index) {
+                f.cbxDiap->setCurrentIndex(index);
+                emit f.cbxDiap->activated(index);
+                const int last = f.sgAirDebt->rowCount() - 1;
+                rows << Cell(f.sgAirDebt, last, 0) + u'|' + Cell(f.sgAirDebt, last, 3).trimmed() + u'/'
+                            + Cell(f.sgAirDebt, last, 4).trimmed();
+            }
+        });
+        return rows;
+    };
+    const QStringList drawn = totals();
+    ASSERT_EQ(drawn.size(), acStopeSections);
+    EXPECT_TRUE(drawn.join(u' ').contains(QStringLiteral("Итого:")));
+    MirrorBranches(Net, EveryNthBranch(Net, 3));
+    const QStringList mirrored = totals();
+    ASSERT_EQ(mirrored.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i)
+        EXPECT_TRUE(SameWithinLastDigit(mirrored[i], drawn[i]))
+            << mirrored[i].toStdString() << "\n" << drawn[i].toStdString();
+    EXPECT_FALSE(drawn.join(u' ').contains(u'-'));
 }
 
 TEST_F(AirCommands, UnsolvableNetworkShowsTheCodeAndNothingElse)
@@ -571,6 +625,43 @@ TEST_F(AirCommands, NaturalDraughtOpensOnTheSampleAndCalculates)
     });
     EXPECT_TRUE(opened);
     EXPECT_FALSE(w->Document().Modified());
+}
+
+TEST_F(AirCommands, NaturalDraughtAndSpeedsAreTheSameWhicheverWayTheBranchesAreDrawn)
+{
+    // The natural draught's branch table after "Расчёт" and the speed table
+    // with its marks, as the windows show them; the speed table's nodes and
+    // flow follow the drawing.
+    const auto shown = [&] {
+        QStringList rows;
+        RunWith<TfrmHet>("mnuGetHet", frmHet, [&](TfrmHet &f) {
+            QTest::mouseClick(f.BtbStart, Qt::LeftButton);
+            EXPECT_TRUE(f.Calc().Tables().Results);
+            for (int row = 0; row < f.TablT->rowCount(); ++row) {
+                QStringList cells;
+                for (int c = 0; c < HetBranchColumnCount; ++c)
+                    cells << Cell(f.TablT, row, c);
+                rows << cells.join(u'|');
+            }
+            QTest::mouseClick(f.BtbExit, Qt::LeftButton);
+        });
+        RunWith<TfrmCntrAirSpeed>("mnuSpeedCheck", frmCntrAirSpeed, [&](TfrmCntrAirSpeed &f) {
+            QTableWidget *grid = f.sgAirSpeed;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                rows << QStringList{Cell(grid, row, 0), Cell(grid, row, 3), Cell(grid, row, 5), Cell(grid, row, 6),
+                                    Cell(grid, row, 7), QString::number(f.Table.State(f.Table.SpeedRows[row]))}
+                            .join(u'|');
+        });
+        return rows;
+    };
+    const QStringList drawn = shown();
+    ASSERT_GT(drawn.size(), 20);
+    MirrorBranches(Net, EveryNthBranch(Net, 3));
+    const QStringList mirrored = shown();
+    ASSERT_EQ(mirrored.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i)
+        EXPECT_TRUE(SameWithinLastDigit(mirrored[i], drawn[i]))
+            << mirrored[i].toStdString() << "\n" << drawn[i].toStdString();
 }
 
 TEST_F(AirCommands, NaturalDraughtEditedAltitudesGoBackOnlyWhenSaved)

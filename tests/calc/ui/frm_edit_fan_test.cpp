@@ -7,6 +7,7 @@
 #include "calc/ui/frm_print_fan.h"
 #include "calc/ui/frm_splein.h"
 #include "file_bytes.h"
+#include "mirror_network.h"
 #include "pdf_printer.h"
 #include "calc/solver.h"
 #include "model/scheme_file.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -545,6 +547,52 @@ TEST(FanEditorWindow, TheBranchDialogsFanButtonOpensTheEditor)
     }
     BranchDialogHost = {};
     BranchDialogHooks = {};
+}
+
+TEST(FanEditorWindow, TheWorkingPointIsTheSameWithTheFansBranchDrawnEitherWay)
+{
+    // The fan button of the branch dialog, then "OK" of the editor, on the
+    // sample and on its mirror (the fan's branch and a third of the others
+    // drawn the other way).
+    const auto fields = [](bool mirrored) {
+        TSampleMine mine;
+        if (mirrored) {
+            std::vector<int> turned = EveryNthBranch(*mine.Tables, 3);
+            if (std::find(turned.begin(), turned.end(), mine.Branch) == turned.end())
+                turned.push_back(mine.Branch);
+            MirrorBranches(*mine.Tables, turned);
+        }
+        BranchDialogHost.Tables = mine.Tables.get();
+        BranchDialogHost.Doc = &mine.Doc;
+        BranchDialogHooks = {};
+        BranchDialogHooks.Fan = [](TfrmBranch &dialog) { EditBranchFanCommand(dialog, SampleFolder); };
+        QStringList texts;
+        {
+            TScriptedPrompt prompt;
+            prompt.Answer(idYes);
+            TPromptAnswerer answerer;
+            TfrmBranch dialog;
+            dialog.Fill(QStringLiteral("Ветвь"), mine.Branch, false);
+            WhenEditorShown([](TfrmEditFan &form) { form.BitBtn7->click(); });
+            dialog.bbtnAuxDepr->click();
+            texts << dialog.edAuxDepr->text() << dialog.edRes->text() << dialog.edAirDebt->text()
+                  << dialog.xqeDepr->text();
+        }
+        BranchDialogHost = {};
+        BranchDialogHooks = {};
+        return texts;
+    };
+    const QStringList drawn = fields(false);
+    const QStringList mirrored = fields(true);
+    ASSERT_EQ(drawn.size(), 4);
+    ASSERT_EQ(mirrored.size(), 4);
+    // The solves of the two agree within the solver's tolerance.
+    const auto number = [](QString text) { return text.trimmed().replace(u',', u'.').toDouble(); };
+    EXPECT_GT(number(drawn[0]), 0);
+    EXPECT_NEAR(number(mirrored[0]), -number(drawn[0]), 1e-4 * number(drawn[0]))
+        << "the depression keeps the fan's direction";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(number(mirrored[i]), number(drawn[i]), 1e-4 * number(drawn[i])) << i;
 }
 
 // A new characteristic of a stored type that cannot be written leaves no

@@ -3,7 +3,9 @@
 #include "calc/ui/frm_altitude.h"
 #include "calc/ui/frm_pres.h"
 #include "calc/ui/node_commands.h"
+#include "platform/float_format.h"
 #include "platform/prompt.h"
+#include "scheme/scheme_render.h"
 #include "shell/ui/frm_main.h"
 #include "../four_branches.h"
 #include "cut_texts.h"
@@ -98,6 +100,49 @@ TEST(NodeWindows, PressuresOfTheSolvedSnapshot)
     EXPECT_EQ(Cell(form.StringGrid2, 1, 5), QStringLiteral("0.0"));
     EXPECT_EQ(Cell(form.StringGrid2, 102, 0), QStringLiteral("1010"));
     EXPECT_EQ(Cell(form.StringGrid2, 102, 3), QString()); // node 1012 has no branch
+}
+
+TEST(NodeWindows, PressuresFromTheMenuCountAFanWithTheAirAndShowNoneForANodeWithoutBranches)
+{
+    QTemporaryDir config, folder;
+    qputenv("TUNVEX_CONFIG_DIR", config.path().toUtf8());
+    TScriptedPrompt prompt;
+    ClearAllItems(Net);
+    {
+        TfrmMain w(QStringList{QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine")}, folder.path());
+        InstallNodePressureCommands(w);
+        w.FormActivate();
+        // The four branches with a fan in the intake 1→2, drawn towards the
+        // surface, that the main fan pushes the air through against its drive;
+        // node 12 has no branch.
+        MakeFourBranches(Net);
+        std::swap(Net.BranchStartNode[1], Net.BranchEndNode[1]);
+        Net.BranchAuxDepression[1] = 50;
+        CreateNode(Net, 12);
+        ASSERT_EQ(CalcTablesAir(Net), crSolved);
+        const double q = Net.BranchQ[1];
+        ASSERT_LT(q, 0);
+        bool opened = false;
+        WhenModal([&] {
+            auto *form = qobject_cast<TfrmPres *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            opened = true;
+            EXPECT_EQ(Cell(form->StringGrid2, 1, 3), FloatToStrF(-50 - 0.01 * q * q, ffFixed, 15, 1));
+            EXPECT_EQ(Cell(form->StringGrid2, 2, 3), QString()); // node 12
+        });
+        w.Action(QStringLiteral("TaskNodePress"))->trigger();
+        EXPECT_TRUE(opened);
+
+        // The scheme's labels: a pressure for node 2, none for node 12.
+        std::vector<double> p;
+        ASSERT_TRUE(w.SchemeOverlays().NodePressures(p));
+        TViewChecks checks;
+        checks.NodePressures = true;
+        EXPECT_EQ(NodeLabelLines(Net, 2, p[2], checks).size(), 1u);
+        EXPECT_TRUE(NodeLabelLines(Net, 12, p[12], checks).empty());
+    }
+    EXPECT_TRUE(prompt.Asked.empty());
+    ClearAllItems(Net);
 }
 
 // The designed column widths are a minimum: a value wider than its column is

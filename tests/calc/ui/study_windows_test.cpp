@@ -49,6 +49,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -349,6 +350,40 @@ TEST_F(StudyWindows, DepressiogramShowsTheRouteAndPrintsItsChart)
     EXPECT_FALSE(RunWith<TfrmDepres>([] { RunDepressiogram(nullptr); }, [](TfrmDepres &) {}));
     ASSERT_EQ(prompt.Asked.size(), 1u);
     EXPECT_TRUE(prompt.Asked[0].Text.startsWith("Не задана длина 1 ветвей!!!"));
+}
+
+TEST_F(StudyWindows, DepressiogramShowsNothingOfTheLongwallBeforeOnASideWithoutARoute)
+{
+    // Longwall 5 (5→3) gets its air only through a development face (2→5).
+    CreateNode(Net, 5);
+    for (const auto &[b, from, to, kind] : {std::tuple{5, 5, 3, 7}, std::tuple{6, 2, 5, 10}}) {
+        CreateBranch(Net, b);
+        Net.BranchStartNode[b] = static_cast<std::int16_t>(from);
+        Net.BranchEndNode[b] = static_cast<std::int16_t>(to);
+        Net.BranchR[b] = 0.05;
+        Net.BranchType[b] = static_cast<std::uint8_t>(kind);
+    }
+    for (int b = 1; b <= 6; ++b)
+        Net.BranchLength[b] = 100;
+    Net.BranchType[2] = 7;
+    const bool opened = RunWith<TfrmDepres>([] { RunDepressiogram(nullptr); }, [&](TfrmDepres &f) {
+        ASSERT_EQ(f.StringGrid1->rowCount(), 3);
+        ASSERT_EQ(f.FreshList->count(), 2);
+        f.ComboBox1->setFocus();
+        QTest::keyClick(f.ComboBox1, Qt::Key_Down);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Депрессиограмма через %1 ( N 5)").arg(GetBranchName(Net, 5)));
+        ASSERT_EQ(f.StringGrid1->rowCount(), 2);
+        EXPECT_EQ(f.StringGrid1->item(0, 0)->text(), "5");
+        EXPECT_EQ(f.StringGrid1->item(0, 0)->background().color(), QColor(Qt::yellow));
+        EXPECT_EQ(f.StringGrid1->item(1, 0)->text(), "4");
+        EXPECT_EQ(f.FreshList->count(), 0);
+        EXPECT_EQ(f.FreshChart->Series[0]->count(), 0);
+        EXPECT_EQ(f.WholeChart->Labels(), (QStringList{"Лава", "4"}));
+        EXPECT_EQ(f.OutgoingChart->Series[0]->at(0).y(), 0);
+    });
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(prompt.Asked.size(), 1u);
+    EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Не найден путь на свежей !..."));
 }
 
 // The main window on the sample mine, solved, with the air commands.

@@ -455,6 +455,38 @@ TEST_F(FrmKerstalTest, RefreshTakesTheNetworkAndShowsItsLog)
     EXPECT_TRUE(w->FileSave->isEnabled());
 }
 
+TEST_F(FrmKerstalTest, RefreshAndTheRecordDialogTakeTheAirOfABranchDrawnAgainstIt)
+{
+    // Branch 1 is drawn from node 2 to node 1 and carries its 10 m³/s from 1
+    // to 2: the air enters at its end, at 16 °C. Branch 2 has no temperature.
+    std::swap(Net.BranchStartNode[1], Net.BranchEndNode[1]);
+    Net.BranchQ[1] = -10;
+    Net.BranchEndTemp[1] = 16;
+    Net.BranchStartTemp[2] = TempNotGiven;
+    WriteJournal(QStringLiteral("A"), {{{1, 2}}});
+    OpenFolderAtStart();
+    auto w = Window();
+    ASSERT_TRUE(Activate(*w));
+    Select(*w, 0, 0);
+    QTest::keyClick(w->tvKerstal, Qt::Key_U, Qt::ControlModifier);
+    QTreeWidgetItem *first = w->lvRecords->topLevelItem(0);
+    EXPECT_EQ(first->text(2), QStringLiteral("0,83"));
+    EXPECT_EQ(first->text(3), QStringLiteral("600"));
+    EXPECT_EQ(first->text(4), QStringLiteral("16,0"));
+    EXPECT_EQ(first->text(9), QStringLiteral("120"));
+    EXPECT_EQ(first->text(14), QString()) << "no temperature is given";
+
+    QStringList shown;
+    WhenDialog([&shown](QDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("edInNumber"))->setText(QStringLiteral("1"));
+        for (const char *name : {"edInOut", "edInSpeed", "edInTemperature"})
+            shown << d->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+        d->reject();
+    });
+    w->NewRecord->trigger();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("600"), QStringLiteral("0,83333333"), QStringLiteral("16")}));
+}
+
 TEST_F(FrmKerstalTest, NewRecordGoesBeforeTheSelectedOneWhenItsDialogIsConfirmed)
 {
     WriteJournal(QStringLiteral("A"), {{{1, 1}, {2, 2}}});
