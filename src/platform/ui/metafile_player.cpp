@@ -11,9 +11,12 @@
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 
+#include <QtGui/QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -24,6 +27,25 @@ constexpr int MaxSavedStates = 1024;
 constexpr int MaxObjects = 65536;
 constexpr int MaxDibSide = 32768;
 constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
+
+// Clip paths are combined by a path clipper whose cost grows with the
+// product of the two paths' sizes (each crossing of their edges is a
+// vertex to follow). One combination may cost so much, and all of a
+// play together so much more; past that the picture is drawn with the
+// last clip that could be formed. Clips given as rectangles and regions
+// are combined as regions, whose cost stays near their size.
+constexpr std::int64_t MaxClipStep = 25000;
+constexpr std::int64_t MaxClipWork = 150000;
+// A clip path made by joining paths (XOR) grows without a clipper; it
+// stops growing here.
+constexpr std::int64_t MaxClipPathSize = 100000;
+
+// How clip records combine the new area with the clip (RGN_*).
+constexpr int RgnAnd = 1;
+constexpr int RgnOr = 2;
+constexpr int RgnXor = 3;
+constexpr int RgnDiff = 4;
+constexpr int RgnCopy = 5;
 
 // Text alignment bits (TA_*), background modes, fill modes, options.
 constexpr std::uint32_t TaUpdateCp = 1;
@@ -107,7 +129,10 @@ struct TDcState
     QPointF ViewportOrg;
     QPointF ViewportExt{1, 1};
     QTransform World;
-    QPainterPath Clip; // in the painter's coordinates
+    // The clip, in the painter's device coordinates: the region (what
+    // rectangles made) and, when a path took part, that path as well.
+    QRegion ClipRegion;
+    std::optional<QPainterPath> ClipPath;
     QPointF Position;
     bool Clockwise = false;
 };
@@ -247,19 +272,26 @@ public:
     {
         m_wmf = header.Type == TMetafileType::Wmf;
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
-        QPainterPath base;
-        base.addRect(target);
-        if (painter.hasClipping())
-            base = base.intersected(painter.clipPath());
-        m_base = base;
-        m_state.Clip = base;
+        // Nothing falls outside the target and the painter's own clip; the
+        // state saved here is what each new clip of the picture starts from.
+        m_painter.setClipRect(target, Qt::IntersectClip);
+        m_painter.save();
+        const QRectF whole = m_outer.mapRect(target);
+        m_whole = QRect(QPoint(int(std::floor(std::clamp(whole.left(), -1e9, 1e9))), int(std::floor(std::clamp(whole.top(), -1e9, 1e9)))),
+                        QPoint(int(std::ceil(std::clamp(whole.right(), -1e9, 1e9))), int(std::ceil(std::clamp(whole.bottom(), -1e9, 1e9)))));
+        m_state.ClipRegion = QRegion(m_whole);
+        m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
+                         QPointF(target.width(), target.height()));
         if (m_wmf) {
             m_state.WindowOrg = frame.topLeft();
             m_state.WindowExt = QPointF(frame.width(), frame.height());
         }
         UpdateTransform();
-        ApplyClip();
     }
+
+    ~TMetafilePlayer() { m_painter.restore(); }
+    TMetafilePlayer(const TMetafilePlayer &) = delete;
+    TMetafilePlayer &operator=(const TMetafilePlayer &) = delete;
 
     bool Record(TMetafileRecord &record)
     {
@@ -297,12 +329,10 @@ private:
                 viewport = QPointF(std::copysign(scale, sx), std::copysign(scale, sy));
             }
             const QTransform toDevice = Map(s.WindowOrg, window, s.ViewportOrg, viewport);
-            const QTransform toTarget =
-                Map(m_frame.topLeft(), QPointF(m_frame.width(), m_frame.height()), m_target.topLeft(),
-                    QPointF(m_target.width(), m_target.height()));
-            page = s.World * toDevice * toTarget;
+            page = s.World * toDevice * m_toTarget;
         }
         m_transform = page;
+        m_device = page * m_outer;
         const double det = page.determinant();
         m_valid = std::isfinite(det) && det != 0 && std::isfinite(page.dx()) && std::isfinite(page.dy());
         m_scale = m_valid ? std::sqrt(std::abs(det)) : 0;
@@ -316,27 +346,196 @@ private:
         return QTransform(sx, 0, 0, sy, vorg.x() - org.x() * sx, vorg.y() - org.y() * sy);
     }
 
-    void ApplyClip()
+    // ------------------------------------------------------------ clipping
+
+    // The clip is set on the painter when something is drawn, not by each
+    // clip record: a run of clip records costs only their combining.
+    void PrepareClip()
     {
-        m_painter.setTransform(m_outer);
-        m_painter.setClipPath(m_state.Clip, Qt::ReplaceClip);
+        if (!m_clipDirty)
+            return;
+        m_clipDirty = false;
+        m_painter.restore();
+        m_painter.save();
+        const TDcState &s = m_state;
+        if (!s.ClipPath && Whole(s.ClipRegion))
+            return;
+        m_painter.setTransform(QTransform());
+        if (s.ClipPath)
+            m_painter.setClipPath(*s.ClipPath, Qt::IntersectClip);
+        if (!Whole(s.ClipRegion))
+            m_painter.setClipRegion(s.ClipRegion, Qt::IntersectClip);
     }
 
-    void ClipWith(const QPainterPath &logical, int mode)
+    bool Whole(const QRegion &region) const { return region.rectCount() == 1 && region.boundingRect() == m_whole; }
+
+    // Whether the mapping keeps rectangles upright, so that they stay
+    // rectangles on the device.
+    static bool Upright(const QTransform &t)
+    {
+        return t.type() <= QTransform::TxScale || (t.type() == QTransform::TxRotate && t.m11() == 0 && t.m22() == 0);
+    }
+
+    // The device pixels a rectangle in device coordinates covers: those
+    // whose centres it holds, as the device fills it.
+    QRect DevicePixels(const QRectF &r) const
+    {
+        const auto near = [](double v, int low, int high) {
+            return int(std::lround(std::clamp(v, double(low) - 1, double(high) + 2)));
+        };
+        const int left = near(r.left(), m_whole.left(), m_whole.right());
+        const int right = near(r.right(), m_whole.left(), m_whole.right());
+        const int top = near(r.top(), m_whole.top(), m_whole.bottom());
+        const int bottom = near(r.bottom(), m_whole.top(), m_whole.bottom());
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+
+    // A clip rectangle in logical units.
+    void ClipRect(const QRectF &logical, int mode)
     {
         if (!m_valid)
             return;
-        const QPainterPath path = m_transform.map(logical);
-        QPainterPath &clip = m_state.Clip;
+        if (Upright(m_device))
+            ClipRegion(QRegion(DevicePixels(m_device.mapRect(logical.normalized()))), mode);
+        else
+            ClipPath(m_device.map(RectPath(logical)), mode);
+    }
+
+    // A region in device coordinates combined with the clip.
+    void ClipRegion(const QRegion &region, int mode)
+    {
+        TDcState &s = m_state;
         switch (mode) {
-        case 1: clip = clip.intersected(path); break;                      // RGN_AND
-        case 2: clip = clip.united(path).intersected(m_base); break;       // RGN_OR
-        case 3: clip = (clip.united(path) - clip.intersected(path)).intersected(m_base); break; // RGN_XOR
-        case 4: clip = clip.subtracted(path); break;                       // RGN_DIFF
-        case 5: clip = path.intersected(m_base); break;                    // RGN_COPY
+        case RgnAnd: s.ClipRegion &= region; break;
+        case RgnDiff: s.ClipRegion -= region; break;
+        case RgnCopy:
+            s.ClipRegion = region & QRegion(m_whole);
+            s.ClipPath.reset();
+            break;
+        case RgnOr:
+        case RgnXor:
+            if (s.ClipPath) {
+                if (region.rectCount() * 5 > MaxClipPathSize)
+                    return;
+                QPainterPath path;
+                path.addRegion(region);
+                ClipPath(path, mode);
+                return;
+            }
+            s.ClipRegion = (mode == RgnOr ? s.ClipRegion | region : s.ClipRegion ^ region) & QRegion(m_whole);
+            break;
         default: return;
         }
-        ApplyClip();
+        m_clipDirty = true;
+    }
+
+    // A path in device coordinates combined with the clip; the clip stays
+    // as it was when the combination would cost more than is left for it.
+    void ClipPath(const QPainterPath &path, int mode)
+    {
+        TDcState &s = m_state;
+        std::optional<QPainterPath> result;
+        switch (mode) {
+        case RgnCopy:
+            s.ClipRegion = QRegion(m_whole);
+            s.ClipPath = path;
+            m_clipDirty = true;
+            return;
+        case RgnAnd:
+            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnAnd) : path;
+            break;
+        case RgnDiff:
+            // Taken from the whole area, a path is the whole with it
+            // joined under the even-odd rule: no clipper needed.
+            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnDiff) : Joined(WholePath(), path);
+            break;
+        case RgnOr:
+            if (const std::optional<QPainterPath> clip = ClipAsPath())
+                result = Combined(*clip, path, RgnOr);
+            break;
+        case RgnXor:
+            if (const std::optional<QPainterPath> clip = ClipAsPath())
+                result = Joined(*clip, path);
+            break;
+        default: return;
+        }
+        if (!result)
+            return;
+        if (mode == RgnOr || mode == RgnXor)
+            s.ClipRegion = QRegion(m_whole);
+        s.ClipPath = std::move(result);
+        m_clipDirty = true;
+    }
+
+    QPainterPath WholePath() const { return RectPath(QRectF(m_whole)); }
+
+    // The whole clip as one path: the region's rectangles, cut by the path.
+    std::optional<QPainterPath> ClipAsPath()
+    {
+        const TDcState &s = m_state;
+        if (Whole(s.ClipRegion))
+            return s.ClipPath ? *s.ClipPath : WholePath();
+        if (s.ClipRegion.rectCount() * 5 > MaxClipPathSize)
+            return std::nullopt;
+        QPainterPath region;
+        region.addRegion(s.ClipRegion);
+        return s.ClipPath ? Combined(*s.ClipPath, region, RgnAnd) : region;
+    }
+
+    // What a path costs the clipper: its lines, and its curves as the few
+    // lines each becomes.
+    static std::int64_t PathSize(const QPainterPath &path)
+    {
+        std::int64_t size = 0;
+        for (int i = 0, n = path.elementCount(); i < n; ++i) {
+            const QPainterPath::ElementType type = path.elementAt(i).type;
+            size += type == QPainterPath::CurveToElement ? 4 : type == QPainterPath::CurveToDataElement ? 0 : 1;
+        }
+        return std::max<std::int64_t>(size, 1);
+    }
+
+    bool Afford(std::int64_t work)
+    {
+        if (work > MaxClipStep || work > m_clipWork)
+            return false;
+        m_clipWork -= work;
+        return true;
+    }
+
+    std::optional<QPainterPath> Combined(const QPainterPath &a, const QPainterPath &b, int mode)
+    {
+        if (!Afford(PathSize(a) * PathSize(b)))
+            return std::nullopt;
+        switch (mode) {
+        case RgnAnd: return a.intersected(b);
+        case RgnOr: return a.united(b);
+        default: return a.subtracted(b);
+        }
+    }
+
+    // The area of a path filled by its own rule, as a path filled even-odd.
+    std::optional<QPainterPath> EvenOdd(const QPainterPath &path)
+    {
+        if (path.fillRule() == Qt::OddEvenFill)
+            return path;
+        const std::int64_t size = PathSize(path);
+        if (!Afford(size * size))
+            return std::nullopt;
+        return path.simplified();
+    }
+
+    // Two paths filled together even-odd: what lies in one of them only.
+    std::optional<QPainterPath> Joined(const QPainterPath &a, const QPainterPath &b)
+    {
+        if (PathSize(a) + PathSize(b) > MaxClipPathSize)
+            return std::nullopt;
+        std::optional<QPainterPath> joined = EvenOdd(a);
+        const std::optional<QPainterPath> other = joined ? EvenOdd(b) : std::nullopt;
+        if (!other)
+            return std::nullopt;
+        joined->addPath(*other);
+        joined->setFillRule(Qt::OddEvenFill);
+        return joined;
     }
 
     static QPainterPath RectPath(const QRectF &r)
@@ -366,7 +565,7 @@ private:
         m_state = m_saved[size_t(level)];
         m_saved.resize(size_t(level));
         UpdateTransform();
-        ApplyClip();
+        m_clipDirty = true;
     }
 
     // The lowest free slot, as the WMF object table fills; false when full.
@@ -502,6 +701,7 @@ private:
         }
         if (!m_valid)
             return;
+        PrepareClip();
         UsePainterMapping();
         path.setFillRule(m_state.FillRule);
         if (fill && !m_state.Brush.Null()) {
@@ -627,6 +827,7 @@ private:
     {
         if (!m_valid || m_inPath)
             return;
+        PrepareClip();
         UsePainterMapping();
         m_painter.fillRect(r.normalized(), brush);
     }
@@ -649,13 +850,16 @@ private:
         if (!m_valid || m_inPath)
             return;
         const QPointF p = m_transform.map(at);
+        PrepareClip();
         m_painter.setTransform(m_outer);
         m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), color);
     }
 
     // The part src of the image in the logical rectangle dest; a negative
-    // width or height of dest mirrors it.
-    void Image(QImage image, const QRectF &dest, QRectF src, bool bottomUp, std::uint32_t rop)
+    // width or height of dest mirrors it. It goes through the whole mapping,
+    // the world transform with it: a turned or flipped transform turns or
+    // flips the image, as it would any shape.
+    void Image(QImage image, const QRectF &dest, QRectF src, bool bottomUp, std::uint32_t rop, double opacity = 1)
     {
         if (image.isNull() || !m_valid || m_inPath)
             return;
@@ -668,10 +872,12 @@ private:
             src.moveLeft(image.width() - src.left() - src.width());
         if (dest.height() < 0)
             src.moveTop(image.height() - src.top() - src.height());
-        const QRectF onTarget = m_transform.mapRect(dest.normalized());
-        m_painter.setTransform(m_outer);
+        PrepareClip();
+        m_painter.setTransform(m_transform * m_outer);
         m_painter.setCompositionMode(BlitMode(rop));
-        m_painter.drawImage(onTarget, image, src);
+        m_painter.setOpacity(opacity);
+        m_painter.drawImage(dest.normalized(), image, src);
+        m_painter.setOpacity(1);
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
@@ -680,6 +886,7 @@ private:
     {
         if (!m_valid || m_inPath)
             return;
+        PrepareClip();
         const TDcState &s = m_state;
         if (s.TextAlign & TaUpdateCp)
             at = s.Position;
@@ -956,8 +1163,8 @@ private:
             }
             return WmfDib(p, 16, QRectF(p.I16(14), p.I16(12), p.I16(10), p.I16(8)),
                           QRectF(p.I16(6), p.I16(4), p.I16(10), p.I16(8)), p.U32(0), 0);
-        case wmf::IntersectClipRect: ClipWith(RectPath(ReversedRect(p, 0)), 1); break;
-        case wmf::ExcludeClipRect: ClipWith(RectPath(ReversedRect(p, 0)), 4); break;
+        case wmf::IntersectClipRect: ClipRect(ReversedRect(p, 0), RgnAnd); break;
+        case wmf::ExcludeClipRect: ClipRect(ReversedRect(p, 0), RgnDiff); break;
         default: break; // mapping modes, viewport, raster modes and the rest: nothing to draw
         }
         return true;
@@ -1273,11 +1480,14 @@ private:
         case emr::StrokeAndFillPath: EndPathOp(true, true); break;
         case emr::SelectClipPath:
             m_inPath = false;
-            ClipWith(m_path, int(p.U32(0)));
+            if (m_valid) {
+                m_path.setFillRule(s.FillRule);
+                ClipPath(m_device.map(m_path), int(p.U32(0)));
+            }
             m_path = QPainterPath();
             break;
-        case emr::IntersectClipRect: ClipWith(RectPath(RectL(p, 0)), 1); break;
-        case emr::ExcludeClipRect: ClipWith(RectPath(RectL(p, 0)), 4); break;
+        case emr::IntersectClipRect: ClipRect(RectL(p, 0), RgnAnd); break;
+        case emr::ExcludeClipRect: ClipRect(RectL(p, 0), RgnDiff); break;
         case emr::ExtTextOutW: return EmfText(p, true);
         case emr::ExtTextOutA: return EmfText(p, false);
         case emr::StretchDIBits:
@@ -1305,8 +1515,12 @@ private:
     std::vector<TDcState> m_saved;
     std::vector<TGdiObject> m_objects;
     size_t m_firstFree = 0;
-    QPainterPath m_base;
+    QRect m_whole;
+    QTransform m_toTarget;
     QTransform m_transform;
+    QTransform m_device;
+    std::int64_t m_clipWork = MaxClipWork;
+    bool m_clipDirty = false;
     double m_scale = 0;
     bool m_valid = false;
     bool m_damaged = false;
