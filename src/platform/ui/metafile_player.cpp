@@ -5,16 +5,17 @@
 #include "platform/ui/qt_canvas.h"
 
 #include <QtCore/QtEndian>
+#include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
-#include <QtGui/QTransform>
-
 #include <QtGui/QRegion>
+#include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <variant>
@@ -62,6 +63,8 @@ constexpr int BkOpaque = 2;
 constexpr int FillWinding = 2;
 
 // Pen and brush styles.
+constexpr int PsSolid = 0;
+constexpr int PsDashDotDot = 4;
 constexpr int PsNull = 5;
 constexpr int PsUserStyle = 7;
 constexpr int PsEndcapSquare = 0x100;
@@ -84,12 +87,24 @@ struct TGdiPen
     bool Null() const { return (Style & 0xF) == PsNull; }
 };
 
+// A pen made by CreatePen: dashes and dots are only drawn one pixel wide;
+// a wider pen of those styles is solid.
+TGdiPen SimplePen(int style, double width, const QColor &color)
+{
+    if (std::abs(width) > 1 && (style & 0xF) >= 1 && (style & 0xF) <= PsDashDotDot)
+        style = (style & ~0xF) | PsSolid;
+    return TGdiPen{style, width, color, {}};
+}
+
 struct TGdiBrush
 {
     int Style = 0;
     QColor Color = Qt::white;
     int Hatch = 0;
     QImage Pattern;
+    // A two-colour pattern whose colours come from the text and background
+    // colours where it is used: 0 bits the text colour, 1 bits the background.
+    bool Mono = false;
     bool Null() const { return Style == BsNull; }
 };
 
@@ -254,6 +269,77 @@ QImage PackedDibImage(const QByteArray &dib, bool &damaged)
 // The composition of a blit's raster operation (its index byte): copy, and
 // for the usual mask operations the blend that gives the same result on
 // black-and-white masks, on printers as well as on images.
+// A two-colour bitmap as its bits, each pixel its colour's number, to be
+// coloured where it is used (a decoder may reorder the colours by their
+// lightness); a null image for a bitmap of more colours.
+QImage MonoDibImage(const QByteArray &info, const QByteArray &bits)
+{
+    if (info.size() < 12)
+        return {};
+    const std::uint32_t headerSize = qFromLittleEndian<quint32>(info.constData());
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < 40 || info.size() < 40))
+        return {};
+    const std::int64_t width = core ? qFromLittleEndian<quint16>(info.constData() + 4) : qFromLittleEndian<qint32>(info.constData() + 4);
+    const std::int64_t height = core ? qFromLittleEndian<quint16>(info.constData() + 6) : qFromLittleEndian<qint32>(info.constData() + 8);
+    const int bpp = qFromLittleEndian<quint16>(info.constData() + (core ? 10 : 14));
+    const std::uint32_t compression = core ? 0 : qFromLittleEndian<quint32>(info.constData() + 16);
+    const std::int64_t rows = std::abs(height), rowBytes = (width + 31) / 32 * 4;
+    if (bpp != 1 || compression != 0 || width <= 0 || rows == 0 || width > MaxDibSide || rows > MaxDibSide
+        || bits.size() < rowBytes * rows)
+        return {};
+    QImage image(int(width), int(rows), QImage::Format_Mono);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.scanLine(y), bits.constData() + (height > 0 ? rows - 1 - y : y) * rowBytes, size_t((width + 7) / 8));
+    return image;
+}
+
+// A 32-bit bitmap whose fourth byte is its opacity, its colours already
+// multiplied by it, as alpha-blended bitmaps are stored; a null image for a
+// bitmap of another kind or one cut short.
+QImage AlphaDibImage(const QByteArray &info, const QByteArray &bits)
+{
+    if (info.size() < 40 || qFromLittleEndian<quint32>(info.constData()) < 40)
+        return {};
+    const std::int64_t width = qFromLittleEndian<qint32>(info.constData() + 4);
+    const std::int64_t height = qFromLittleEndian<qint32>(info.constData() + 8);
+    const int bpp = qFromLittleEndian<quint16>(info.constData() + 14);
+    const std::uint32_t compression = qFromLittleEndian<quint32>(info.constData() + 16);
+    const std::int64_t rows = std::abs(height);
+    if (bpp != 32 || (compression != 0 && compression != 3) || width <= 0 || rows == 0 || width > MaxDibSide
+        || rows > MaxDibSide || width * rows > MaxDibPixels || bits.size() < width * 4 * rows)
+        return {};
+    QImage image(int(width), int(rows), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows; ++y) {
+        const char *row = bits.constData() + (height > 0 ? rows - 1 - y : y) * width * 4;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb v = qFromLittleEndian<quint32>(row + 4 * x);
+            const int a = qAlpha(v); // a colour above its opacity is no premultiplied colour
+            out[x] = qRgba(std::min(qRed(v), a), std::min(qGreen(v), a), std::min(qBlue(v), a), a);
+        }
+    }
+    return image;
+}
+
+// Rectangles as one region, merged pairwise so that many cost little more
+// than their number.
+QRegion United(std::vector<QRegion> parts)
+{
+    if (parts.empty())
+        return {};
+    while (parts.size() > 1) {
+        std::vector<QRegion> merged;
+        merged.reserve(parts.size() / 2 + 1);
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+            merged.push_back(parts[i] | parts[i + 1]);
+        if (parts.size() % 2)
+            merged.push_back(parts.back());
+        parts = std::move(merged);
+    }
+    return parts.front();
+}
+
 QPainter::CompositionMode BlitMode(std::uint32_t rop)
 {
     switch ((rop >> 16) & 0xFF) {
@@ -675,6 +761,11 @@ private:
         const TGdiBrush &b = m_state.Brush;
         if (b.Null())
             return Qt::NoBrush;
+        if (!b.Pattern.isNull() && b.Mono) {
+            QImage pattern = b.Pattern;
+            pattern.setColorTable({m_state.TextColor.rgb(), m_state.BkColor.rgb()});
+            return QBrush(pattern);
+        }
         if (!b.Pattern.isNull())
             return QBrush(b.Pattern);
         if (b.Style == BsHatched) {
@@ -1046,8 +1137,7 @@ private:
         case wmf::SaveDC: SaveDC(); break;
         case wmf::RestoreDC: RestoreDC(p.I16(0)); break;
         case wmf::CreatePenIndirect: {
-            TGdiPen pen{p.U16(0), double(p.I16(2)), ColorRef(p.U32(6)), {}};
-            return p.Ok() && Create(pen);
+            return p.Ok() && Create(SimplePen(p.U16(0), p.I16(2), ColorRef(p.U32(6))));
         }
         case wmf::CreateBrushIndirect: {
             TGdiBrush brush{p.U16(0), ColorRef(p.U32(2)), p.U16(6), {}};
@@ -1076,8 +1166,13 @@ private:
                 font.Face = DecodeText(p.Bytes(18, std::min<qsizetype>(32, p.Size() - 18)), 204).trimmed();
             return p.Ok() && Create(font);
         }
+        case wmf::CreatePatternBrush: {
+            TGdiBrush brush{0, Qt::gray, 0, {}};
+            if (!WmfPatternBrush(p, brush))
+                return false;
+            return Create(brush);
+        }
         case wmf::CreatePalette:
-        case wmf::CreatePatternBrush:
         case wmf::CreateRegion:
             return Create(TGdiOther{});
         case wmf::SelectObject: return Select(p.U16(0));
@@ -1170,6 +1265,41 @@ private:
         return true;
     }
 
+    // A brush of a device-dependent bitmap: its size, row length, planes
+    // and bits per pixel, 18 bytes the format leaves unused, then its rows,
+    // top first, each a whole number of 16-bit words. Two-colour patterns
+    // take the colours of the text and background; 24 and 32 bits are
+    // blue, green, red; other depths mean a palette the file does not
+    // hold, and their brush stays grey.
+    static bool WmfPatternBrush(TMetafileParams &p, TGdiBrush &brush)
+    {
+        const int width = p.I16(2), height = p.I16(4), rowBytes = p.I16(6);
+        const int planes = p.U8(8), depth = p.U8(9);
+        constexpr qsizetype bitsAt = 32;
+        if (!p.Ok() || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide
+            || std::int64_t{width} * height > MaxDibPixels || planes != 1
+            || std::int64_t{rowBytes} * 8 < std::int64_t{width} * depth || !p.Holds(bitsAt, std::uint64_t(height), rowBytes))
+            return false;
+        if (depth == 1) {
+            QImage image(width, height, QImage::Format_Mono);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.scanLine(y), p.Data() + bitsAt + qsizetype{y} * rowBytes, size_t((width + 7) / 8));
+            brush.Pattern = image;
+            brush.Mono = true;
+        } else if (depth == 24 || depth == 32) {
+            QImage image(width, height, QImage::Format_RGB32);
+            const int step = depth / 8;
+            for (int y = 0; y < height; ++y) {
+                const auto *row = reinterpret_cast<const std::uint8_t *>(p.Data() + bitsAt + qsizetype{y} * rowBytes);
+                auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    out[x] = qRgb(row[x * step + 2], row[x * step + 1], row[x * step]);
+            }
+            brush.Pattern = image;
+        }
+        return true;
+    }
+
     bool WmfDib(TMetafileParams &p, qsizetype at, const QRectF &dest, const QRectF &src, std::uint32_t rop, int usage)
     {
         if (usage != 0) // colours as palette indices: nothing to show them with
@@ -1217,8 +1347,10 @@ private:
         return p.Bytes(qsizetype(offset) - 8, qsizetype(size));
     }
 
+    // opacity and alpha: how an alpha blend lays the bitmap over what is
+    // there, by a constant opacity and by each pixel's own.
     bool EmfDib(TMetafileParams &p, qsizetype infoAt, const QRectF &dest, const QRectF &src, std::uint32_t rop,
-                std::uint32_t usage)
+                std::uint32_t usage, double opacity = 1, bool alpha = false)
     {
         const std::uint32_t offInfo = p.U32(infoAt), cbInfo = p.U32(infoAt + 4);
         const std::uint32_t offBits = p.U32(infoAt + 8), cbBits = p.U32(infoAt + 12);
@@ -1233,13 +1365,141 @@ private:
         const QByteArray bits = EmfBlock(p, offBits, cbBits, damaged);
         if (damaged)
             return false;
-        const QImage image = DibImage(info, bits, damaged);
+        QImage image = DibImage(info, bits, damaged);
         if (damaged)
             return false;
+        if (alpha)
+            if (const QImage withAlpha = AlphaDibImage(info, bits); !withAlpha.isNull())
+                image = withAlpha;
         const bool bottomUp = qFromLittleEndian<quint32>(info.constData()) == 12
                               || (info.size() >= 12 && qFromLittleEndian<qint32>(info.constData() + 8) > 0);
-        Image(image, dest, src, bottomUp, rop);
+        Image(image, dest, src, bottomUp, rop, opacity);
         return true;
+    }
+
+    // Rectangles or triangles shaded between the colours of their corners:
+    // the vertices (point, then red, green, blue and alpha in 16 bits each),
+    // then for each shape the numbers of its vertices.
+    bool GradientFill(TMetafileParams &p)
+    {
+        const std::uint32_t count = p.U32(16), shapes = p.U32(20), mode = p.U32(24);
+        constexpr qsizetype verticesAt = 28;
+        if (!p.Ok() || mode > 2 || !p.Holds(verticesAt, count, 16))
+            return false;
+        const qsizetype shapesAt = verticesAt + 16 * qsizetype(count);
+        const int corners = mode == 2 ? 3 : 2;
+        if (!p.Holds(shapesAt, shapes, 4 * corners))
+            return false;
+        struct TVertex
+        {
+            QPointF At;
+            QColor Color;
+        };
+        std::vector<TVertex> vertices;
+        vertices.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const qsizetype at = verticesAt + 16 * qsizetype(i);
+            vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
+        }
+        for (std::uint32_t k = 0; k < shapes; ++k) {
+            TVertex v[3];
+            for (int c = 0; c < corners; ++c) {
+                const std::uint32_t index = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
+                if (index >= count)
+                    return false;
+                v[c] = vertices[index];
+            }
+            if (!m_valid || m_inPath)
+                continue;
+            PrepareClip();
+            UsePainterMapping();
+            if (mode == 2) {
+                ShadedTriangle(v[0].At, v[1].At, v[2].At, v[0].Color, v[1].Color, v[2].Color);
+            } else {
+                const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
+                QLinearGradient shade(v[0].At, across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y()));
+                shade.setColorAt(0, v[0].Color);
+                shade.setColorAt(1, v[1].Color);
+                m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
+            }
+        }
+        return true;
+    }
+
+    // A triangle whose colour goes linearly between its corners': no
+    // gradient of the painter does that, so it is filled with an image of
+    // the shading, as fine as the device shows it (within a limit).
+    void ShadedTriangle(const QPointF &a, const QPointF &b, const QPointF &c, const QColor &ca, const QColor &cb,
+                        const QColor &cc)
+    {
+        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+        const QPolygonF corners{a, b, c};
+        const QRectF box = corners.boundingRect();
+        if (area == 0 || box.width() <= 0 || box.height() <= 0)
+            return;
+        const QRectF onDevice = m_device.map(corners).boundingRect();
+        const int width = std::clamp(int(std::ceil(onDevice.width())), 1, 512);
+        const int height = std::clamp(int(std::ceil(onDevice.height())), 1, 512);
+        QImage shade(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(shade.scanLine(y));
+            const double py = box.top() + (y + 0.5) * box.height() / height;
+            for (int x = 0; x < width; ++x) {
+                const double px = box.left() + (x + 0.5) * box.width() / width;
+                // Barycentric weights, held inside the triangle so the edge
+                // pixels take the edge's colours.
+                double wb = ((px - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (py - a.y())) / area;
+                double wc = ((b.x() - a.x()) * (py - a.y()) - (px - a.x()) * (b.y() - a.y())) / area;
+                wb = std::clamp(wb, 0.0, 1.0);
+                wc = std::clamp(wc, 0.0, 1.0 - wb);
+                const double wa = 1 - wb - wc;
+                const auto mix = [&](int ra, int rb, int rc) { return int(std::lround(wa * ra + wb * rb + wc * rc)); };
+                row[x] = qRgb(mix(ca.red(), cb.red(), cc.red()), mix(ca.green(), cb.green(), cc.green()),
+                              mix(ca.blue(), cb.blue(), cc.blue()));
+            }
+        }
+        QBrush brush(shade);
+        brush.setTransform(QTransform(box.width() / width, 0, 0, box.height() / height, box.left(), box.top()));
+        QPainterPath path;
+        path.addPolygon(corners);
+        path.closeSubpath();
+        m_painter.fillPath(path, brush);
+    }
+
+    // A region (a header, then its rectangles) combined with the clip. Its
+    // rectangles are in the reference device's pixels, as regions are.
+    bool ExtSelectClipRgn(TMetafileParams &p)
+    {
+        const std::uint32_t size = p.U32(0), mode = p.U32(4);
+        if (!p.Ok())
+            return false;
+        if (mode == RgnCopy && size == 0) { // back to no clip
+            m_state.ClipRegion = QRegion(m_whole);
+            m_state.ClipPath.reset();
+            m_clipDirty = true;
+            return true;
+        }
+        constexpr qsizetype dataAt = 8;
+        if (size < 32 || !p.Holds(dataAt, size, 1))
+            return false;
+        const std::uint32_t headerSize = p.U32(dataAt), count = p.U32(dataAt + 8);
+        if (headerSize < 32 || headerSize > size || count > (size - headerSize) / 16)
+            return false;
+        const qsizetype rectsAt = dataAt + headerSize;
+        const QTransform toDevice = m_toTarget * m_outer;
+        if (Upright(toDevice)) {
+            std::vector<QRegion> parts;
+            parts.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                parts.emplace_back(DevicePixels(toDevice.mapRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized())));
+            ClipRegion(United(std::move(parts)), int(mode));
+        } else if (count * 5 <= MaxClipPathSize) {
+            QPainterPath path;
+            for (std::uint32_t i = 0; i < count; ++i)
+                path.addRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized());
+            ClipPath(toDevice.map(path), int(mode));
+        }
+        return p.Ok();
     }
 
     bool EmfText(TMetafileParams &p, bool wide)
@@ -1327,8 +1587,7 @@ private:
             break;
         }
         case emr::CreatePen: {
-            TGdiPen pen{int(p.U32(4)), double(p.I32(8)), ColorRef(p.U32(16)), {}};
-            return p.Ok() && CreateAt(p.U32(0), pen);
+            return p.Ok() && CreateAt(p.U32(0), SimplePen(int(p.U32(4)), p.I32(8), ColorRef(p.U32(16))));
         }
         case emr::ExtCreatePen: {
             const std::uint32_t style = p.U32(20);
@@ -1337,9 +1596,16 @@ private:
                 pen.Style = PsNull;
             const std::uint32_t entries = p.U32(40);
             if ((style & 0xF) == PsUserStyle && entries > 0 && entries <= 16 && p.Holds(44, entries, 4)) {
+                // In logical units as given, even those shorter than the pen
+                // is wide: the painter counts them in widths.
                 const double unit = pen.Width > 0 ? pen.Width : 1;
-                for (std::uint32_t i = 0; i < entries; ++i)
-                    pen.Dashes << std::max(1.0, p.U32(44 + 4 * qsizetype(i)) / unit);
+                double length = 0;
+                for (std::uint32_t i = 0; i < entries; ++i) {
+                    pen.Dashes << p.U32(44 + 4 * qsizetype(i)) / unit;
+                    length += pen.Dashes.back();
+                }
+                if (length <= 0) // nothing to repeat: a solid line
+                    pen.Dashes.clear();
                 if (pen.Dashes.size() % 2) { // an odd list repeats with dashes and gaps swapped
                     const QList<qreal> once = pen.Dashes;
                     pen.Dashes << once;
@@ -1353,13 +1619,20 @@ private:
                 brush.Style = 0;
             return p.Ok() && CreateAt(p.U32(0), brush);
         }
-        case emr::CreateDibPatternBrushPt: {
+        case emr::CreateDibPatternBrushPt:
+        case emr::CreateMonoBrush: {
             bool damaged = false;
             const QByteArray info = EmfBlock(p, p.U32(8), p.U32(12), damaged);
             const QByteArray bits = EmfBlock(p, p.U32(16), p.U32(20), damaged);
             TGdiBrush brush{0, Qt::gray, 0, {}};
             if (!damaged)
                 brush.Pattern = DibImage(info, bits, damaged);
+            if (type == emr::CreateMonoBrush && !damaged) {
+                if (QImage mono = MonoDibImage(info, bits); !mono.isNull()) {
+                    brush.Pattern = mono;
+                    brush.Mono = true;
+                }
+            }
             return p.Ok() && !damaged && CreateAt(p.U32(0), brush);
         }
         case emr::ExtCreateFontIndirectW: {
@@ -1500,6 +1773,18 @@ private:
                              type == emr::StretchBlt ? p.I32(96) : p.I32(28));
             return EmfDib(p, 76, dest, src, p.U32(32), p.U32(72));
         }
+        case emr::AlphaBlend: {
+            // As a stretching blit, with the blend in place of the raster
+            // operation: its constant opacity, and whether the pixels carry
+            // their own (AC_SRC_ALPHA).
+            const std::uint32_t blend = p.U32(32);
+            const QRectF dest(p.I32(16), p.I32(20), p.I32(24), p.I32(28));
+            const QRectF src(p.I32(36), p.I32(40), p.I32(92), p.I32(96));
+            return p.Ok() && EmfDib(p, 76, dest, src, 0x00CC0020, p.U32(72), ((blend >> 16) & 0xFF) / 255.0,
+                                    (blend >> 24) & 0x01);
+        }
+        case emr::GradientFill: return GradientFill(p);
+        case emr::ExtSelectClipRgn: return ExtSelectClipRgn(p);
         default: break;
         }
         return true;
