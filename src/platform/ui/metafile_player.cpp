@@ -37,9 +37,11 @@ constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 // are combined as regions, whose cost stays near their size.
 constexpr std::int64_t MaxClipStep = 25000;
 constexpr std::int64_t MaxClipWork = 150000;
-// A clip path made by joining paths (XOR) grows without a clipper; it
-// stops growing here.
-constexpr std::int64_t MaxClipPathSize = 100000;
+// A clip path made of rectangles stops at this size. One made by joining
+// paths (XOR) grows without a clipper, but the painter works through the
+// whole of it for each shape drawn after: it stops growing at this size,
+// or at twice the path a record joins to it when that is larger.
+constexpr std::int64_t MaxClipPathSize = 1000;
 
 // How clip records combine the new area with the clip (RGN_*).
 constexpr int RgnAnd = 1;
@@ -613,7 +615,8 @@ private:
     // Two paths filled together even-odd: what lies in one of them only.
     std::optional<QPainterPath> Joined(const QPainterPath &a, const QPainterPath &b)
     {
-        if (PathSize(a) + PathSize(b) > MaxClipPathSize)
+        const std::int64_t added = PathSize(b);
+        if (PathSize(a) + added > std::max(MaxClipPathSize, 2 * added))
             return std::nullopt;
         std::optional<QPainterPath> joined = EvenOdd(a);
         const std::optional<QPainterPath> other = joined ? EvenOdd(b) : std::nullopt;
