@@ -345,11 +345,12 @@ public:
     }
     // A bitmap (header of 40 bytes, no colour table) laid over the picture
     // with a constant opacity, and by its pixels' own when alpha is set.
-    TEmfBuilder &AlphaBlend(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight, int opacity, bool alpha)
+    TEmfBuilder &AlphaBlend(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight, int opacity,
+                            bool alpha)
     {
+        const std::int64_t blend = std::int64_t(opacity) << 16 | (alpha ? 1ll << 24 : 0);
         TLeBytes p;
-        p.Longs({0, 0, 0, 0, dest.x(), dest.y(), dest.width(), dest.height(), std::int64_t(opacity) << 16 | (alpha ? 1ll << 24 : 0),
-                 0, 0})
+        p.Longs({0, 0, 0, 0, dest.x(), dest.y(), dest.width(), dest.height(), blend, 0, 0})
             .F32(1).F32(0).F32(0).F32(1).F32(0).F32(0)
             .Longs({0, 0, 108, 40, 148, dib.size() - 40, srcWidth, srcHeight})
             .Raw(dib);
@@ -363,8 +364,8 @@ public:
         TLeBytes p;
         if (rects.size() == 0)
             return Record(75, {0, mode});
-        p.Longs({32 + 16 * std::int64_t(rects.size()), mode, 32, 1, std::int64_t(rects.size()), 16 * std::int64_t(rects.size()),
-                 0, 0, 0, 0});
+        const std::int64_t count = std::int64_t(rects.size());
+        p.Longs({32 + 16 * count, mode, 32, 1, count, 16 * count, 0, 0, 0, 0});
         for (const QRect &r : rects)
             p.Longs({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
         return Record(75, p.Bytes);

@@ -268,9 +268,6 @@ QImage PackedDibImage(const QByteArray &dib, bool &damaged)
     return DibImage(dib.left(infoSize), dib.mid(infoSize), damaged);
 }
 
-// The composition of a blit's raster operation (its index byte): copy, and
-// for the usual mask operations the blend that gives the same result on
-// black-and-white masks, on printers as well as on images.
 // A two-colour bitmap as its bits, each pixel its colour's number, to be
 // coloured where it is used (a decoder may reorder the colours by their
 // lightness); a null image for a bitmap of more colours.
@@ -282,8 +279,9 @@ QImage MonoDibImage(const QByteArray &info, const QByteArray &bits)
     const bool core = headerSize == 12;
     if (!core && (headerSize < 40 || info.size() < 40))
         return {};
-    const std::int64_t width = core ? qFromLittleEndian<quint16>(info.constData() + 4) : qFromLittleEndian<qint32>(info.constData() + 4);
-    const std::int64_t height = core ? qFromLittleEndian<quint16>(info.constData() + 6) : qFromLittleEndian<qint32>(info.constData() + 8);
+    const char *data = info.constData();
+    const std::int64_t width = core ? qFromLittleEndian<quint16>(data + 4) : qFromLittleEndian<qint32>(data + 4);
+    const std::int64_t height = core ? qFromLittleEndian<quint16>(data + 6) : qFromLittleEndian<qint32>(data + 8);
     const int bpp = qFromLittleEndian<quint16>(info.constData() + (core ? 10 : 14));
     const std::uint32_t compression = core ? 0 : qFromLittleEndian<quint32>(info.constData() + 16);
     const std::int64_t rows = std::abs(height), rowBytes = (width + 31) / 32 * 4;
@@ -292,7 +290,8 @@ QImage MonoDibImage(const QByteArray &info, const QByteArray &bits)
         return {};
     QImage image(int(width), int(rows), QImage::Format_Mono);
     for (int y = 0; y < rows; ++y)
-        std::memcpy(image.scanLine(y), bits.constData() + (height > 0 ? rows - 1 - y : y) * rowBytes, size_t((width + 7) / 8));
+        std::memcpy(image.scanLine(y), bits.constData() + (height > 0 ? rows - 1 - y : y) * rowBytes,
+                    size_t((width + 7) / 8));
     return image;
 }
 
@@ -342,6 +341,9 @@ QRegion United(std::vector<QRegion> parts)
     return parts.front();
 }
 
+// The composition of a blit's raster operation (its index byte): copy, and
+// for the usual mask operations the blend that gives the same result on
+// black-and-white masks, on printers as well as on images.
 QPainter::CompositionMode BlitMode(std::uint32_t rop)
 {
     switch ((rop >> 16) & 0xFF) {
@@ -365,8 +367,9 @@ public:
         m_painter.setClipRect(target, Qt::IntersectClip);
         m_painter.save();
         const QRectF whole = m_outer.mapRect(target);
-        m_whole = QRect(QPoint(int(std::floor(std::clamp(whole.left(), -1e9, 1e9))), int(std::floor(std::clamp(whole.top(), -1e9, 1e9)))),
-                        QPoint(int(std::ceil(std::clamp(whole.right(), -1e9, 1e9))), int(std::ceil(std::clamp(whole.bottom(), -1e9, 1e9)))));
+        const auto down = [](double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); };
+        const auto up = [](double v) { return int(std::ceil(std::clamp(v, -1e9, 1e9))); };
+        m_whole = QRect(QPoint(down(whole.left()), down(whole.top())), QPoint(up(whole.right()), up(whole.bottom())));
         m_state.ClipRegion = QRegion(m_whole);
         m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
                          QPointF(target.width(), target.height()));
@@ -1280,8 +1283,11 @@ private:
         const int planes = p.U8(8), depth = p.U8(9);
         constexpr qsizetype bitsAt = 32;
         if (!p.Ok() || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide
-            || std::int64_t{width} * height > MaxDibPixels || planes != 1
-            || std::int64_t{rowBytes} * 8 < std::int64_t{width} * depth || !p.Holds(bitsAt, std::uint64_t(height), rowBytes))
+            || std::int64_t{width} * height > MaxDibPixels)
+            return false;
+        if (planes != 1) // colour planes of a device long gone
+            return true;
+        if (std::int64_t{rowBytes} * 8 < std::int64_t{width} * depth || !p.Holds(bitsAt, std::uint64_t(height), rowBytes))
             return false;
         if (depth == 1) {
             QImage image(width, height, QImage::Format_Mono);
@@ -1387,7 +1393,11 @@ private:
     {
         const std::uint32_t count = p.U32(16), shapes = p.U32(20), mode = p.U32(24);
         constexpr qsizetype verticesAt = 28;
-        if (!p.Ok() || mode > 2 || !p.Holds(verticesAt, count, 16))
+        if (!p.Ok())
+            return false;
+        if (mode > 2) // no fill the system knows: nothing drawn
+            return true;
+        if (!p.Holds(verticesAt, count, 16))
             return false;
         const qsizetype shapesAt = verticesAt + 16 * qsizetype(count);
         const int corners = mode == 2 ? 3 : 2;
@@ -1420,7 +1430,8 @@ private:
                 ShadedTriangle(v[0].At, v[1].At, v[2].At, v[0].Color, v[1].Color, v[2].Color);
             } else {
                 const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
-                QLinearGradient shade(v[0].At, across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y()));
+                const QPointF end = across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y());
+                QLinearGradient shade(v[0].At, end);
                 shade.setColorAt(0, v[0].Color);
                 shade.setColorAt(1, v[1].Color);
                 m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);

@@ -538,6 +538,24 @@ TEST(MetafilePlayer, ClipRecordsCombine)
         ExpectShows(PlayedOneToOne(c.Bytes), c.Shows);
     }
 
+    // A clip the picture sets anew, however large, stays within the
+    // painter's own clip and the target.
+    const QByteArray wide = Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        b.ClipRegion({QRect(-1000, -1000, 3000, 3000)}, 5);
+        fillRed(b);
+        square(b, -1000, -1000, 2000, 2000, 5);
+        fillRed(b);
+    });
+    QImage halves(200, 100, QImage::Format_RGB32);
+    halves.fill(Qt::white);
+    {
+        QPainter painter(&halves);
+        painter.setClipRect(0, 0, 50, 100);
+        PlayMetafile(painter, wide, QRectF(0, 0, 100, 100));
+    }
+    ExpectShows(halves, {{{25, 50}, Red}, {{75, 50}, White}, {{150, 50}, White}});
+
     // Clips past what can be combined at a bounded cost leave the picture
     // drawn with the last clip formed: every record is still played.
     for (const QByteArray &heavy : {ExcludingWmf(3000), CrossingClipsEmf(60), CrossingClipsEmf(30, 40, 1),
