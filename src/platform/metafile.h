@@ -207,6 +207,7 @@ constexpr std::uint32_t StrokeAndFillPath = 63;
 constexpr std::uint32_t StrokePath = 64;
 constexpr std::uint32_t SelectClipPath = 67;
 constexpr std::uint32_t AbortPath = 68;
+constexpr std::uint32_t ExtSelectClipRgn = 75;
 constexpr std::uint32_t BitBlt = 76;
 constexpr std::uint32_t StretchBlt = 77;
 constexpr std::uint32_t StretchDIBits = 81;
@@ -220,6 +221,9 @@ constexpr std::uint32_t PolyBezierTo16 = 88;
 constexpr std::uint32_t PolylineTo16 = 89;
 constexpr std::uint32_t PolyPolyline16 = 90;
 constexpr std::uint32_t PolyPolygon16 = 91;
+constexpr std::uint32_t CreateMonoBrush = 93;
 constexpr std::uint32_t CreateDibPatternBrushPt = 94;
 constexpr std::uint32_t ExtCreatePen = 95;
+constexpr std::uint32_t AlphaBlend = 114;
+constexpr std::uint32_t GradientFill = 118;
 } // namespace emr

@@ -5,9 +5,12 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QtEndian>
+#include <QtGui/QTransform>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 // Little-endian values appended to a byte array.
@@ -16,6 +19,12 @@ class TLeBytes
 public:
     TLeBytes &U16(int v) { return Put<quint16>(static_cast<quint16>(v)); }
     TLeBytes &U32(std::int64_t v) { return Put<quint32>(static_cast<quint32>(v)); }
+    TLeBytes &F32(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return Put<quint32>(bits);
+    }
     TLeBytes &Words(std::initializer_list<int> words)
     {
         for (int w : words)
@@ -62,6 +71,54 @@ inline QByteArray SolidDib(int width, int height, std::uint32_t color)
         dib.Pad(4);
     }
     return dib.Bytes;
+}
+
+// A bottom-up 24-bit bitmap of the colours given (0x00BBGGRR), top row first.
+inline QByteArray Dib24(int width, int height, std::initializer_list<std::uint32_t> topDown)
+{
+    const std::vector<std::uint32_t> colors(topDown);
+    TLeBytes dib;
+    dib.Longs({40, width, height}).Words({1, 24}).Longs({0, 0, 0, 0, 0, 0});
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colors[size_t(y * width + x)];
+            dib.Raw(QByteArray(1, char((c >> 16) & 0xFF)) + char((c >> 8) & 0xFF) + char(c & 0xFF));
+        }
+        dib.Pad(4);
+    }
+    return dib.Bytes;
+}
+
+// A bottom-up 32-bit bitmap with opacity, its colours multiplied by it
+// (0xAARRGGBB each), top row first: the bitmaps of alpha blends.
+inline QByteArray Dib32(int width, int height, std::initializer_list<std::uint32_t> topDown)
+{
+    const std::vector<std::uint32_t> colors(topDown);
+    TLeBytes dib;
+    dib.Longs({40, width, height}).Words({1, 32}).Longs({0, 0, 0, 0, 0, 0});
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            dib.U32(colors[size_t(y * width + x)]);
+    return dib.Bytes;
+}
+
+// An 8 x 8 two-colour bitmap, a byte a row (top row first, the leftmost
+// pixel in the high bit), with its black and white colour table: header
+// and table, then the rows.
+struct TMonoDib
+{
+    QByteArray Info;
+    QByteArray Bits;
+};
+
+inline TMonoDib MonoDib(std::initializer_list<int> rows)
+{
+    const std::vector<int> r(rows);
+    TLeBytes info, bits;
+    info.Longs({40, 8, 8}).Words({1, 1}).Longs({0, 0, 0, 0, 2, 0}).Longs({0, 0xFFFFFF});
+    for (int y = 7; y >= 0; --y)
+        bits.Raw(QByteArray(1, char(r[size_t(y)]))).Pad(4);
+    return {info.Bytes, bits.Bytes};
 }
 
 class TWmfBuilder
@@ -128,6 +185,20 @@ public:
         TLeBytes p;
         p.U16(int(text.size())).Raw(text).Pad(2).Words({y, x});
         return Record(0x0521, p.Bytes);
+    }
+    TWmfBuilder &ExcludeClipRect(int l, int t, int r, int b) { return Record(0x0415, {b, r, t, l}); }
+    TWmfBuilder &IntersectClipRect(int l, int t, int r, int b) { return Record(0x0416, {b, r, t, l}); }
+    TWmfBuilder &TextColor(std::uint32_t color) { return Record(0x0209, {int(color & 0xFFFF), int(color >> 16)}); }
+    TWmfBuilder &BkColor(std::uint32_t color) { return Record(0x0201, {int(color & 0xFFFF), int(color >> 16)}); }
+    // A brush of a two-colour device bitmap, 8 x 8, a byte a row (top row
+    // first), each row a 16-bit word as the format keeps it.
+    TWmfBuilder &PatternBrush(std::initializer_list<int> rows, int height = 8)
+    {
+        TLeBytes p;
+        p.Words({0, 8, height, 2}).Raw(QByteArray(1, char(1)) + char(1)).U32(0).Raw(QByteArray(18, '\0'));
+        for (int row : rows)
+            p.Raw(QByteArray(1, char(row)) + '\0');
+        return Record(0x01F9, p.Bytes);
     }
     TWmfBuilder &StretchDib(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight)
     {
@@ -224,6 +295,94 @@ public:
         p.Pad(4);
         return Record(84, p.Bytes);
     }
+    TEmfBuilder &SaveDC() { return Record(33, QByteArray()); }
+    TEmfBuilder &RestoreDC(int which = -1) { return Record(34, {which}); }
+    // The world transform set (mode 4), or multiplied before (2) or after (3).
+    TEmfBuilder &WorldTransform(const QTransform &t, int mode = 4)
+    {
+        TLeBytes p;
+        p.F32(float(t.m11())).F32(float(t.m12())).F32(float(t.m21())).F32(float(t.m22())).F32(float(t.dx()))
+            .F32(float(t.dy())).U32(mode);
+        return Record(36, p.Bytes);
+    }
+    TEmfBuilder &TextColor(std::uint32_t color) { return Record(24, {color}); }
+    TEmfBuilder &BkColor(std::uint32_t color) { return Record(25, {color}); }
+    // A pen of ExtCreatePen: style bits, width, colour and the user style's
+    // dash and gap lengths.
+    TEmfBuilder &ExtPen(int handle, int style, int width, std::uint32_t color, std::initializer_list<int> dashes = {})
+    {
+        TLeBytes p;
+        p.Longs({handle, 0, 0, 0, 0, style, width, 0, color, 0, std::int64_t(dashes.size())});
+        for (int d : dashes)
+            p.U32(d);
+        return Record(95, p.Bytes);
+    }
+    // A pattern brush of a two-colour bitmap (CreateMonoBrush).
+    TEmfBuilder &MonoBrush(int handle, const TMonoDib &dib)
+    {
+        TLeBytes p;
+        p.Longs({handle, 2, 32, dib.Info.size(), 32 + dib.Info.size(), dib.Bits.size()}).Raw(dib.Info).Raw(dib.Bits);
+        return Record(93, p.Bytes);
+    }
+    struct TVertex
+    {
+        int X, Y;
+        std::uint32_t Color;
+    };
+    // Rectangles (mode 0 left to right, 1 top to bottom: two vertex numbers
+    // each) or triangles (mode 2: three) shaded between their corners.
+    TEmfBuilder &GradientFill(std::initializer_list<TVertex> vertices, std::initializer_list<int> shapes, int mode)
+    {
+        TLeBytes p;
+        const int corners = mode == 2 ? 3 : 2;
+        p.Longs({0, 0, 0, 0, std::int64_t(vertices.size()), std::int64_t(shapes.size()) / corners, mode});
+        for (const TVertex &v : vertices)
+            p.Longs({v.X, v.Y}).Words({int(v.Color & 0xFF) << 8, int((v.Color >> 8) & 0xFF) << 8,
+                                       int((v.Color >> 16) & 0xFF) << 8, 0});
+        for (int i : shapes)
+            p.U32(i);
+        return Record(118, p.Bytes);
+    }
+    // A bitmap (header of 40 bytes, no colour table) laid over the picture
+    // with a constant opacity, and by its pixels' own when alpha is set.
+    TEmfBuilder &AlphaBlend(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight, int opacity,
+                            bool alpha)
+    {
+        const std::int64_t blend = std::int64_t(opacity) << 16 | (alpha ? 1ll << 24 : 0);
+        TLeBytes p;
+        p.Longs({0, 0, 0, 0, dest.x(), dest.y(), dest.width(), dest.height(), blend, 0, 0})
+            .F32(1).F32(0).F32(0).F32(1).F32(0).F32(0)
+            .Longs({0, 0, 108, 40, 148, dib.size() - 40, srcWidth, srcHeight})
+            .Raw(dib);
+        return Record(114, p.Bytes);
+    }
+    // A region of rectangles (left, top, right, bottom; in the reference
+    // device's pixels) combined with the clip; none with mode 5 takes the
+    // clip away.
+    TEmfBuilder &ClipRegion(std::initializer_list<QRect> rects, int mode)
+    {
+        TLeBytes p;
+        if (rects.size() == 0)
+            return Record(75, {0, mode});
+        const std::int64_t count = std::int64_t(rects.size());
+        p.Longs({32 + 16 * count, mode, 32, 1, count, 16 * count, 0, 0, 0, 0});
+        for (const QRect &r : rects)
+            p.Longs({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        return Record(75, p.Bytes);
+    }
+    TEmfBuilder &BeginPath() { return Record(59, QByteArray()); }
+    TEmfBuilder &EndPath() { return Record(60, QByteArray()); }
+    TEmfBuilder &SelectClipPath(int mode) { return Record(67, {mode}); }
+    TEmfBuilder &IntersectClipRect(int l, int t, int r, int b) { return Record(30, {l, t, r, b}); }
+    TEmfBuilder &ExcludeClipRect(int l, int t, int r, int b) { return Record(29, {l, t, r, b}); }
+    TEmfBuilder &PolyBezier16(const std::vector<QPoint> &points)
+    {
+        TLeBytes p;
+        p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
+        for (const QPoint &pt : points)
+            p.Words({pt.x(), pt.y()});
+        return Record(85, p.Bytes);
+    }
     TEmfBuilder &StretchDIBits(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight)
     {
         TLeBytes p;
@@ -252,3 +411,40 @@ private:
     QByteArray m_records;
     int m_count = 0;
 };
+
+// Pictures whose clip records are most of what they hold.
+
+// A placeable WMF of 1000 x 1000 units: a grid of rects small rectangles
+// cut out of the clip, then a few filled shapes and lines over it all.
+inline QByteArray ExcludingWmf(int rects)
+{
+    TWmfBuilder b;
+    const int across = 60;
+    for (int i = 0; i < rects; ++i) {
+        const int x = 5 + (i % across) * 16, y = 5 + (i / across) * 16 % 990;
+        b.ExcludeClipRect(x, y, x + 8 + i % 5, y + 8 + i % 3);
+    }
+    b.Pen(0, 3, 0).Select(0).Brush(0, 0x0000FF).Select(1).Rectangle(0, 0, 1000, 1000);
+    b.Ellipse(100, 100, 900, 900);
+    for (int k = 0; k < 10; ++k)
+        b.MoveTo(0, k * 100).LineTo(1000, 1000 - k * 100);
+    return b.Placeable(QRect(0, 0, 1000, 1000), 1440, 2);
+}
+
+// An EMF of paths clips: each a closed run of Bézier curves that cross
+// themselves, joined to the clip by XOR, a filled rectangle drawn after each.
+inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3)
+{
+    TEmfBuilder b;
+    std::mt19937 rng(7500u + unsigned(paths));
+    const auto any = [&rng] { return int(rng() % 1000); };
+    b.Select(0x80000008).Brush(1, 0, 0x00FF00).Select(1);
+    for (int k = 0; k < paths; ++k) {
+        std::vector<QPoint> points{{any(), any()}};
+        for (int i = 0; i < 3 * curves; ++i)
+            points.emplace_back(any(), any());
+        b.BeginPath().PolyBezier16(points).EndPath().SelectClipPath(mode);
+        b.Rectangle(0, 0, 1000, 1000);
+    }
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}

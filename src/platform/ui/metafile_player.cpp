@@ -5,15 +5,19 @@
 #include "platform/ui/qt_canvas.h"
 
 #include <QtCore/QtEndian>
+#include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
+#include <QtGui/QRegion>
 #include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -24,6 +28,27 @@ constexpr int MaxSavedStates = 1024;
 constexpr int MaxObjects = 65536;
 constexpr int MaxDibSide = 32768;
 constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
+
+// Clip paths are combined by a path clipper whose cost grows with the
+// product of the two paths' sizes (each crossing of their edges is a
+// vertex to follow). One combination may cost so much, and all of a
+// play together so much more; past that the picture is drawn with the
+// last clip that could be formed. Clips given as rectangles and regions
+// are combined as regions, whose cost stays near their size.
+constexpr std::int64_t MaxClipStep = 25000;
+constexpr std::int64_t MaxClipWork = 150000;
+// A clip path made of rectangles stops at this size. One made by joining
+// paths (XOR) grows without a clipper, but the painter works through the
+// whole of it for each shape drawn after: it stops growing at this size,
+// or at twice the path a record joins to it when that is larger.
+constexpr std::int64_t MaxClipPathSize = 1000;
+
+// How clip records combine the new area with the clip (RGN_*).
+constexpr int RgnAnd = 1;
+constexpr int RgnOr = 2;
+constexpr int RgnXor = 3;
+constexpr int RgnDiff = 4;
+constexpr int RgnCopy = 5;
 
 // Text alignment bits (TA_*), background modes, fill modes, options.
 constexpr std::uint32_t TaUpdateCp = 1;
@@ -40,6 +65,8 @@ constexpr int BkOpaque = 2;
 constexpr int FillWinding = 2;
 
 // Pen and brush styles.
+constexpr int PsSolid = 0;
+constexpr int PsDashDotDot = 4;
 constexpr int PsNull = 5;
 constexpr int PsUserStyle = 7;
 constexpr int PsEndcapSquare = 0x100;
@@ -62,12 +89,24 @@ struct TGdiPen
     bool Null() const { return (Style & 0xF) == PsNull; }
 };
 
+// A pen made by CreatePen: dashes and dots are only drawn one pixel wide;
+// a wider pen of those styles is solid.
+TGdiPen SimplePen(int style, double width, const QColor &color)
+{
+    if (std::abs(width) > 1 && (style & 0xF) >= 1 && (style & 0xF) <= PsDashDotDot)
+        style = (style & ~0xF) | PsSolid;
+    return TGdiPen{style, width, color, {}};
+}
+
 struct TGdiBrush
 {
     int Style = 0;
     QColor Color = Qt::white;
     int Hatch = 0;
     QImage Pattern;
+    // A two-colour pattern whose colours come from the text and background
+    // colours where it is used: 0 bits the text colour, 1 bits the background.
+    bool Mono = false;
     bool Null() const { return Style == BsNull; }
 };
 
@@ -107,7 +146,10 @@ struct TDcState
     QPointF ViewportOrg;
     QPointF ViewportExt{1, 1};
     QTransform World;
-    QPainterPath Clip; // in the painter's coordinates
+    // The clip, in the painter's device coordinates: the region (what
+    // rectangles made) and, when a path took part, that path as well.
+    QRegion ClipRegion;
+    std::optional<QPainterPath> ClipPath;
     QPointF Position;
     bool Clockwise = false;
 };
@@ -226,6 +268,79 @@ QImage PackedDibImage(const QByteArray &dib, bool &damaged)
     return DibImage(dib.left(infoSize), dib.mid(infoSize), damaged);
 }
 
+// A two-colour bitmap as its bits, each pixel its colour's number, to be
+// coloured where it is used (a decoder may reorder the colours by their
+// lightness); a null image for a bitmap of more colours.
+QImage MonoDibImage(const QByteArray &info, const QByteArray &bits)
+{
+    if (info.size() < 12)
+        return {};
+    const std::uint32_t headerSize = qFromLittleEndian<quint32>(info.constData());
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < 40 || info.size() < 40))
+        return {};
+    const char *data = info.constData();
+    const std::int64_t width = core ? qFromLittleEndian<quint16>(data + 4) : qFromLittleEndian<qint32>(data + 4);
+    const std::int64_t height = core ? qFromLittleEndian<quint16>(data + 6) : qFromLittleEndian<qint32>(data + 8);
+    const int bpp = qFromLittleEndian<quint16>(info.constData() + (core ? 10 : 14));
+    const std::uint32_t compression = core ? 0 : qFromLittleEndian<quint32>(info.constData() + 16);
+    const std::int64_t rows = std::abs(height), rowBytes = (width + 31) / 32 * 4;
+    if (bpp != 1 || compression != 0 || width <= 0 || rows == 0 || width > MaxDibSide || rows > MaxDibSide
+        || bits.size() < rowBytes * rows)
+        return {};
+    QImage image(int(width), int(rows), QImage::Format_Mono);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.scanLine(y), bits.constData() + (height > 0 ? rows - 1 - y : y) * rowBytes,
+                    size_t((width + 7) / 8));
+    return image;
+}
+
+// A 32-bit bitmap whose fourth byte is its opacity, its colours already
+// multiplied by it, as alpha-blended bitmaps are stored; a null image for a
+// bitmap of another kind or one cut short.
+QImage AlphaDibImage(const QByteArray &info, const QByteArray &bits)
+{
+    if (info.size() < 40 || qFromLittleEndian<quint32>(info.constData()) < 40)
+        return {};
+    const std::int64_t width = qFromLittleEndian<qint32>(info.constData() + 4);
+    const std::int64_t height = qFromLittleEndian<qint32>(info.constData() + 8);
+    const int bpp = qFromLittleEndian<quint16>(info.constData() + 14);
+    const std::uint32_t compression = qFromLittleEndian<quint32>(info.constData() + 16);
+    const std::int64_t rows = std::abs(height);
+    if (bpp != 32 || (compression != 0 && compression != 3) || width <= 0 || rows == 0 || width > MaxDibSide
+        || rows > MaxDibSide || width * rows > MaxDibPixels || bits.size() < width * 4 * rows)
+        return {};
+    QImage image(int(width), int(rows), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows; ++y) {
+        const char *row = bits.constData() + (height > 0 ? rows - 1 - y : y) * width * 4;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb v = qFromLittleEndian<quint32>(row + 4 * x);
+            const int a = qAlpha(v); // a colour above its opacity is no premultiplied colour
+            out[x] = qRgba(std::min(qRed(v), a), std::min(qGreen(v), a), std::min(qBlue(v), a), a);
+        }
+    }
+    return image;
+}
+
+// Rectangles as one region, merged pairwise so that many cost little more
+// than their number.
+QRegion United(std::vector<QRegion> parts)
+{
+    if (parts.empty())
+        return {};
+    while (parts.size() > 1) {
+        std::vector<QRegion> merged;
+        merged.reserve(parts.size() / 2 + 1);
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+            merged.push_back(parts[i] | parts[i + 1]);
+        if (parts.size() % 2)
+            merged.push_back(parts.back());
+        parts = std::move(merged);
+    }
+    return parts.front();
+}
+
 // The composition of a blit's raster operation (its index byte): copy, and
 // for the usual mask operations the blend that gives the same result on
 // black-and-white masks, on printers as well as on images.
@@ -247,19 +362,27 @@ public:
     {
         m_wmf = header.Type == TMetafileType::Wmf;
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
-        QPainterPath base;
-        base.addRect(target);
-        if (painter.hasClipping())
-            base = base.intersected(painter.clipPath());
-        m_base = base;
-        m_state.Clip = base;
+        // Nothing falls outside the target and the painter's own clip; the
+        // state saved here is what each new clip of the picture starts from.
+        m_painter.setClipRect(target, Qt::IntersectClip);
+        m_painter.save();
+        const QRectF whole = m_outer.mapRect(target);
+        const auto down = [](double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); };
+        const auto up = [](double v) { return int(std::ceil(std::clamp(v, -1e9, 1e9))); };
+        m_whole = QRect(QPoint(down(whole.left()), down(whole.top())), QPoint(up(whole.right()), up(whole.bottom())));
+        m_state.ClipRegion = QRegion(m_whole);
+        m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
+                         QPointF(target.width(), target.height()));
         if (m_wmf) {
             m_state.WindowOrg = frame.topLeft();
             m_state.WindowExt = QPointF(frame.width(), frame.height());
         }
         UpdateTransform();
-        ApplyClip();
     }
+
+    ~TMetafilePlayer() { m_painter.restore(); }
+    TMetafilePlayer(const TMetafilePlayer &) = delete;
+    TMetafilePlayer &operator=(const TMetafilePlayer &) = delete;
 
     bool Record(TMetafileRecord &record)
     {
@@ -297,12 +420,10 @@ private:
                 viewport = QPointF(std::copysign(scale, sx), std::copysign(scale, sy));
             }
             const QTransform toDevice = Map(s.WindowOrg, window, s.ViewportOrg, viewport);
-            const QTransform toTarget =
-                Map(m_frame.topLeft(), QPointF(m_frame.width(), m_frame.height()), m_target.topLeft(),
-                    QPointF(m_target.width(), m_target.height()));
-            page = s.World * toDevice * toTarget;
+            page = s.World * toDevice * m_toTarget;
         }
         m_transform = page;
+        m_device = page * m_outer;
         const double det = page.determinant();
         m_valid = std::isfinite(det) && det != 0 && std::isfinite(page.dx()) && std::isfinite(page.dy());
         m_scale = m_valid ? std::sqrt(std::abs(det)) : 0;
@@ -316,27 +437,197 @@ private:
         return QTransform(sx, 0, 0, sy, vorg.x() - org.x() * sx, vorg.y() - org.y() * sy);
     }
 
-    void ApplyClip()
+    // ------------------------------------------------------------ clipping
+
+    // The clip is set on the painter when something is drawn, not by each
+    // clip record: a run of clip records costs only their combining.
+    void PrepareClip()
     {
-        m_painter.setTransform(m_outer);
-        m_painter.setClipPath(m_state.Clip, Qt::ReplaceClip);
+        if (!m_clipDirty)
+            return;
+        m_clipDirty = false;
+        m_painter.restore();
+        m_painter.save();
+        const TDcState &s = m_state;
+        if (!s.ClipPath && Whole(s.ClipRegion))
+            return;
+        m_painter.setTransform(QTransform());
+        if (s.ClipPath)
+            m_painter.setClipPath(*s.ClipPath, Qt::IntersectClip);
+        if (!Whole(s.ClipRegion))
+            m_painter.setClipRegion(s.ClipRegion, Qt::IntersectClip);
     }
 
-    void ClipWith(const QPainterPath &logical, int mode)
+    bool Whole(const QRegion &region) const { return region.rectCount() == 1 && region.boundingRect() == m_whole; }
+
+    // Whether the mapping keeps rectangles upright, so that they stay
+    // rectangles on the device.
+    static bool Upright(const QTransform &t)
+    {
+        return t.type() <= QTransform::TxScale || (t.type() == QTransform::TxRotate && t.m11() == 0 && t.m22() == 0);
+    }
+
+    // The device pixels a rectangle in device coordinates covers: those
+    // whose centres it holds, as the device fills it.
+    QRect DevicePixels(const QRectF &r) const
+    {
+        const auto near = [](double v, int low, int high) {
+            return int(std::lround(std::clamp(v, double(low) - 1, double(high) + 2)));
+        };
+        const int left = near(r.left(), m_whole.left(), m_whole.right());
+        const int right = near(r.right(), m_whole.left(), m_whole.right());
+        const int top = near(r.top(), m_whole.top(), m_whole.bottom());
+        const int bottom = near(r.bottom(), m_whole.top(), m_whole.bottom());
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+
+    // A clip rectangle in logical units.
+    void ClipRect(const QRectF &logical, int mode)
     {
         if (!m_valid)
             return;
-        const QPainterPath path = m_transform.map(logical);
-        QPainterPath &clip = m_state.Clip;
+        if (Upright(m_device))
+            ClipRegion(QRegion(DevicePixels(m_device.mapRect(logical.normalized()))), mode);
+        else
+            ClipPath(m_device.map(RectPath(logical)), mode);
+    }
+
+    // A region in device coordinates combined with the clip.
+    void ClipRegion(const QRegion &region, int mode)
+    {
+        TDcState &s = m_state;
         switch (mode) {
-        case 1: clip = clip.intersected(path); break;                      // RGN_AND
-        case 2: clip = clip.united(path).intersected(m_base); break;       // RGN_OR
-        case 3: clip = (clip.united(path) - clip.intersected(path)).intersected(m_base); break; // RGN_XOR
-        case 4: clip = clip.subtracted(path); break;                       // RGN_DIFF
-        case 5: clip = path.intersected(m_base); break;                    // RGN_COPY
+        case RgnAnd: s.ClipRegion &= region; break;
+        case RgnDiff: s.ClipRegion -= region; break;
+        case RgnCopy:
+            s.ClipRegion = region & QRegion(m_whole);
+            s.ClipPath.reset();
+            break;
+        case RgnOr:
+        case RgnXor:
+            if (s.ClipPath) {
+                if (region.rectCount() * 5 > MaxClipPathSize)
+                    return;
+                QPainterPath path;
+                path.addRegion(region);
+                ClipPath(path, mode);
+                return;
+            }
+            s.ClipRegion = (mode == RgnOr ? s.ClipRegion | region : s.ClipRegion ^ region) & QRegion(m_whole);
+            break;
         default: return;
         }
-        ApplyClip();
+        m_clipDirty = true;
+    }
+
+    // A path in device coordinates combined with the clip; the clip stays
+    // as it was when the combination would cost more than is left for it.
+    void ClipPath(const QPainterPath &path, int mode)
+    {
+        TDcState &s = m_state;
+        std::optional<QPainterPath> result;
+        switch (mode) {
+        case RgnCopy:
+            s.ClipRegion = QRegion(m_whole);
+            s.ClipPath = path;
+            m_clipDirty = true;
+            return;
+        case RgnAnd:
+            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnAnd) : path;
+            break;
+        case RgnDiff:
+            // Taken from the whole area, a path is the whole with it
+            // joined under the even-odd rule: no clipper needed.
+            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnDiff) : Joined(WholePath(), path);
+            break;
+        case RgnOr:
+            if (const std::optional<QPainterPath> clip = ClipAsPath())
+                result = Combined(*clip, path, RgnOr);
+            break;
+        case RgnXor:
+            if (const std::optional<QPainterPath> clip = ClipAsPath())
+                result = Joined(*clip, path);
+            break;
+        default: return;
+        }
+        if (!result)
+            return;
+        if (mode == RgnOr || mode == RgnXor)
+            s.ClipRegion = QRegion(m_whole);
+        s.ClipPath = std::move(result);
+        m_clipDirty = true;
+    }
+
+    QPainterPath WholePath() const { return RectPath(QRectF(m_whole)); }
+
+    // The whole clip as one path: the region's rectangles, cut by the path.
+    std::optional<QPainterPath> ClipAsPath()
+    {
+        const TDcState &s = m_state;
+        if (Whole(s.ClipRegion))
+            return s.ClipPath ? *s.ClipPath : WholePath();
+        if (s.ClipRegion.rectCount() * 5 > MaxClipPathSize)
+            return std::nullopt;
+        QPainterPath region;
+        region.addRegion(s.ClipRegion);
+        return s.ClipPath ? Combined(*s.ClipPath, region, RgnAnd) : region;
+    }
+
+    // What a path costs the clipper: its lines, and its curves as the few
+    // lines each becomes.
+    static std::int64_t PathSize(const QPainterPath &path)
+    {
+        std::int64_t size = 0;
+        for (int i = 0, n = path.elementCount(); i < n; ++i) {
+            const QPainterPath::ElementType type = path.elementAt(i).type;
+            size += type == QPainterPath::CurveToElement ? 4 : type == QPainterPath::CurveToDataElement ? 0 : 1;
+        }
+        return std::max<std::int64_t>(size, 1);
+    }
+
+    bool Afford(std::int64_t work)
+    {
+        if (work > MaxClipStep || work > m_clipWork)
+            return false;
+        m_clipWork -= work;
+        return true;
+    }
+
+    std::optional<QPainterPath> Combined(const QPainterPath &a, const QPainterPath &b, int mode)
+    {
+        if (!Afford(PathSize(a) * PathSize(b)))
+            return std::nullopt;
+        switch (mode) {
+        case RgnAnd: return a.intersected(b);
+        case RgnOr: return a.united(b);
+        default: return a.subtracted(b);
+        }
+    }
+
+    // The area of a path filled by its own rule, as a path filled even-odd.
+    std::optional<QPainterPath> EvenOdd(const QPainterPath &path)
+    {
+        if (path.fillRule() == Qt::OddEvenFill)
+            return path;
+        const std::int64_t size = PathSize(path);
+        if (!Afford(size * size))
+            return std::nullopt;
+        return path.simplified();
+    }
+
+    // Two paths filled together even-odd: what lies in one of them only.
+    std::optional<QPainterPath> Joined(const QPainterPath &a, const QPainterPath &b)
+    {
+        const std::int64_t added = PathSize(b);
+        if (PathSize(a) + added > std::max(MaxClipPathSize, 2 * added))
+            return std::nullopt;
+        std::optional<QPainterPath> joined = EvenOdd(a);
+        const std::optional<QPainterPath> other = joined ? EvenOdd(b) : std::nullopt;
+        if (!other)
+            return std::nullopt;
+        joined->addPath(*other);
+        joined->setFillRule(Qt::OddEvenFill);
+        return joined;
     }
 
     static QPainterPath RectPath(const QRectF &r)
@@ -366,7 +657,7 @@ private:
         m_state = m_saved[size_t(level)];
         m_saved.resize(size_t(level));
         UpdateTransform();
-        ApplyClip();
+        m_clipDirty = true;
     }
 
     // The lowest free slot, as the WMF object table fills; false when full.
@@ -476,6 +767,11 @@ private:
         const TGdiBrush &b = m_state.Brush;
         if (b.Null())
             return Qt::NoBrush;
+        if (!b.Pattern.isNull() && b.Mono) {
+            QImage pattern = b.Pattern;
+            pattern.setColorTable({m_state.TextColor.rgb(), m_state.BkColor.rgb()});
+            return QBrush(pattern);
+        }
         if (!b.Pattern.isNull())
             return QBrush(b.Pattern);
         if (b.Style == BsHatched) {
@@ -502,6 +798,7 @@ private:
         }
         if (!m_valid)
             return;
+        PrepareClip();
         UsePainterMapping();
         path.setFillRule(m_state.FillRule);
         if (fill && !m_state.Brush.Null()) {
@@ -627,6 +924,7 @@ private:
     {
         if (!m_valid || m_inPath)
             return;
+        PrepareClip();
         UsePainterMapping();
         m_painter.fillRect(r.normalized(), brush);
     }
@@ -649,13 +947,16 @@ private:
         if (!m_valid || m_inPath)
             return;
         const QPointF p = m_transform.map(at);
+        PrepareClip();
         m_painter.setTransform(m_outer);
         m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), color);
     }
 
     // The part src of the image in the logical rectangle dest; a negative
-    // width or height of dest mirrors it.
-    void Image(QImage image, const QRectF &dest, QRectF src, bool bottomUp, std::uint32_t rop)
+    // width or height of dest mirrors it. It goes through the whole mapping,
+    // the world transform with it: a turned or flipped transform turns or
+    // flips the image, as it would any shape.
+    void Image(QImage image, const QRectF &dest, QRectF src, bool bottomUp, std::uint32_t rop, double opacity = 1)
     {
         if (image.isNull() || !m_valid || m_inPath)
             return;
@@ -668,10 +969,12 @@ private:
             src.moveLeft(image.width() - src.left() - src.width());
         if (dest.height() < 0)
             src.moveTop(image.height() - src.top() - src.height());
-        const QRectF onTarget = m_transform.mapRect(dest.normalized());
-        m_painter.setTransform(m_outer);
+        PrepareClip();
+        m_painter.setTransform(m_transform * m_outer);
         m_painter.setCompositionMode(BlitMode(rop));
-        m_painter.drawImage(onTarget, image, src);
+        m_painter.setOpacity(opacity);
+        m_painter.drawImage(dest.normalized(), image, src);
+        m_painter.setOpacity(1);
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
@@ -680,6 +983,7 @@ private:
     {
         if (!m_valid || m_inPath)
             return;
+        PrepareClip();
         const TDcState &s = m_state;
         if (s.TextAlign & TaUpdateCp)
             at = s.Position;
@@ -839,8 +1143,7 @@ private:
         case wmf::SaveDC: SaveDC(); break;
         case wmf::RestoreDC: RestoreDC(p.I16(0)); break;
         case wmf::CreatePenIndirect: {
-            TGdiPen pen{p.U16(0), double(p.I16(2)), ColorRef(p.U32(6)), {}};
-            return p.Ok() && Create(pen);
+            return p.Ok() && Create(SimplePen(p.U16(0), p.I16(2), ColorRef(p.U32(6))));
         }
         case wmf::CreateBrushIndirect: {
             TGdiBrush brush{p.U16(0), ColorRef(p.U32(2)), p.U16(6), {}};
@@ -869,8 +1172,13 @@ private:
                 font.Face = DecodeText(p.Bytes(18, std::min<qsizetype>(32, p.Size() - 18)), 204).trimmed();
             return p.Ok() && Create(font);
         }
+        case wmf::CreatePatternBrush: {
+            TGdiBrush brush{0, Qt::gray, 0, {}};
+            if (!WmfPatternBrush(p, brush))
+                return false;
+            return Create(brush);
+        }
         case wmf::CreatePalette:
-        case wmf::CreatePatternBrush:
         case wmf::CreateRegion:
             return Create(TGdiOther{});
         case wmf::SelectObject: return Select(p.U16(0));
@@ -956,9 +1264,47 @@ private:
             }
             return WmfDib(p, 16, QRectF(p.I16(14), p.I16(12), p.I16(10), p.I16(8)),
                           QRectF(p.I16(6), p.I16(4), p.I16(10), p.I16(8)), p.U32(0), 0);
-        case wmf::IntersectClipRect: ClipWith(RectPath(ReversedRect(p, 0)), 1); break;
-        case wmf::ExcludeClipRect: ClipWith(RectPath(ReversedRect(p, 0)), 4); break;
+        case wmf::IntersectClipRect: ClipRect(ReversedRect(p, 0), RgnAnd); break;
+        case wmf::ExcludeClipRect: ClipRect(ReversedRect(p, 0), RgnDiff); break;
         default: break; // mapping modes, viewport, raster modes and the rest: nothing to draw
+        }
+        return true;
+    }
+
+    // A brush of a device-dependent bitmap: its size, row length, planes
+    // and bits per pixel, 18 bytes the format leaves unused, then its rows,
+    // top first, each a whole number of 16-bit words. Two-colour patterns
+    // take the colours of the text and background; 24 and 32 bits are
+    // blue, green, red; other depths mean a palette the file does not
+    // hold, and their brush stays grey.
+    static bool WmfPatternBrush(TMetafileParams &p, TGdiBrush &brush)
+    {
+        const int width = p.I16(2), height = p.I16(4), rowBytes = p.I16(6);
+        const int planes = p.U8(8), depth = p.U8(9);
+        constexpr qsizetype bitsAt = 32;
+        if (!p.Ok() || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide
+            || std::int64_t{width} * height > MaxDibPixels)
+            return false;
+        if (planes != 1) // colour planes of a device long gone
+            return true;
+        if (std::int64_t{rowBytes} * 8 < std::int64_t{width} * depth || !p.Holds(bitsAt, std::uint64_t(height), rowBytes))
+            return false;
+        if (depth == 1) {
+            QImage image(width, height, QImage::Format_Mono);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.scanLine(y), p.Data() + bitsAt + qsizetype{y} * rowBytes, size_t((width + 7) / 8));
+            brush.Pattern = image;
+            brush.Mono = true;
+        } else if (depth == 24 || depth == 32) {
+            QImage image(width, height, QImage::Format_RGB32);
+            const int step = depth / 8;
+            for (int y = 0; y < height; ++y) {
+                const auto *row = reinterpret_cast<const std::uint8_t *>(p.Data() + bitsAt + qsizetype{y} * rowBytes);
+                auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    out[x] = qRgb(row[x * step + 2], row[x * step + 1], row[x * step]);
+            }
+            brush.Pattern = image;
         }
         return true;
     }
@@ -1010,8 +1356,10 @@ private:
         return p.Bytes(qsizetype(offset) - 8, qsizetype(size));
     }
 
+    // opacity and alpha: how an alpha blend lays the bitmap over what is
+    // there, by a constant opacity and by each pixel's own.
     bool EmfDib(TMetafileParams &p, qsizetype infoAt, const QRectF &dest, const QRectF &src, std::uint32_t rop,
-                std::uint32_t usage)
+                std::uint32_t usage, double opacity = 1, bool alpha = false)
     {
         const std::uint32_t offInfo = p.U32(infoAt), cbInfo = p.U32(infoAt + 4);
         const std::uint32_t offBits = p.U32(infoAt + 8), cbBits = p.U32(infoAt + 12);
@@ -1026,13 +1374,146 @@ private:
         const QByteArray bits = EmfBlock(p, offBits, cbBits, damaged);
         if (damaged)
             return false;
-        const QImage image = DibImage(info, bits, damaged);
+        QImage image = DibImage(info, bits, damaged);
         if (damaged)
             return false;
+        if (alpha)
+            if (const QImage withAlpha = AlphaDibImage(info, bits); !withAlpha.isNull())
+                image = withAlpha;
         const bool bottomUp = qFromLittleEndian<quint32>(info.constData()) == 12
                               || (info.size() >= 12 && qFromLittleEndian<qint32>(info.constData() + 8) > 0);
-        Image(image, dest, src, bottomUp, rop);
+        Image(image, dest, src, bottomUp, rop, opacity);
         return true;
+    }
+
+    // Rectangles or triangles shaded between the colours of their corners:
+    // the vertices (point, then red, green, blue and alpha in 16 bits each),
+    // then for each shape the numbers of its vertices.
+    bool GradientFill(TMetafileParams &p)
+    {
+        const std::uint32_t count = p.U32(16), shapes = p.U32(20), mode = p.U32(24);
+        constexpr qsizetype verticesAt = 28;
+        if (!p.Ok())
+            return false;
+        if (mode > 2) // no fill the system knows: nothing drawn
+            return true;
+        if (!p.Holds(verticesAt, count, 16))
+            return false;
+        const qsizetype shapesAt = verticesAt + 16 * qsizetype(count);
+        const int corners = mode == 2 ? 3 : 2;
+        if (!p.Holds(shapesAt, shapes, 4 * corners))
+            return false;
+        struct TVertex
+        {
+            QPointF At;
+            QColor Color;
+        };
+        std::vector<TVertex> vertices;
+        vertices.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const qsizetype at = verticesAt + 16 * qsizetype(i);
+            vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
+        }
+        for (std::uint32_t k = 0; k < shapes; ++k) {
+            TVertex v[3];
+            for (int c = 0; c < corners; ++c) {
+                const std::uint32_t index = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
+                if (index >= count)
+                    return false;
+                v[c] = vertices[index];
+            }
+            if (!m_valid || m_inPath)
+                continue;
+            PrepareClip();
+            UsePainterMapping();
+            if (mode == 2) {
+                ShadedTriangle(v[0].At, v[1].At, v[2].At, v[0].Color, v[1].Color, v[2].Color);
+            } else {
+                const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
+                const QPointF end = across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y());
+                QLinearGradient shade(v[0].At, end);
+                shade.setColorAt(0, v[0].Color);
+                shade.setColorAt(1, v[1].Color);
+                m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
+            }
+        }
+        return true;
+    }
+
+    // A triangle whose colour goes linearly between its corners': no
+    // gradient of the painter does that, so it is filled with an image of
+    // the shading, as fine as the device shows it (within a limit).
+    void ShadedTriangle(const QPointF &a, const QPointF &b, const QPointF &c, const QColor &ca, const QColor &cb,
+                        const QColor &cc)
+    {
+        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+        const QPolygonF corners{a, b, c};
+        const QRectF box = corners.boundingRect();
+        if (area == 0 || box.width() <= 0 || box.height() <= 0)
+            return;
+        const QRectF onDevice = m_device.map(corners).boundingRect();
+        const int width = std::clamp(int(std::ceil(onDevice.width())), 1, 512);
+        const int height = std::clamp(int(std::ceil(onDevice.height())), 1, 512);
+        QImage shade(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(shade.scanLine(y));
+            const double py = box.top() + (y + 0.5) * box.height() / height;
+            for (int x = 0; x < width; ++x) {
+                const double px = box.left() + (x + 0.5) * box.width() / width;
+                // Barycentric weights, held inside the triangle so the edge
+                // pixels take the edge's colours.
+                double wb = ((px - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (py - a.y())) / area;
+                double wc = ((b.x() - a.x()) * (py - a.y()) - (px - a.x()) * (b.y() - a.y())) / area;
+                wb = std::clamp(wb, 0.0, 1.0);
+                wc = std::clamp(wc, 0.0, 1.0 - wb);
+                const double wa = 1 - wb - wc;
+                const auto mix = [&](int ra, int rb, int rc) { return int(std::lround(wa * ra + wb * rb + wc * rc)); };
+                row[x] = qRgb(mix(ca.red(), cb.red(), cc.red()), mix(ca.green(), cb.green(), cc.green()),
+                              mix(ca.blue(), cb.blue(), cc.blue()));
+            }
+        }
+        QBrush brush(shade);
+        brush.setTransform(QTransform(box.width() / width, 0, 0, box.height() / height, box.left(), box.top()));
+        QPainterPath path;
+        path.addPolygon(corners);
+        path.closeSubpath();
+        m_painter.fillPath(path, brush);
+    }
+
+    // A region (a header, then its rectangles) combined with the clip. Its
+    // rectangles are in the reference device's pixels, as regions are.
+    bool ExtSelectClipRgn(TMetafileParams &p)
+    {
+        const std::uint32_t size = p.U32(0), mode = p.U32(4);
+        if (!p.Ok())
+            return false;
+        if (mode == RgnCopy && size == 0) { // back to no clip
+            m_state.ClipRegion = QRegion(m_whole);
+            m_state.ClipPath.reset();
+            m_clipDirty = true;
+            return true;
+        }
+        constexpr qsizetype dataAt = 8;
+        if (size < 32 || !p.Holds(dataAt, size, 1))
+            return false;
+        const std::uint32_t headerSize = p.U32(dataAt), count = p.U32(dataAt + 8);
+        if (headerSize < 32 || headerSize > size || count > (size - headerSize) / 16)
+            return false;
+        const qsizetype rectsAt = dataAt + headerSize;
+        const QTransform toDevice = m_toTarget * m_outer;
+        if (Upright(toDevice)) {
+            std::vector<QRegion> parts;
+            parts.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                parts.emplace_back(DevicePixels(toDevice.mapRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized())));
+            ClipRegion(United(std::move(parts)), int(mode));
+        } else if (count * 5 <= MaxClipPathSize) {
+            QPainterPath path;
+            for (std::uint32_t i = 0; i < count; ++i)
+                path.addRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized());
+            ClipPath(toDevice.map(path), int(mode));
+        }
+        return p.Ok();
     }
 
     bool EmfText(TMetafileParams &p, bool wide)
@@ -1120,8 +1601,7 @@ private:
             break;
         }
         case emr::CreatePen: {
-            TGdiPen pen{int(p.U32(4)), double(p.I32(8)), ColorRef(p.U32(16)), {}};
-            return p.Ok() && CreateAt(p.U32(0), pen);
+            return p.Ok() && CreateAt(p.U32(0), SimplePen(int(p.U32(4)), p.I32(8), ColorRef(p.U32(16))));
         }
         case emr::ExtCreatePen: {
             const std::uint32_t style = p.U32(20);
@@ -1130,9 +1610,16 @@ private:
                 pen.Style = PsNull;
             const std::uint32_t entries = p.U32(40);
             if ((style & 0xF) == PsUserStyle && entries > 0 && entries <= 16 && p.Holds(44, entries, 4)) {
+                // In logical units as given, even those shorter than the pen
+                // is wide: the painter counts them in widths.
                 const double unit = pen.Width > 0 ? pen.Width : 1;
-                for (std::uint32_t i = 0; i < entries; ++i)
-                    pen.Dashes << std::max(1.0, p.U32(44 + 4 * qsizetype(i)) / unit);
+                double length = 0;
+                for (std::uint32_t i = 0; i < entries; ++i) {
+                    pen.Dashes << p.U32(44 + 4 * qsizetype(i)) / unit;
+                    length += pen.Dashes.back();
+                }
+                if (length <= 0) // nothing to repeat: a solid line
+                    pen.Dashes.clear();
                 if (pen.Dashes.size() % 2) { // an odd list repeats with dashes and gaps swapped
                     const QList<qreal> once = pen.Dashes;
                     pen.Dashes << once;
@@ -1146,13 +1633,20 @@ private:
                 brush.Style = 0;
             return p.Ok() && CreateAt(p.U32(0), brush);
         }
-        case emr::CreateDibPatternBrushPt: {
+        case emr::CreateDibPatternBrushPt:
+        case emr::CreateMonoBrush: {
             bool damaged = false;
             const QByteArray info = EmfBlock(p, p.U32(8), p.U32(12), damaged);
             const QByteArray bits = EmfBlock(p, p.U32(16), p.U32(20), damaged);
             TGdiBrush brush{0, Qt::gray, 0, {}};
             if (!damaged)
                 brush.Pattern = DibImage(info, bits, damaged);
+            if (type == emr::CreateMonoBrush && !damaged) {
+                if (QImage mono = MonoDibImage(info, bits); !mono.isNull()) {
+                    brush.Pattern = mono;
+                    brush.Mono = true;
+                }
+            }
             return p.Ok() && !damaged && CreateAt(p.U32(0), brush);
         }
         case emr::ExtCreateFontIndirectW: {
@@ -1273,11 +1767,14 @@ private:
         case emr::StrokeAndFillPath: EndPathOp(true, true); break;
         case emr::SelectClipPath:
             m_inPath = false;
-            ClipWith(m_path, int(p.U32(0)));
+            if (m_valid) {
+                m_path.setFillRule(s.FillRule);
+                ClipPath(m_device.map(m_path), int(p.U32(0)));
+            }
             m_path = QPainterPath();
             break;
-        case emr::IntersectClipRect: ClipWith(RectPath(RectL(p, 0)), 1); break;
-        case emr::ExcludeClipRect: ClipWith(RectPath(RectL(p, 0)), 4); break;
+        case emr::IntersectClipRect: ClipRect(RectL(p, 0), RgnAnd); break;
+        case emr::ExcludeClipRect: ClipRect(RectL(p, 0), RgnDiff); break;
         case emr::ExtTextOutW: return EmfText(p, true);
         case emr::ExtTextOutA: return EmfText(p, false);
         case emr::StretchDIBits:
@@ -1290,6 +1787,18 @@ private:
                              type == emr::StretchBlt ? p.I32(96) : p.I32(28));
             return EmfDib(p, 76, dest, src, p.U32(32), p.U32(72));
         }
+        case emr::AlphaBlend: {
+            // As a stretching blit, with the blend in place of the raster
+            // operation: its constant opacity, and whether the pixels carry
+            // their own (AC_SRC_ALPHA).
+            const std::uint32_t blend = p.U32(32);
+            const QRectF dest(p.I32(16), p.I32(20), p.I32(24), p.I32(28));
+            const QRectF src(p.I32(36), p.I32(40), p.I32(92), p.I32(96));
+            return p.Ok() && EmfDib(p, 76, dest, src, 0x00CC0020, p.U32(72), ((blend >> 16) & 0xFF) / 255.0,
+                                    (blend >> 24) & 0x01);
+        }
+        case emr::GradientFill: return GradientFill(p);
+        case emr::ExtSelectClipRgn: return ExtSelectClipRgn(p);
         default: break;
         }
         return true;
@@ -1305,8 +1814,12 @@ private:
     std::vector<TDcState> m_saved;
     std::vector<TGdiObject> m_objects;
     size_t m_firstFree = 0;
-    QPainterPath m_base;
+    QRect m_whole;
+    QTransform m_toTarget;
     QTransform m_transform;
+    QTransform m_device;
+    std::int64_t m_clipWork = MaxClipWork;
+    bool m_clipDirty = false;
     double m_scale = 0;
     bool m_valid = false;
     bool m_damaged = false;

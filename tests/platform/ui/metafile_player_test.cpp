@@ -186,6 +186,54 @@ TEST(MetafilePlayer, PiesTurnAsTheirDirectionSaysAndTextsStandOnTheirPoint)
     EXPECT_GT(up.height(), 25);
 }
 
+namespace {
+
+// A picture of 100 x 100 reference pixels, drawn one to one.
+QByteArray Emf100(const std::function<void(TEmfBuilder &)> &draw)
+{
+    TEmfBuilder b;
+    draw(b);
+    return b.Bytes(QRect(0, 0, 100, 100), QRect(0, 0, 10001, 10001), {254, 254}, {254, 254}, 8);
+}
+
+QByteArray Wmf100(const std::function<void(TWmfBuilder &)> &draw)
+{
+    TWmfBuilder b;
+    b.Window(0, 0, 100, 100);
+    draw(b);
+    return b.Plain(4);
+}
+
+// A colour a pixel must show, within tolerance on each channel.
+struct TShows
+{
+    QPoint At;
+    std::uint32_t Color;
+    int Tolerance = 0;
+};
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+void ExpectShows(const QImage &image, const std::vector<TShows> &checks)
+{
+    for (const TShows &c : checks) {
+        SCOPED_TRACE(QStringLiteral("at %1, %2").arg(c.At.x()).arg(c.At.y()).toStdString());
+        const QColor seen(image.pixel(c.At)), wanted = Colour(c.Color);
+        EXPECT_NEAR(seen.red(), wanted.red(), c.Tolerance);
+        EXPECT_NEAR(seen.green(), wanted.green(), c.Tolerance);
+        EXPECT_NEAR(seen.blue(), wanted.blue(), c.Tolerance);
+    }
+}
+
+struct TPictureCase
+{
+    const char *Name;
+    QByteArray Bytes;
+    std::vector<TShows> Shows;
+};
+
+} // namespace
+
 // Damaged streams draw what came before the damage (a red ground) and say
 // so; none reads past its bytes or loops.
 TEST(MetafilePlayer, DamagedStreamsDrawWhatCameBeforeAndReturnFalse)
@@ -246,6 +294,25 @@ TEST(MetafilePlayer, DamagedStreamsDrawWhatCameBeforeAndReturnFalse)
              b.Record(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x40000000, 76, 0, 0, 0, 0, 0, 0});
          }),
          true},
+        {"EMF gradient vertex number past its vertices",
+         emf([](TEmfBuilder &b) { b.GradientFill({{0, 0, Blue}, {10, 10, Green}}, {0, 2}, 0); }), true},
+        {"EMF gradient counting vertices past its record",
+         emf([](TEmfBuilder &b) { b.Record(118, {0, 0, 0, 0, 0x10000000, 1, 0, 0, 0}); }), true},
+        {"EMF gradient counting shapes past its record",
+         emf([](TEmfBuilder &b) { b.Record(118, {0, 0, 0, 0, 0, 0x7FFFFFFF, 2}); }), true},
+        {"EMF clip region counting past its record",
+         emf([](TEmfBuilder &b) { b.Record(75, {48, 1, 32, 1, 0x1000000, 16, 0, 0, 0, 0, 0, 0, 10, 10}); }), true},
+        {"EMF clip region larger than its record", emf([](TEmfBuilder &b) { b.Record(75, {0x7FFFFFFF, 1, 32, 1, 0}); }),
+         true},
+        {"EMF two-colour brush bits past the record",
+         emf([](TEmfBuilder &b) { b.Record(93, {1, 2, 32, 48, 0x7FFFFFF0, 32}); }), true},
+        {"EMF alpha blend bitmap past the record",
+         emf([](TEmfBuilder &b) {
+             b.Record(114, {0, 0, 0, 0, 0, 0, 10, 10, 255 << 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 108, 40, 148, 0x7FFFFFF0, 2, 2});
+         }),
+         true},
+        {"WMF pattern brush rows past its record",
+         wmf([](TWmfBuilder &b) { b.PatternBrush({0x0F, 0x0F}, 1000); }), true},
         {"EMF bitmap offsets past the record",
          emf([](TEmfBuilder &b) {
              b.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 0x7FFFFFF0, 16, 0, 0x00CC0020, 10, 10});
@@ -266,12 +333,29 @@ TEST(MetafilePlayer, DamagedStreamsDrawWhatCameBeforeAndReturnFalse)
 // that), and most damage is noticed.
 TEST(MetafilePlayer, RandomDamageEndsCleanly)
 {
-    const QByteArray good[] = {Wmf(true, false), Emf()};
+    // Besides the two plain pictures, one of the records drawing programs
+    // and office suites add: transformed bitmaps, pattern brushes, user
+    // dashes, gradients, alpha blends and clips.
+    const QByteArray varied = Emf100([](TEmfBuilder &b) {
+        b.SaveDC().WorldTransform(QTransform(0, 1, -1, 0, 100, 0));
+        b.StretchDIBits(QRect(20, 40, 60, 20), Dib24(2, 1, {Red, Blue}), 2, 1).RestoreDC();
+        b.TextColor(Red).MonoBrush(1, MonoDib({1, 2, 4, 8, 16, 32, 64, 128})).Select(1).Rectangle(0, 0, 50, 50);
+        b.ExtPen(2, 0x10000 | 7, 10, Black, {2, 8, 4}).Select(2).MoveTo(5, 50).LineTo(95, 50);
+        b.GradientFill({{10, 60, Red}, {90, 60, Green}, {50, 98, Blue}}, {0, 1, 2}, 2);
+        b.AlphaBlend(QRect(10, 10, 80, 80), Dib32(2, 1, {0x00000000, 0xFFFF0000}), 2, 1, 200, true);
+        b.ClipRegion({QRect(10, 10, 30, 30), QRect(60, 60, 30, 30)}, 3);
+        b.BeginPath().Rectangle(10, 10, 60, 60).EndPath().SelectClipPath(3).Rectangle(0, 0, 100, 100);
+    });
+    const QByteArray patterned = Wmf100([](TWmfBuilder &b) {
+        b.IntersectClipRect(5, 5, 95, 95).ExcludeClipRect(40, 40, 60, 60).TextColor(Red).BkColor(Blue);
+        b.PatternBrush({0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0}).Select(0).Rectangle(0, 0, 100, 100);
+    });
+    const QByteArray good[] = {Wmf(true, false), Emf(), varied, patterned};
     std::mt19937 rng(20261211);
     const auto pick = [&rng](qsizetype n) { return qsizetype(rng() % std::uint32_t(n)); };
     int failed = 0;
     for (int round = 0; round < 3000; ++round) {
-        QByteArray bad = good[round % 2];
+        QByteArray bad = good[round % 4];
         for (int k = 0, n = 1 + int(pick(4)); k < n && !bad.isEmpty(); ++k) {
             const qsizetype at = pick(bad.size());
             switch (pick(4)) {
@@ -292,4 +376,197 @@ TEST(MetafilePlayer, RandomDamageEndsCleanly)
         ReadMetafileFrame(bad);
     }
     EXPECT_GT(failed, 1500);
+}
+
+
+// Records as drawing programs, office suites and chart exports write them,
+// drawn as the system they come from draws them.
+TEST(MetafilePlayer, DrawsRecordsAsWindowsDoes)
+{
+    const auto nullPen = [](TEmfBuilder &b) { b.Select(0x80000008); };
+    const TMonoDib halves = MonoDib({0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F});
+    const TPictureCase cases[] = {
+        // A strip, red on its left and blue on its right, placed through a
+        // world transform that turns it a quarter round (50, 50): upright
+        // after, red on top. Drawing after RestoreDC is untransformed.
+        {"bitmap turned by the world transform",
+         Emf100([&](TEmfBuilder &b) {
+             b.SaveDC().WorldTransform(QTransform(0, 1, -1, 0, 100, 0));
+             b.StretchDIBits(QRect(20, 40, 60, 20), Dib24(2, 1, {Red, Blue}), 2, 1).RestoreDC();
+             nullPen(b);
+             b.Select(0x80000004).Rectangle(0, 0, 10, 10);
+         }),
+         {{{45, 25}, Red}, {{55, 25}, Red}, {{45, 75}, Blue}, {{55, 75}, Blue}, {{25, 50}, White}, {{5, 5}, Black}}},
+        {"bitmap mirrored by the world transform",
+         Emf100([&](TEmfBuilder &b) {
+             b.SaveDC().WorldTransform(QTransform(-1, 0, 0, 1, 100, 0));
+             b.StretchDIBits(QRect(10, 10, 40, 20), Dib24(2, 1, {Red, Blue}), 2, 1).RestoreDC();
+         }),
+         {{{85, 20}, Red}, {{55, 20}, Blue}, {{30, 20}, White}}},
+        // Two-colour patterns take the text colour for 0 and the background
+        // colour for 1: four red columns, four blue.
+        {"EMF two-colour pattern brush",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.TextColor(Red).BkColor(Blue).MonoBrush(1, halves).Select(1).Rectangle(0, 0, 100, 100);
+         }),
+         {{{1, 1}, Red}, {{5, 1}, Blue}, {{9, 50}, Red}, {{13, 50}, Blue}}},
+        {"WMF pattern brush",
+         Wmf100([](TWmfBuilder &b) {
+             b.Pen(5, 0, 0).Select(0).TextColor(Red).BkColor(Blue);
+             b.PatternBrush({0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}).Select(1).Rectangle(0, 0, 100, 100);
+         }),
+         {{{1, 1}, Red}, {{5, 1}, Blue}, {{9, 50}, Red}, {{13, 50}, Blue}}},
+        // Dashes and dots are drawn one pixel wide only: wider, the pen is solid.
+        {"EMF wide dotted pen",
+         Emf100([](TEmfBuilder &b) { b.Pen(1, 2, 6, Black).Select(1).MoveTo(10, 50).LineTo(90, 50); }),
+         {{{20, 50}, Black}, {{23, 50}, Black}, {{26, 50}, Black}, {{29, 50}, Black}, {{32, 50}, Black}, {{38, 50}, Black}}},
+        {"WMF wide dash-dot pen",
+         Wmf100([](TWmfBuilder &b) { b.Pen(3, 4, Black).Select(0).MoveTo(10, 50).LineTo(90, 50); }),
+         {{{20, 50}, Black}, {{30, 50}, Black}, {{36, 50}, Black}, {{42, 50}, Black}, {{48, 50}, Black}}},
+        {"thin dashed pen stays dashed",
+         Emf100([](TEmfBuilder &b) { b.Pen(1, 1, 0, Black).Select(1).MoveTo(10, 50).LineTo(90, 50); }),
+         {{{20, 50}, Black}, {{31, 50}, White}, {{40, 50}, Black}}},
+        // Dashes of 2 and gaps of 8 on a pen 10 wide with flat ends.
+        {"user dashes shorter than the pen is wide",
+         Emf100([](TEmfBuilder &b) {
+             b.ExtPen(1, 0x10000 | 0x200 | 7, 10, Black, {2, 8}).Select(1).MoveTo(5, 50).LineTo(95, 50);
+         }),
+         {{{6, 50}, Black}, {{11, 50}, White}, {{16, 50}, Black}, {{21, 50}, White}, {{46, 50}, Black}, {{51, 50}, White}}},
+        {"gradient rectangle, left to right",
+         Emf100([](TEmfBuilder &b) { b.GradientFill({{10, 10, Red}, {90, 50, Blue}}, {0, 1}, 0); }),
+         {{{11, 30}, Red, 12}, {{88, 30}, Blue, 12}, {{50, 30}, 0x800080, 12}, {{50, 55}, White}, {{5, 30}, White}}},
+        {"gradient rectangle, top to bottom",
+         Emf100([](TEmfBuilder &b) { b.GradientFill({{10, 10, Red}, {90, 90, Blue}}, {0, 1}, 1); }),
+         {{{50, 11}, Red, 12}, {{50, 88}, Blue, 12}, {{15, 50}, 0x800080, 12}}},
+        {"gradient triangle",
+         Emf100([](TEmfBuilder &b) { b.GradientFill({{10, 60, Red}, {90, 60, Green}, {50, 98, Blue}}, {0, 1, 2}, 2); }),
+         {{{13, 60}, Red, 30}, {{86, 60}, Green, 30}, {{50, 95}, Blue, 30}, {{50, 72}, 0x555555, 25}, {{15, 90}, White},
+          {{50, 55}, White}}},
+        {"alpha blend of constant opacity",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.Brush(1, 0, Blue).Select(1).Rectangle(0, 0, 101, 101);
+             b.AlphaBlend(QRect(20, 20, 60, 60), SolidDib(2, 2, Red), 2, 2, 128, false);
+         }),
+         {{{50, 50}, 0x7F0080, 4}, {{10, 10}, Blue}}},
+        {"alpha blend of the pixels' own opacity",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.Brush(1, 0, Blue).Select(1).Rectangle(0, 0, 101, 101);
+             b.AlphaBlend(QRect(10, 10, 80, 80), Dib32(2, 1, {0x00000000, 0xFFFF0000}), 2, 1, 255, true);
+         }),
+         {{{30, 50}, Blue}, {{70, 50}, Red}}},
+        // Two squares as the clip; then no clip again.
+        {"clip region",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.ClipRegion({QRect(10, 10, 30, 30), QRect(60, 60, 30, 30)}, 5);
+             b.Brush(1, 0, Red).Select(1).Rectangle(0, 0, 101, 101);
+             b.ClipRegion({}, 5).Brush(2, 0, Green).Select(2).Rectangle(45, 45, 55, 55);
+         }),
+         {{{25, 25}, Red}, {{75, 75}, Red}, {{25, 75}, White}, {{75, 25}, White}, {{9, 25}, White}, {{50, 50}, Green}}},
+    };
+    for (const TPictureCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectShows(PlayedOneToOne(c.Bytes), c.Shows);
+    }
+}
+
+// Clip records combine as the system combines regions: rectangles and
+// paths, cut out, intersected, joined and exclusive, kept by SaveDC.
+TEST(MetafilePlayer, ClipRecordsCombine)
+{
+    const auto nullPen = [](TEmfBuilder &b) { b.Select(0x80000008); };
+    const auto fillRed = [](TEmfBuilder &b) { b.Brush(7, 0, Red).Select(7).Rectangle(0, 0, 101, 101); };
+    const auto square = [](TEmfBuilder &b, int l, int t, int r, int bottom, int mode) {
+        b.BeginPath().Rectangle(l, t, r, bottom).EndPath().SelectClipPath(mode);
+    };
+    const TPictureCase cases[] = {
+        {"WMF rectangles intersected and cut out",
+         Wmf100([](TWmfBuilder &b) {
+             b.IntersectClipRect(10, 10, 90, 90).ExcludeClipRect(40, 40, 60, 60);
+             b.Pen(5, 0, 0).Select(0).Brush(0, Red).Select(1).Rectangle(0, 0, 101, 101);
+         }),
+         {{{5, 5}, White}, {{20, 20}, Red}, {{50, 50}, White}, {{61, 61}, Red}, {{95, 95}, White}}},
+        {"paths exclusive of each other",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             square(b, 10, 10, 60, 60, 5);
+             square(b, 40, 40, 90, 90, 3);
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{80, 80}, Red}, {{50, 50}, White}, {{20, 80}, White}, {{95, 95}, White}}},
+        {"a path taken from the whole",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             square(b, 30, 30, 70, 70, 4);
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{50, 50}, White}, {{80, 80}, Red}}},
+        // A path cut by rectangles, then a region joined to it.
+        {"path, rectangles and a joined region",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             square(b, 10, 10, 50, 50, 5);
+             b.IntersectClipRect(30, 30, 90, 90).ExcludeClipRect(35, 35, 45, 45);
+             b.ClipRegion({QRect(70, 70, 20, 20)}, 2);
+             fillRed(b);
+         }),
+         {{{32, 32}, Red}, {{48, 48}, Red}, {{40, 40}, White}, {{20, 20}, White}, {{60, 60}, White}, {{80, 80}, Red}}},
+        {"paths intersected and joined",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             square(b, 10, 10, 60, 60, 5);
+             square(b, 30, 30, 90, 90, 1);
+             square(b, 80, 5, 95, 20, 2);
+             fillRed(b);
+         }),
+         {{{20, 20}, White}, {{45, 45}, Red}, {{70, 70}, White}, {{85, 10}, Red}}},
+        {"RestoreDC brings back the clip saved",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.SaveDC().IntersectClipRect(0, 0, 10, 10);
+             square(b, 0, 0, 5, 5, 3);
+             b.RestoreDC();
+             fillRed(b);
+         }),
+         {{{50, 50}, Red}, {{2, 2}, Red}}},
+    };
+    for (const TPictureCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectShows(PlayedOneToOne(c.Bytes), c.Shows);
+    }
+
+    // A clip the picture sets anew, however large, stays within the
+    // painter's own clip and the target.
+    const QByteArray wide = Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        b.ClipRegion({QRect(-1000, -1000, 3000, 3000)}, 5);
+        fillRed(b);
+        square(b, -1000, -1000, 2000, 2000, 5);
+        fillRed(b);
+    });
+    QImage halves(200, 100, QImage::Format_RGB32);
+    halves.fill(Qt::white);
+    {
+        QPainter painter(&halves);
+        painter.setClipRect(0, 0, 50, 100);
+        PlayMetafile(painter, wide, QRectF(0, 0, 100, 100));
+    }
+    ExpectShows(halves, {{{25, 50}, Red}, {{75, 50}, White}, {{150, 50}, White}});
+
+    // Clips past what can be combined at a bounded cost leave the picture
+    // drawn with the last clip formed: every record is still played.
+    for (const QByteArray &heavy : {ExcludingWmf(3000), CrossingClipsEmf(60), CrossingClipsEmf(30, 40, 1),
+                                    CrossingClipsEmf(30, 40, 2)}) {
+        bool played = false;
+        const QImage image = Played(heavy, &played);
+        EXPECT_TRUE(played);
+        int drawn = 0;
+        for (int y = 10; y < 90; ++y)
+            for (int x = 20; x < 180; ++x)
+                drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(drawn, 100);
+    }
 }
