@@ -348,7 +348,8 @@ TEST_F(ReportBuild, HiddenMasterBandStillCountsWhenTheSumSaysSo)
 // that draws something (a frame, a fill) goes on beside the text on every
 // sheet, as tall as the text's part there, so the table keeps its grid; a
 // cell that draws nothing is not repeated; every word and the number print
-// once.
+// once. Cells framed too thick for a line, or an empty one designed taller
+// than the whole text, go on with the text and end with it.
 TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
 {
     enum TCell { cellFramed, cellFilled, cellBare };
@@ -357,15 +358,20 @@ TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
         int Records;
         bool TextLast; // the cells come before the long text in the band
         TCell Number, Empty;
+        int FrameWidth = 1;  // of the two cells
+        int EmptyHeight = 0; // the empty cell's own, not stretched; 0: stretched
     };
     const TCase cases[] = {
         {1, false, cellFramed, cellFramed}, {1, true, cellFramed, cellFramed}, {2, false, cellFramed, cellFramed},
         {1, false, cellFramed, cellFilled}, {2, true, cellFilled, cellBare},
+        {1, false, cellFramed, cellFramed, 90}, {2, false, cellFramed, cellFramed, 1000},
+        {1, true, cellFramed, cellFramed, 1, 100000},
     };
     constexpr int textLeft = 10, numberLeft = 220, emptyLeft = 290;
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "records " << c.Records << " text last " << c.TextLast << " number "
-                                        << c.Number << " empty " << c.Empty);
+                                        << c.Number << " empty " << c.Empty << " frame " << c.FrameWidth << " height "
+                                        << c.EmptyHeight);
         Report.TemplatePages.Clear();
         TfrPage &page = Page();
         const int room = page.BottomEdge() - page.TopEdge();
@@ -375,11 +381,14 @@ TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
             words << QStringLiteral("слово%1").arg(k, 4, 10, QLatin1Char('0'));
         Band(page, btMasterData, 40, 20, QString::number(c.Records), flags::Stretched | flags::Breakable);
         const auto cell = [&](int left, const QString &text, TCell kind) {
-            TfrMemoView &memo = Memo(page, left, 40, 60, 17, text);
+            const bool tall = text.isEmpty() && c.EmptyHeight;
+            TfrMemoView &memo = Memo(page, left, 40, 60, tall ? c.EmptyHeight : 17, text);
             if (text.isEmpty())
                 memo.Lines.clear();
-            memo.Flags |= flags::Stretched;
+            if (!tall)
+                memo.Flags |= flags::Stretched;
             memo.FrameTyp = kind == cellFramed ? frame::All : 0;
+            memo.FrameWidth = c.FrameWidth;
             memo.FillColor = kind == cellFilled ? 0x00FFFF : clNone;
         };
         const auto text = [&] {
@@ -395,7 +404,7 @@ TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
             text();
         Report.PrepareReport();
         const int sheets = Report.PreparedPages.Count();
-        ASSERT_GE(sheets, 3 * c.Records);
+        ASSERT_EQ(sheets, 3 * c.Records);
 
         QStringList printed, numbers;
         int bareEmpties = 0;
@@ -418,8 +427,11 @@ TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
                     bareEmpties += static_cast<int>(cells[left].size());
                     continue;
                 }
-                // Beside every part of the text, as high and as tall.
+                // Beside every part of the text, as high and as tall (unless
+                // its own frame or height sets its cuts).
                 ASSERT_EQ(cells[left].size(), parts.size()) << "sheet " << i << " cell " << left;
+                if (c.FrameWidth > 1 || (left == emptyLeft && c.EmptyHeight))
+                    continue;
                 for (std::size_t k = 0; k < parts.size(); ++k) {
                     EXPECT_EQ(cells[left][k].Top, parts[k].Top) << "sheet " << i << " cell " << left;
                     EXPECT_EQ(cells[left][k].Height, parts[k].Height) << "sheet " << i << " cell " << left;
