@@ -1345,8 +1345,9 @@ void TfrBand::WriteSplit()
             }
             // The boxes without lines left print beside the rest of their row.
             // One goes on to the next sheet only while something with lines
-            // or another object goes on too: alone, it ends here, clipped to
-            // the room there is, so an empty frame taller than any text
+            // or another object goes on too: alone, it ends here with what
+            // the band printed, so an empty frame taller than any text, or
+            // one whose thick frame asks more room than the text beside it,
             // cannot make sheets of its own.
             const auto contentLeft = [&] {
                 for (std::size_t j = 0; j < n; ++j)
@@ -1354,11 +1355,13 @@ void TfrBand::WriteSplit()
                         return true;
                 return false;
             };
+            const int printed = bottom > 0 ? bottom : std::max(avail, 1);
             for (const std::size_t i : boxes) {
                 TfrMemoView &memo = *AsMemo(BandObjects[i]);
                 const std::int64_t h = memo.Height;
-                if (h < avail || !contentLeft()) {
-                    memo.Height = ClampToInt(std::min<std::int64_t>(h, std::max(avail, 1)));
+                const bool last = !contentLeft();
+                if (h < avail || last) {
+                    memo.Height = ClampToInt(last ? std::min<std::int64_t>(h, printed) : h);
                     bottom = std::max(bottom, memo.Height);
                     memo.PrintState = 3;
                     WriteObject(memo);

@@ -364,7 +364,7 @@ TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
     const TCase cases[] = {
         {1, false, cellFramed, cellFramed}, {1, true, cellFramed, cellFramed}, {2, false, cellFramed, cellFramed},
         {1, false, cellFramed, cellFilled}, {2, true, cellFilled, cellBare},
-        {1, false, cellFramed, cellFramed, 90}, {2, false, cellFramed, cellFramed, 1000},
+        {1, false, cellFramed, cellFramed, 90}, {1, false, cellFramed, cellFramed, 1000},
         {1, true, cellFramed, cellFramed, 1, 100000},
     };
     constexpr int textLeft = 10, numberLeft = 220, emptyLeft = 290;
