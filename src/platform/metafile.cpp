@@ -307,3 +307,12 @@ std::optional<TMetafileFrame> ReadMetafileFrame(const QByteArray &bytes)
         return std::nullopt;
     return header->Type == TMetafileType::Wmf ? WmfFrame(bytes, *header) : EmfFrame(*header);
 }
+
+bool MetafileIsSound(const QByteArray &bytes)
+{
+    const std::optional<TMetafileHeader> header = ReadMetafileHeader(bytes);
+    if (!header || !ForEachMetafileRecord(bytes, *header, [](TMetafileRecord &) { return true; }))
+        return false;
+    const std::optional<TMetafileFrame> frame = ReadMetafileFrame(bytes);
+    return frame && frame->Pixels.cx > 0 && frame->Pixels.cy > 0;
+}

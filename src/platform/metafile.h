@@ -110,6 +110,11 @@ struct TMetafileFrame
 
 std::optional<TMetafileFrame> ReadMetafileFrame(const QByteArray &bytes);
 
+// True when the checked walk follows the records to the end record and the
+// frame has a size: a picture that can be taken as it is. A damaged file
+// would be drawn only up to its damage, one without a size not at all.
+bool MetafileIsSound(const QByteArray &bytes);
+
 // WMF record functions and EMF record types the walk and the player know.
 namespace wmf {
 constexpr std::uint16_t Eof = 0x0000;

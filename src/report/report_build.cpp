@@ -1242,13 +1242,21 @@ void TfrBand::WriteSplit()
                     other->Top = ClampToInt(other->Top + by);
             }
         };
+        // A text without lines left still draws its frame or its fill, a
+        // table's cell beside a longer text; one that draws neither, or that
+        // its script hid, has nothing more to print.
+        const auto drawsBox = [](const TfrMemoView &memo) {
+            return memo.Visible != 0 && ((memo.FrameTyp & frame::All) != 0 || memo.FillColor != clNone);
+        };
         // Writes a part of a text at y, cut to c of the a pixels it had; the
         // rest waits at the top of the next column or sheet, as tall as the
         // text had left or as its lines need. What stands below the text
         // moves down by the carry, what the cut left of a: it keeps its
         // distance from the text's end, not from a rest made taller for its
         // insets. A text that took no line away (its script hid it) has
-        // nothing more to print.
+        // nothing more to print. A box without lines left goes on as tall as
+        // the whole lines the cut left of it would need, as the rest of a
+        // text does, so that a row's cells end with the text beside them.
         const auto writePart = [&](TfrMemoView &memo, std::int64_t y, std::int64_t h, std::int64_t a, int c, int avail) {
             memo.Top = ClampToInt(y);
             memo.Height = c;
@@ -1263,8 +1271,11 @@ void TfrBand::WriteSplit()
             const std::int64_t carry = a - c + 1;
             pushDown(memo, y + h, carry);
             memo.Top = avail;
-            memo.Height = ClampToInt(std::max(h - c + 1, partHeight(memo)));
+            const std::int64_t lh = memo.LineHeight, insets = 2 * std::int64_t{memo.TextInsetY} + 1;
+            memo.Height = ClampToInt(linesLeft(memo) > 0 ? std::max(h - c + 1, partHeight(memo))
+                                                         : std::max<std::int64_t>((h - c + 1) / lh * lh + insets, 1));
         };
+        const auto isBox = [&](std::size_t i) { return started[i] && linesLeft(*AsMemo(BandObjects[i])) == 0; };
         int bottom = 0;
         do {
             // Every round but the first starts a fresh column or sheet, and
@@ -1273,6 +1284,7 @@ void TfrBand::WriteSplit()
             const int avail = ClampToInt(std::int64_t{p.LimitY} - p.ColumnFooterRoom() - Top - 2);
             const bool fresh = p.SheetIsFresh();
             bottom = 0;
+            std::vector<std::size_t> boxes;
             for (std::size_t i = 0; i < n; ++i) {
                 if (!pending[i])
                     continue;
@@ -1281,9 +1293,12 @@ void TfrBand::WriteSplit()
                 const std::int64_t y = view.Top, h = view.Height;
                 if (started[i]) {
                     // The rest of a cut text, at the top of this column or
-                    // sheet. One without lines left is dropped.
+                    // sheet. One without lines left waits for the others
+                    // below, unless it draws nothing.
                     if (linesLeft(*memo) == 0) {
-                        pending[i] = false;
+                        pending[i] = drawsBox(*memo);
+                        if (pending[i])
+                            boxes.push_back(i);
                     } else if (h < avail) {
                         view.Height = ClampToInt(partHeight(*memo));
                         bottom = std::max(bottom, view.Height);
@@ -1327,6 +1342,44 @@ void TfrBand::WriteSplit()
                 } else {
                     view.Top = avail;
                 }
+            }
+            // The boxes without lines left print beside the rest of their row.
+            // One goes on to the next sheet only while something with lines
+            // or another object goes on too: alone, it ends here with what
+            // the band printed, so an empty frame taller than any text, or
+            // one whose thick frame asks more room than the text beside it,
+            // cannot make sheets of its own.
+            const auto contentLeft = [&] {
+                for (std::size_t j = 0; j < n; ++j)
+                    if (pending[j] && !isBox(j))
+                        return true;
+                return false;
+            };
+            const int printed = bottom > 0 ? bottom : std::max(avail, 1);
+            for (const std::size_t i : boxes) {
+                TfrMemoView &memo = *AsMemo(BandObjects[i]);
+                const std::int64_t h = memo.Height;
+                const bool last = !contentLeft();
+                if (h < avail || last) {
+                    memo.Height = ClampToInt(last ? std::min<std::int64_t>(h, printed) : h);
+                    bottom = std::max(bottom, memo.Height);
+                    memo.PrintState = 3;
+                    WriteObject(memo);
+                    memo.Height = ClampToInt(h);
+                    pending[i] = false;
+                } else {
+                    // Cut where the texts beside it are; it shows no line, so
+                    // it needs no room for one.
+                    const int c = cut(memo, avail);
+                    bottom = std::max(bottom, c > 0 ? c : avail);
+                    writePart(memo, 0, h, avail, c > 0 ? c : avail, avail);
+                }
+            }
+            // Nor do boxes alone start a sheet: a text whose last lines took
+            // all but its frame's room ends with this sheet.
+            if (!contentLeft()) {
+                for (std::size_t i = 0; i < n; ++i)
+                    pending[i] = pending[i] && !isBox(i);
             }
             // A sheet already full printed nothing: the objects keep their places.
             for (TfrView *view : BandObjects)

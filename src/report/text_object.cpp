@@ -420,11 +420,10 @@ std::int32_t TfrMemoView::MeasureHeight()
         ExpandText();
     ApplyHighlight();
     ScaleToCanvas();
-    int height = 0;
-    if (!OutputLines.isEmpty()) {
-        WrapLines();
-        height = m_textHeight;
-    }
+    // Wrapped even when empty: a split band cuts an empty cell at the line
+    // height of its font, as it cuts the texts beside it.
+    WrapLines();
+    const int height = OutputLines.isEmpty() ? 0 : m_textHeight;
     RestoreCoords();
     RestoreHighlight();
     return height;

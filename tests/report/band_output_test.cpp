@@ -2,6 +2,8 @@
 
 #include "report/band.h"
 
+#include <map>
+
 namespace {
 
 QString NumberedLines(int count)
@@ -339,4 +341,119 @@ TEST_F(ReportBuild, HiddenMasterBandStillCountsWhenTheSumSaysSo)
     Memo(page, 10, 80, 100, 17, QStringLiteral("[SUM(LINE#, MasterData1, 1)]/[SUM(LINE# + 0, MasterData1)]"));
     Report.PrepareReport();
     EXPECT_EQ(SheetTexts(Report.PreparedPages, 0), QStringList({"1", "3", "6/4"}));
+}
+
+// A table row split over sheets: a long word-wrapped text, the row's number
+// and an empty cell, each stretched to the row, in a breakable band. A cell
+// that draws something (a frame, a fill) goes on beside the text on every
+// sheet, as tall as the text's part there, so the table keeps its grid; a
+// cell that draws nothing is not repeated; every word and the number print
+// once. Cells framed too thick for a line, or an empty one designed taller
+// than the whole text, go on with the text and end with it.
+TEST_F(ReportBuild, FramedCellsOfASplitRowGoOnOnEverySheet)
+{
+    enum TCell { cellFramed, cellFilled, cellBare };
+    struct TCase
+    {
+        int Records;
+        bool TextLast; // the cells come before the long text in the band
+        TCell Number, Empty;
+        int FrameWidth = 1;  // of the two cells
+        int EmptyHeight = 0; // the empty cell's own, not stretched; 0: stretched
+    };
+    const TCase cases[] = {
+        {1, false, cellFramed, cellFramed}, {1, true, cellFramed, cellFramed}, {2, false, cellFramed, cellFramed},
+        {1, false, cellFramed, cellFilled}, {2, true, cellFilled, cellBare},
+        {1, false, cellFramed, cellFramed, 90}, {1, false, cellFramed, cellFramed, 1000},
+        {1, true, cellFramed, cellFramed, 1, 100000},
+    };
+    constexpr int textLeft = 10, numberLeft = 220, emptyLeft = 290;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "records " << c.Records << " text last " << c.TextLast << " number "
+                                        << c.Number << " empty " << c.Empty << " frame " << c.FrameWidth << " height "
+                                        << c.EmptyHeight);
+        Report.TemplatePages.Clear();
+        TfrPage &page = Page();
+        const int room = page.BottomEdge() - page.TopEdge();
+        // About two and a half sheets of lines, three words a line.
+        QStringList words;
+        for (int k = 1; k <= room / 15 * 5 / 2 * 3; ++k)
+            words << QStringLiteral("слово%1").arg(k, 4, 10, QLatin1Char('0'));
+        Band(page, btMasterData, 40, 20, QString::number(c.Records), flags::Stretched | flags::Breakable);
+        const auto cell = [&](int left, const QString &text, TCell kind) {
+            const bool tall = text.isEmpty() && c.EmptyHeight;
+            TfrMemoView &memo = Memo(page, left, 40, 60, tall ? c.EmptyHeight : 17, text);
+            if (text.isEmpty())
+                memo.Lines.clear();
+            if (!tall)
+                memo.Flags |= flags::Stretched;
+            memo.FrameTyp = kind == cellFramed ? frame::All : 0;
+            memo.FrameWidth = c.FrameWidth;
+            memo.FillColor = kind == cellFilled ? 0x00FFFF : clNone;
+        };
+        const auto text = [&] {
+            TfrMemoView &memo = Memo(page, textLeft, 40, 200, 17, words.join(u' '));
+            memo.Flags |= flags::Stretched | flags::WordWrap;
+            memo.FrameTyp = frame::All;
+        };
+        if (!c.TextLast)
+            text();
+        cell(numberLeft, QStringLiteral("[LINE#]"), c.Number);
+        cell(emptyLeft, QString(), c.Empty);
+        if (c.TextLast)
+            text();
+        Report.PrepareReport();
+        const int sheets = Report.PreparedPages.Count();
+        ASSERT_EQ(sheets, 3 * c.Records);
+
+        QStringList printed, numbers;
+        int bareEmpties = 0;
+        for (int i = 0; i < sheets; ++i) {
+            std::vector<TDumpedObject> parts;
+            std::map<int, std::vector<TDumpedObject>> cells; // by left edge
+            for (const TDumpedObject &o : DumpSheet(Report.PreparedPages, i)) {
+                if (o.Left == textLeft) {
+                    parts.push_back(o);
+                    printed << o.Text.split(u'|', Qt::SkipEmptyParts).join(u' ').split(u' ', Qt::SkipEmptyParts);
+                } else {
+                    cells[o.Left].push_back(o);
+                    if (o.Left == numberLeft && !o.Text.isEmpty())
+                        numbers << o.Text;
+                }
+            }
+            ASSERT_FALSE(parts.empty()) << "sheet " << i;
+            for (const auto &[left, kind] : {std::pair{numberLeft, c.Number}, std::pair{emptyLeft, c.Empty}}) {
+                if (kind == cellBare) {
+                    bareEmpties += static_cast<int>(cells[left].size());
+                    continue;
+                }
+                // Beside every part of the text, as high and as tall (unless
+                // its own frame or height sets its cuts).
+                ASSERT_EQ(cells[left].size(), parts.size()) << "sheet " << i << " cell " << left;
+                if (c.FrameWidth > 1 || (left == emptyLeft && c.EmptyHeight))
+                    continue;
+                for (std::size_t k = 0; k < parts.size(); ++k) {
+                    EXPECT_EQ(cells[left][k].Top, parts[k].Top) << "sheet " << i << " cell " << left;
+                    EXPECT_EQ(cells[left][k].Height, parts[k].Height) << "sheet " << i << " cell " << left;
+                }
+            }
+        }
+        // The bare empty cell prints at its row's start only.
+        if (c.Empty == cellBare) {
+            EXPECT_EQ(bareEmpties, c.Records);
+        }
+        QStringList expected, expectedNumbers;
+        for (int n = 1; n <= c.Records; ++n) {
+            expected << words;
+            expectedNumbers << QString::number(n);
+        }
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(numbers, expectedNumbers);
+        // A first pass, which writes nothing, counts the same sheets.
+        Report.TwoPassBuild = true;
+        Report.PrepareReport();
+        Report.TwoPassBuild = false;
+        EXPECT_EQ(Engine().TotalPagesCount, sheets);
+        EXPECT_EQ(Report.PreparedPages.Count(), sheets);
+    }
 }

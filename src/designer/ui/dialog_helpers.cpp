@@ -198,8 +198,10 @@ bool ReadPictureFile(const QString &fileName, TfrPicture &picture)
     TfrPicture read;
     read.Data = bytes;
     if (MetafileType(bytes) != TMetafileType::None) {
-        // Kept as it is: every device draws it from these bytes.
-        read.Kind = TfrPicture::gkMetafile;
+        // Kept as it is: every device draws it from these bytes. A damaged
+        // one, or one without a size, is refused as a damaged PNG is.
+        if (MetafileIsSound(bytes))
+            read.Kind = TfrPicture::gkMetafile;
     } else {
         const QImage image = QImage::fromData(bytes);
         if (!image.isNull() && bytes.startsWith("BM")) {
@@ -210,13 +212,13 @@ bool ReadPictureFile(const QString &fileName, TfrPicture &picture)
             read.Kind = TfrPicture::gkBitmap;
             read.Data = AsBitmapFile(image);
         }
-        if (read.Data.isEmpty() || read.Kind == TfrPicture::gkNone) {
-            ShowMessageBox(QStringLiteral("Неверный формат рисунка: \"%1\".\rРисунок загружается из файлов BMP, ICO, WMF и "
-                                          "EMF, а также PNG, JPEG и GIF (они сохраняются в отчете как BMP).")
-                               .arg(fileName),
-                           QStringLiteral("Ошибка"), mb::Ok | mb::IconError);
-            return false;
-        }
+    }
+    if (read.Data.isEmpty() || read.Kind == TfrPicture::gkNone) {
+        ShowMessageBox(QStringLiteral("Неверный формат рисунка: \"%1\".\rРисунок загружается из файлов BMP, ICO, WMF и "
+                                      "EMF, а также PNG, JPEG и GIF (они сохраняются в отчете как BMP).")
+                           .arg(fileName),
+                       QStringLiteral("Ошибка"), mb::Ok | mb::IconError);
+        return false;
     }
     picture = read;
     return true;

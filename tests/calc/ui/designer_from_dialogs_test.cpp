@@ -656,8 +656,9 @@ TEST_F(DesignerFromDialogs, AMetafileTheEditorTakesIsDrawnSavedPreviewedAndPrint
 
 // The picture editor, opened by a double click on a picture object, takes a
 // file by its content whatever its name: bitmaps, icons and metafiles as
-// they are, other raster pictures as bitmaps, and shows it; anything else is
-// refused with the formats it takes named, and the picture stays as it was.
+// they are, other raster pictures as bitmaps, and shows it; anything else,
+// a damaged metafile or one without a size too, is refused with the formats
+// it takes named, and the picture stays as it was, shown in the editor.
 TEST_F(DesignerFromDialogs, ThePictureEditorKeepsWhatTemplatesHoldAndConvertsOrRefusesTheRest)
 {
     const auto write = [this](const QString &name, const QByteArray &bytes) {
@@ -684,6 +685,20 @@ TEST_F(DesignerFromDialogs, ThePictureEditorKeepsWhatTemplatesHoldAndConvertsOrR
     TEmfBuilder emf;
     emf.Brush(1, 0, 0xFF0000).Select(1).Rectangle(0, 0, 12, 8);
     const QByteArray enhanced = emf.Bytes(QRect(0, 0, 12, 8), QRect(0, 0, 318, 212), {960, 960}, {254, 254}, 2);
+    TWmfBuilder windowed;
+    windowed.Window(0, 0, 12, 8).Brush(0, 0xFF0000).Select(0).Rectangle(0, 0, 12, 8);
+    const QByteArray plain = windowed.Plain(1);
+    // Damaged: the placeable key and then no metafile; an EMF whose header
+    // claims more bytes than there are; a WMF cut inside its rectangle.
+    const QByteArray keyAndGarbage = QByteArray::fromHex("d7cdc69a") + QByteArray(60, 'x');
+    QByteArray overlong = enhanced;
+    qToLittleEndian<quint32>(quint32(enhanced.size() + 100), overlong.data() + 4);
+    const QByteArray cut = placeable.left(placeable.size() - 12);
+    // Sound but without a size: a zero box, and a plain WMF that sets no
+    // window and draws nothing.
+    const QByteArray zeroBox = wmf.Placeable(QRect(0, 0, 0, 0), 96, 1);
+    TWmfBuilder nothing;
+    nothing.Brush(0, 0xFF0000).Select(0);
     const QByteArray bmp = encoded("BMP"), ico = encoded("ICO");
     const struct
     {
@@ -699,6 +714,12 @@ TEST_F(DesignerFromDialogs, ThePictureEditorKeepsWhatTemplatesHoldAndConvertsOrR
         {"BMP", write(QStringLiteral("a.bmp"), bmp), TfrPicture::gkBitmap, bmp},
         {"ICO", write(QStringLiteral("a.ico"), ico), TfrPicture::gkIcon, ico},
         {"WMF", write(QStringLiteral("a.wmf"), placeable), TfrPicture::gkMetafile, placeable},
+        {"WMF with its key and garbage", write(QStringLiteral("d.wmf"), keyAndGarbage), TfrPicture::gkNone, {}},
+        {"EMF header past the end", write(QStringLiteral("d.emf"), overlong), TfrPicture::gkNone, {}},
+        {"WMF cut", write(QStringLiteral("e.wmf"), cut), TfrPicture::gkNone, {}},
+        {"WMF with a zero box", write(QStringLiteral("f.wmf"), zeroBox), TfrPicture::gkNone, {}},
+        {"plain WMF of no size", write(QStringLiteral("g.wmf"), nothing.Plain(1)), TfrPicture::gkNone, {}},
+        {"plain WMF with its window", write(QStringLiteral("h.wmf"), plain), TfrPicture::gkMetafile, plain},
         {"EMF named .dat", write(QStringLiteral("a.dat"), enhanced), TfrPicture::gkMetafile, enhanced},
         {"text named .png", write(QStringLiteral("c.png"), "не рисунок"), TfrPicture::gkNone, {}},
         {"text named .wmf", write(QStringLiteral("c.wmf"), "не рисунок"), TfrPicture::gkNone, {}},
@@ -731,6 +752,9 @@ TEST_F(DesignerFromDialogs, ThePictureEditorKeepsWhatTemplatesHoldAndConvertsOrR
                                          "и EMF, а также PNG, JPEG и GIF (они сохраняются в отчете как BMP).")
                               .arg(c.File));
                 EXPECT_EQ(picture->Picture, before);
+                // The editor still shows the picture it had, a blue one.
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(QColor(showing.pixel(showing.width() / 2, showing.height() / 2)), QColor(Qt::blue));
                 continue;
             }
             EXPECT_TRUE(prompt.Asked.empty());

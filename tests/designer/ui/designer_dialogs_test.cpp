@@ -1,4 +1,5 @@
 #include "../designer_fixture.h"
+#include "metafile_builder.h"
 #include "designer/dialog_rules.h"
 #include "designer/ui/color_selector.h"
 #include "designer/ui/designer_dialogs.h"
@@ -7,6 +8,7 @@
 #include "report/report_page.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -457,6 +459,14 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
     image.fill(Qt::blue);
     const QString bmp = picked.filePath("logo.bmp");
     ASSERT_TRUE(image.save(bmp, "BMP"));
+    TEmfBuilder emf;
+    emf.Brush(1, 0, 0xFF0000).Select(1).Rectangle(0, 0, 12, 8);
+    const QByteArray enhanced = emf.Bytes(QRect(0, 0, 12, 8), QRect(0, 0, 318, 212));
+    const QString cut = picked.filePath("cut.bmp");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly) && cutFile.write(enhanced.left(enhanced.size() - 8)) > 0);
+    cutFile.close();
+    TScriptedPrompt prompt;
     f.Report.TemplatePages.Add();
     f.Report.VariableLines = {"Cat", " Var"};
     OnModal([&] {
@@ -469,10 +479,28 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
         });
         Child<QPushButton>("BrowseButton")->click();
         EXPECT_FALSE(Child<QLabel>("Image1")->pixmap().isNull());
+        // A metafile cut before its end is refused; the logo stays.
+        OnModal([&] {
+            QFileDialog *dialog = ShownFileDialog();
+            ASSERT_TRUE(dialog);
+            dialog->selectFile(cut);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Child<QPushButton>("BrowseButton")->click();
+        ASSERT_EQ(prompt.Asked.size(), 1u);
+        EXPECT_TRUE(prompt.Asked[0].Text.startsWith(QStringLiteral("Неверный формат рисунка: \"%1\".").arg(cut)));
+        const QImage shown = Child<QLabel>("Image1")->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(Qt::blue));
         Accept();
     });
     const QString path = SaveReportAsTemplate(f.Report, templates.path(), picked.filePath("shift.frf"), nullptr);
     EXPECT_EQ(path, templates.path() + "/shift.frt");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QFile logo(bmp);
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(logo.readAll()));
 
     TfrReport loaded;
     OnModal([] {
