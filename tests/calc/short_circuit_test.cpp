@@ -350,7 +350,7 @@ void GiveMineKinds(TNetworkTables &t, int intakes, int fans)
     }
 }
 
-// The study run whole on t, which is solved first.
+// The study run whole on t, which the caller has solved.
 std::unique_ptr<TShortCircuitStudy> RunStudy(const TNetworkTables &t, TTraversalWorkArrays &w)
 {
     auto s = std::make_unique<TShortCircuitStudy>(t, w);
@@ -479,8 +479,12 @@ TEST(ShortCircuitMirror, VerdictsDoNotDependOnTheDrawing)
         {
             TShortCircuitTab Tab;
             std::vector<int> Signed, Verdicts;
-        } tabs[] = {{sctDoors, {3, 5}, {}},        {sctNetwork, {2, 3, 5, 6}, {7, 8}}, {sctLongwalls, {2, 3}, {5, 6}},
-                    {sctFanSuctions, {2, 3}, {5, 6}}, {sctFreshening, {2, 3}, {5, 6}}, {sctConnections, {2, 3}, {5, 6}}};
+        } tabs[] = {{sctDoors, {3, 5}, {}},
+                    {sctNetwork, {2, 3, 5, 6}, {7, 8}},
+                    {sctLongwalls, {2, 3}, {5, 6}},
+                    {sctFanSuctions, {2, 3}, {5, 6}},
+                    {sctFreshening, {2, 3}, {5, 6}},
+                    {sctConnections, {2, 3}, {5, 6}}};
         for (const auto &tab : tabs) {
             ASSERT_EQ(a->Rows[tab.Tab].size(), b->Rows[tab.Tab].size()) << tab.Tab;
             for (std::size_t r = 0; r < a->Rows[tab.Tab].size(); ++r) {

@@ -319,7 +319,8 @@ TEST(VentBoostMirror, PlacesDoNotDependOnTheDrawing)
             ASSERT_NE(a.Second, 0);
             ASSERT_EQ(a.Air.size(), b.Air.size());
             for (const auto &[branch, air] : a.Air)
-                EXPECT_TRUE(Close(air, b.Air.at(branch))) << "stopping in " << branch << ": " << air << " " << b.Air.at(branch);
+                EXPECT_TRUE(Close(air, b.Air.at(branch)))
+                    << "stopping in " << branch << ": " << air << " " << b.Air.at(branch);
             // The same places, or two that give the target the same air to
             // the solver's tolerance.
             EXPECT_TRUE(a.Best == b.Best || Close(a.Air.at(a.Best), a.Air.at(b.Best))) << a.Best << " " << b.Best;
