@@ -31,6 +31,14 @@ QString Fixed(double x, int width, int decimals) { return FormatWD(x, width, dec
 
 bool Exists(const TTraversalWorkArrays &c, int b) { return c.BranchNo[b] > 0; }
 
+// A flow read along the branch's normal air: positive while the air runs
+// the normal way, negative once it turned. A branch without normal flow is
+// read as drawn.
+double AlongAir(double q, double normal)
+{
+    return normal < 0 ? -q : q;
+}
+
 // Change of a normal value in per cent, blank when the normal value is 0
 // (no change can be stated against nothing).
 QString Percent(double normal, double changed)
@@ -180,7 +188,6 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
 
     const auto work = [&](int chunk, int from, int to) {
         auto result = std::make_unique<TChunkResult>();
-        result->QMin.fill(HUGE_VAL);
         // The solver rebuilds the node lists of the tables it is given, so each worker has its own.
         auto tables = std::make_unique<TNetworkTables>(Tables);
         auto r = std::make_unique<TTable<double>>(Copy.BranchR);
@@ -222,7 +229,7 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
                 }
                 if (hit)
                     result->PathHits[c] += QStringLiteral("%1; ").arg(b, 3);
-                if (result->QMin[c] >= qz) {
+                if (result->MinCause[c] == 0 || AlongAir(result->QMin[c], qn) >= AlongAir(qz, qn)) {
                     result->QMin[c] = qz;
                     result->MinCause[c] = static_cast<std::int16_t>(b);
                 }
@@ -258,7 +265,8 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
     }
     for (const auto &chunk : chunks)
         for (int c = 1; c <= maxBranch; ++c) {
-            if (chunk->MinCause[c] != 0 && QMin[c] >= chunk->QMin[c]) {
+            if (chunk->MinCause[c] != 0
+                && AlongAir(QMin[c], QNormal[c]) >= AlongAir(chunk->QMin[c], QNormal[c])) {
                 QMin[c] = chunk->QMin[c];
                 MinCause[c] = chunk->MinCause[c];
             }
@@ -268,6 +276,7 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
     for (int i = 0; i < a; ++i) {
         const int b = paths[static_cast<std::size_t>(i)];
         const double qz = newFlow[static_cast<std::size_t>(i)];
+        QOpened[b] = qz;
         const double qn = QNormal[b];
         QStringList &row = rows[static_cast<std::size_t>(i)];
         row = row.mid(0, 4);
@@ -312,7 +321,9 @@ void TShortCircuitStudy::FillGroupTable(int group)
             second = Fixed(hn, 6, 1);
             third = Fixed(hz, 6, 1);
             change = qn * qz > 0 ? Percent(hn, hz) : qn == 0 ? QString() : GradeReversed;
-            grade = GradeConnection(hz);
+            // Graded on the depression along its normal air: a turned
+            // connection is weak, whichever way it is drawn.
+            grade = GradeConnection(AlongAir(hz, qn));
         } else {
             second = Fixed(qn, 6, 1);
             third = Fixed(qz, 6, 1);
@@ -348,11 +359,19 @@ void TShortCircuitStudy::FillNetworkTable()
             change = GradeReversed;
             Reversed.push_back(c);
         }
+        // A door or regulator's depression after opening is the one across it
+        // while it stood open; one that is no path was never opened and has none.
+        QString hz;
         const int kind = Tables.BranchType[c];
-        const double rz = kind == sckDoor || kind == sckRegulator ? RShort[c] : Copy.BranchR[c];
+        if (kind == sckDoor || kind == sckRegulator) {
+            if (std::binary_search(Selection.Paths.begin(), Selection.Paths.end(), c))
+                hz = Fixed(std::fabs(QOpened[c]) * QOpened[c] * RShort[c], 6, 1);
+        } else {
+            hz = Fixed(std::fabs(qz) * qz * Copy.BranchR[c], 6, 1);
+        }
         rows.push_back({QStringLiteral(" %1").arg(c), GetBranchName(Tables, c), Fixed(qn, 4, 1), Fixed(qz, 4, 1),
-                        change, Fixed(std::fabs(qn) * qn * Copy.BranchR[c], 6, 1), Fixed(std::fabs(qz) * qz * rz, 6, 1),
-                        StabilityGrade[c], QStringLiteral("   %1").arg(MinCause[c])});
+                        change, Fixed(std::fabs(qn) * qn * Copy.BranchR[c], 6, 1), hz, StabilityGrade[c],
+                        QStringLiteral("   %1").arg(MinCause[c])});
     }
 }
 

@@ -5,6 +5,11 @@
 // opening is kept with the opening that caused it. Longwalls, fan suctions,
 // freshening airways and connections between districts are graded by it.
 //
+// "Smallest" means the least air along the branch's normal air, whichever
+// way the branch is drawn: the flow that ran against the drawing is smallest
+// when it ran least that way, or turned. The verdicts are thus the same on a
+// network and on one with some branches drawn the other way.
+//
 // The study works on the snapshot of the network walks taken after the
 // normal solve; the tables it was given are never written.
 #include "calc/node_pressures.h"
@@ -59,9 +64,10 @@ public:
 
     TPathSelection Selection;
     TTable<double> QNormal{};
-    TTable<double> QMin{};
+    TTable<double> QMin{};       // the flow, as drawn, that carried least of the normal air
     TTable<std::int16_t> MinCause{};
     TTable<double> RShort{};
+    TTable<double> QOpened{};    // a path's own flow while it stood open
     TTable<QString> StabilityGrade{};
     TTable<QString> PathHits{};
     std::vector<int> Reversed;

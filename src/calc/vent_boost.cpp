@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,17 @@ CalcResult SolveOwnTables(TNetworkTables &t)
     return CalcAirDistribution(t, MaxBranchNo(t), MaxNodeNo(t), t.BranchNo, t.BranchStartNode, t.BranchEndNode,
                                t.NodeIsSurface, t.BranchR, t.BranchAuxDepression, t.BranchQ);
 }
+
+namespace {
+
+// A flow of the target read along its air before the search, q0's direction
+// (a target without flow is read as drawn).
+double AlongAir(double q, double q0)
+{
+    return q0 < 0 ? -q : q;
+}
+
+} // namespace
 
 bool IsBoostCandidate(const TNetworkTables &t, int b)
 {
@@ -34,7 +46,6 @@ TBoostState StartBoost(const TNetworkTables &t, int target)
     TBoostState state;
     state.Target = target;
     state.Q0 = ValidItemIndex(target) ? t.BranchQ[target] : 0;
-    state.BestBranch = target;
     return state;
 }
 
@@ -47,12 +58,13 @@ void TakeBoostTrial(TBoostState &state, const TBoostTrial &trial)
             state.FirstFailure = trial.Code;
         return;
     }
-    if (trial.Q > state.Best) {
+    const double air = AlongAir(trial.Q, state.Q0);
+    if (state.BestBranch == 0 || air > AlongAir(state.Best, state.Q0)) {
         state.Second = state.Best;
         state.SecondBranch = state.BestBranch;
         state.Best = trial.Q;
         state.BestBranch = trial.Branch;
-    } else if (trial.Q > state.Second) {
+    } else if (state.SecondBranch == 0 || air > AlongAir(state.Second, state.Q0)) {
         state.Second = trial.Q;
         state.SecondBranch = trial.Branch;
     }
@@ -179,13 +191,13 @@ CalcResult RunBoostSearch(const TNetworkTables &t, int target, TBoostState &stat
 QString FormatBoostFlow(double q, double q0)
 {
     const QString unit = QStringLiteral("м3/с");
-    const double d = q - q0;
+    const double d = AlongAir(q - q0, q0);
     const QString sign = d > 0 ? QStringLiteral("+") : QString();
     QString text = FormatFixed(q, 2) + QStringLiteral("  ") + unit + QStringLiteral(" (") + sign + FormatFixed(d, 2)
         + QStringLiteral(" ") + unit;
     // A flow that was 0 has no relative change.
     if (q0 != 0)
-        text += QStringLiteral(" = ") + sign + FormatFixed(d * 100 / q0, 1) + QStringLiteral("%");
+        text += QStringLiteral(" = ") + sign + FormatFixed(d * 100 / std::fabs(q0), 1) + QStringLiteral("%");
     return text + QStringLiteral(")");
 }
 

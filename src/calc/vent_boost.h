@@ -1,7 +1,9 @@
 #pragma once
 // The ventilation boost search: a stopping of 1 kilomurgue is tried in every
 // ordinary working in turn, the network is solved each time, and the two
-// places that give a target branch the largest flow are kept.
+// places that give a target branch the most air are kept. The target's air
+// runs the way its flow ran before the search, whichever way the branch is
+// drawn: a flow is compared, and its change told, along that air.
 //
 // The trials solve copies of the tables, several at once, so the caller's
 // tables, flows included, are never changed by the search. The result is
@@ -16,7 +18,6 @@
 #include <vector>
 
 constexpr double BoostStoppingR = 1.0;   // kilomurgues
-constexpr double BoostNoFlow = -1000.0;  // best and second flow before any trial
 
 // One solve of t on its own arrays (R, additional depression, flows into BranchQ).
 using TBoostSolve = std::function<CalcResult(TNetworkTables &t)>;
@@ -33,9 +34,9 @@ struct TBoostState
 {
     int Target = 0;
     double Q0 = 0;              // the target's flow before the search
-    double Best = BoostNoFlow;
-    double Second = BoostNoFlow;
-    int BestBranch = 0;         // the target's own number until a trial beats -1000
+    double Best = 0;            // the target's flow with the stopping in BestBranch
+    double Second = 0;          // and in SecondBranch
+    int BestBranch = 0;         // 0 until a trial solved: no place has a flow yet
     int SecondBranch = 0;       // 0 while no second place was named
     int Tried = 0;              // candidates tried, failed ones included
     int Failed = 0;             // trials whose solve failed; they are not compared
@@ -53,8 +54,9 @@ std::vector<int> BoostCandidates(const TNetworkTables &t);
 
 // The state before the first trial.
 TBoostState StartBoost(const TNetworkTables &t, int target);
-// Compares one trial: a larger flow than the best moves the best to second
-// place; equal flows keep the earlier branch. A failed trial only counts.
+// Compares one trial: more air in the target than the best gives moves the
+// best to second place; equal flows keep the earlier branch. A failed trial
+// only counts.
 void TakeBoostTrial(TBoostState &state, const TBoostTrial &trial);
 
 // Solves the unchanged network once (its failure code is returned and no
@@ -63,8 +65,9 @@ CalcResult RunBoostSearch(const TNetworkTables &t, int target, TBoostState &stat
                           const TBoostProgress &progress = {}, const TBoostSolve &solve = SolveOwnTables,
                           int threads = 0);
 
-// "45,90  м3/с (+11,60 м3/с = +33,8%)": a flow with its change from q0 and the
-// relative change; with q0 = 0 the change has no percentage.
+// "45,90  м3/с (+11,60 м3/с = +33,8%)": a flow with the change of the air
+// from q0 (positive when the air that ran as q0 grew) and the relative
+// change; with q0 = 0 the change has no percentage.
 QString FormatBoostFlow(double q, double q0);
 // The target's own flow: "34,30 м3/с".
 QString FormatBoostTargetFlow(double q);

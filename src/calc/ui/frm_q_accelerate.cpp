@@ -183,10 +183,13 @@ bool TfrmQAccelerate::ShowTrial(const TBoostState &state, const TBoostTrial &tri
     lblBrProcessed->setText(QString::number(trial.Branch));
     if (trial.Code == crSolved)
         lblCurrentQProcessed->setText(FormatBoostFlow(trial.Q, state.Q0));
-    // Once a first place was named, both places are.
-    if (state.SecondBranch != 0) {
+    // A place is shown once a trial named it: with a single candidate there
+    // is no second place.
+    if (state.BestBranch != 0) {
         lblBestBrNo1->setText(QString::number(state.BestBranch));
         lblQAccelerated1->setText(FormatBoostFlow(state.Best, state.Q0));
+    }
+    if (state.SecondBranch != 0) {
         lblBestBrNo2->setText(QString::number(state.SecondBranch));
         lblQAccelerated2->setText(FormatBoostFlow(state.Second, state.Q0));
     }
