@@ -1,6 +1,7 @@
 #include "calc/air_table.h"
 
 #include "model/branch_order.h"
+#include "model/branch_values.h"
 #include "model/number_parser.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
@@ -121,8 +122,7 @@ QStringList TAirTable::BranchRow(int b) const
 {
     const double q = m_t.BranchQ[b];
     const bool fixed = FixedDepressionMode && m_t.BranchFixedDepression[b] > FixedDepressionGiven;
-    const double depression =
-        std::fabs(std::fabs(m_t.BranchAuxDepression[b]) - m_t.BranchR[b] * q * q);
+    const double depression = BranchDepression(m_t, b);
     return {
         QString::number(b) + QStringLiteral(". ") + GetBranchName(m_t, b),
         QString::number(m_t.BranchStartNode[b]),

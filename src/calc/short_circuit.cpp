@@ -1,5 +1,6 @@
 #include "calc/short_circuit.h"
 
+#include "model/branch_values.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -30,14 +31,6 @@ constexpr std::uint8_t GroupKinds[4] = {sckLongwall, sckFanSuction, sckFreshenin
 QString Fixed(double x, int width, int decimals) { return FormatWD(x, width, decimals); }
 
 bool Exists(const TTraversalWorkArrays &c, int b) { return c.BranchNo[b] > 0; }
-
-// A flow read along the branch's normal air: positive while the air runs
-// the normal way, negative once it turned. A branch without normal flow is
-// read as drawn.
-double AlongAir(double q, double normal)
-{
-    return normal < 0 ? -q : q;
-}
 
 // Change of a normal value in per cent, blank when the normal value is 0
 // (no change can be stated against nothing).

@@ -1,5 +1,6 @@
 #include "calc/vent_boost.h"
 
+#include "model/branch_values.h"
 #include "platform/numbers.h"
 
 #include <atomic>
@@ -14,17 +15,6 @@ CalcResult SolveOwnTables(TNetworkTables &t)
     return CalcAirDistribution(t, MaxBranchNo(t), MaxNodeNo(t), t.BranchNo, t.BranchStartNode, t.BranchEndNode,
                                t.NodeIsSurface, t.BranchR, t.BranchAuxDepression, t.BranchQ);
 }
-
-namespace {
-
-// A flow of the target read along its air before the search, q0's direction
-// (a target without flow is read as drawn).
-double AlongAir(double q, double q0)
-{
-    return q0 < 0 ? -q : q;
-}
-
-} // namespace
 
 bool IsBoostCandidate(const TNetworkTables &t, int b)
 {

@@ -40,11 +40,6 @@ QString FirePageCaption(int page)
     return page >= 0 && page < FirePageCount ? QString::fromUtf8(captions[page]) : QString();
 }
 
-double BranchDepressionDrop(double r, double q, double h)
-{
-    return std::fabs(r * q * std::fabs(q) - h);
-}
-
 QString FilterBranchNumberText(const QString &text)
 {
     QString s = text;

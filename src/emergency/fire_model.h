@@ -33,11 +33,6 @@ enum TFirePage : int {
 constexpr int FirePageCount = 7;
 QString FirePageCaption(int page);
 
-// The pressure difference across a branch, |R·Q·|Q| − H|: the depression the
-// air loses in it against what the branch's own depression gives, whichever
-// way either acts.
-double BranchDepressionDrop(double r, double q, double h);
-
 // The highest branch number the fire branch field takes.
 constexpr int MaxFireBranchNo = MaxItems;
 

@@ -36,9 +36,6 @@ constexpr int btMainFan = 2;          // "ВГП"
 // The colour of the second zone where two are shown.
 constexpr TColor clAqua = 0xFFFF00;
 
-// +1 for x >= 0, else -1.
-constexpr int FlowSign(double x) { return x >= 0 ? 1 : -1; }
-
 // How the fire is modelled: with the fire load of a working (nullptr: without;
 // the caller reads it from "FireLoad.dat" before each computation, so that
 // what is saved there counts) and the number of minutes of a series (the

@@ -25,9 +25,11 @@ QString FormatBranchArea(const TNetworkTables &t, int n) { return FormatFixedPD(
 QString FormatBranchHeight(const TNetworkTables &t, int n) { return FormatFixedPD(t.BranchHeight[n], 7, 1); }
 QString FormatBranchAngle(const TNetworkTables &t, int n) { return FormatFixedPD(t.BranchAngle[n], 7, 1); }
 
+double BranchDepressionDrop(double r, double q, double h) { return std::fabs(r * q * std::fabs(q) - h); }
+
 double BranchDepression(const TNetworkTables &t, int n)
 {
-    return std::fabs(std::fabs(t.BranchAuxDepression[n]) - t.BranchR[n] * t.BranchQ[n] * t.BranchQ[n]);
+    return BranchDepressionDrop(t.BranchR[n], t.BranchQ[n], t.BranchAuxDepression[n]);
 }
 
 bool IsReversalZone(const TNetworkTables &t, int n) { return t.BranchFlags[n] & bfReversalZone; }

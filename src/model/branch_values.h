@@ -28,7 +28,16 @@ QString FormatBranchArea(const TNetworkTables &t, int n);
 QString FormatBranchHeight(const TNetworkTables &t, int n);
 QString FormatBranchAngle(const TNetworkTables &t, int n);
 
-// | |additional depression| − R × Q² |, mm water column.
+// +1 for x >= 0, else −1: whether a branch's air runs as the branch is drawn.
+constexpr int FlowSign(double x) { return x >= 0 ? 1 : -1; }
+// A flow q read along the air that `reference` gives (a reference of 0 is
+// read as drawn): positive while the air runs that way.
+constexpr double AlongAir(double q, double reference) { return FlowSign(reference) * q; }
+// The pressure difference across a branch of resistance r, flow q and
+// additional depression h, whichever way each acts: |R × Q × |Q| − H|, mm
+// water column.
+double BranchDepressionDrop(double r, double q, double h);
+// BranchDepressionDrop of branch n as the tables hold it.
 double BranchDepression(const TNetworkTables &t, int n);
 bool IsReversalZone(const TNetworkTables &t, int n);
 

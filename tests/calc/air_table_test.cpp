@@ -151,8 +151,9 @@ TEST_F(AirTableTest, RowsAndTitles)
     t.BranchFixedDepression[8] = 0.00001;
     TAirTable table(t);
 
-    // |30| − 2 × 2,5² = 17,5.
-    EXPECT_EQ(table.BranchRow(7), (QStringList{"7. Штрек", "3", "4", "-2,50", "-150,0", "2,00000", "17,5", "30,00"}));
+    // The depression of 30 drives against the air running back through the
+    // branch: the pressure across it is |2 × (−2,5) × 2,5 − 30| = 42,5.
+    EXPECT_EQ(table.BranchRow(7), (QStringList{"7. Штрек", "3", "4", "-2,50", "-150,0", "2,00000", "42,5", "30,00"}));
     table.FixedDepressionMode = true;
     EXPECT_EQ(table.BranchRow(7), (QStringList{"7. Штрек", "3", "4", "-2,50", "-150,0", "2,00000", " - ", "12,50"}));
     // A fixed depression of 0.00001 counts as none.

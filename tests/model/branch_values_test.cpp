@@ -34,9 +34,14 @@ TEST_F(BranchValues, TextsAndDepression)
     EXPECT_EQ(FormatBranchStartTemp(t, 1), QStringLiteral("-39,9"));
     t.BranchR[1] = 2;
     t.BranchQ[1] = 3;
+    // The depression acts against the air: |2 × 3 × 3 − (−10)| = 28 across
+    // the branch; with the air it would be 8.
     t.BranchAuxDepression[1] = -10;
-    EXPECT_DOUBLE_EQ(BranchDepression(t, 1), 8);
+    EXPECT_DOUBLE_EQ(BranchDepression(t, 1), 28);
+    EXPECT_EQ(FormatBranchDepression(t, 1), QStringLiteral("28,00"));
+    t.BranchQ[1] = -3;
     EXPECT_EQ(FormatBranchDepression(t, 1), QStringLiteral("8,00"));
+    t.BranchQ[1] = 3;
     EXPECT_EQ(FormatBranchR(t, 1), QStringLiteral("2,00000"));
     t.BranchLength[1] = 125;
     EXPECT_EQ(FormatBranchLength(t, 1), QStringLiteral("125,0"));

@@ -84,12 +84,12 @@ TEST(QHRBaseline, EachSnapshotReplacesTheLast)
     TakeQHRBaseline(*t);
     EXPECT_EQ(t->BranchQBaseline[1], 2);
     EXPECT_EQ(t->BranchRBaseline[1], 0.5);
-    EXPECT_EQ(t->BranchHBaseline[1], 8);  // | |-10| - 0.5 × 2² |
+    EXPECT_EQ(t->BranchHBaseline[1], 12);  // |0.5 × 2 × 2 − (−10)|
 
     t->BranchQ[1] = 4;
     TakeQHRBaseline(*t);
     EXPECT_EQ(t->BranchQBaseline[1], 4);
-    EXPECT_EQ(t->BranchHBaseline[1], 2);
+    EXPECT_EQ(t->BranchHBaseline[1], 18);
 }
 
 TEST(Colouring, StandardPLAAndLayerColours)

@@ -2,6 +2,7 @@
 
 #include "calc/ui/air_commands.h"
 #include "calc/ui/frm_edit_fan.h"
+#include "model/branch_values.h"
 #include "model/network.h"
 #include "platform/numbers.h"
 #include "scheme/ui/frm_branch.h"
@@ -44,10 +45,11 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
     } else {
         fans.Add(n, name, curve, efficiency);
     }
+    // At its working point the fan drives the air it carries: q and |h| act the same way.
     dialog.edAirDebt->setText(FormatFixedPD(q, 7, 2));
     dialog.edAuxDepr->setText(FormatFixedPD(h, 9, 4));
     dialog.edRes->setText(FormatFixedPD(r, 12, 8));
-    dialog.xqeDepr->setText(FormatFixedPD(std::fabs(std::fabs(h) - r * q * q), 9, 4));
+    dialog.xqeDepr->setText(FormatFixedPD(BranchDepressionDrop(r, q, std::fabs(h)), 9, 4));
     form.Modified = true;
 }
 
