@@ -381,7 +381,8 @@ TEST_F(FireModelOnSample, ItsFireAndZonesFollowEachBranch)
     palette.fill(0x123456);
     model->ShowZones(colors, palette, fpZone2);
     EXPECT_EQ(colors, TBranchColors{});
-    // Set again, the fire is whole.
+    // Set again (on the network as it was), the fire is whole.
+    t = *backup;
     ASSERT_TRUE(ComputeAt(1));
     EXPECT_FALSE(model->FireLost());
     EXPECT_EQ(model->FireBranch(), 1);

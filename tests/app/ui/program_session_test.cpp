@@ -64,6 +64,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -1213,6 +1214,9 @@ TEST_F(DocumentSession, TheBoostWindowSearchesItsBranchRenumberedInItsOwnDialog)
                            + form.lblQAccelerated2->text();
                },
                stop);
+        // The pointer comes onto the branch from elsewhere, as a hand moves
+        // it: the scheme names the branch under it anew.
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
         Act("tbtnQAccelerate")->trigger();
         ClickScheme(OnBranch(at));
         QTest::qWait(20);
