@@ -63,6 +63,10 @@ void FollowZonesOnScheme(TfrmMain &mainWindow)
     mainWindow.SetStandardColors();
     model.ShowZones(mainWindow.Document().BranchColors, mainWindow.Options().Colors, frmPojar->ActivePage());
     if (model.FireLost()) {
+        // Routes around a fire that has no branch go too.
+        if (FireWindowHooks.ResultsGone)
+            FireWindowHooks.ResultsGone();
+        mainWindow.SetRoutesExist(false);
         mainWindow.SetCaptionSuffix(FireLostCaptionSuffix());
         return;
     }

@@ -673,8 +673,9 @@ void InstallRouteCommands(TfrmMain &mainWindow)
                 PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
     };
     // A new result of the fire model, or its end, ends the routes over the old one.
+    // A window still shown (its own table may be open) is not pulled away.
     FireWindowHooks.ResultsGone = [] {
-        if (frmPuti && !frmPuti->ChangingFire())
+        if (frmPuti && !frmPuti->ChangingFire() && !frmPuti->isVisible())
             FreeRouteWindow();
     };
     QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [w] {

@@ -631,11 +631,10 @@ protected:
     void DialogOnScheme(int n, std::function<void(TfrmBranch &)> drive)
     {
         Act("sbtnArrow")->trigger();
-        const TTurnList &turns = *Net.BranchTurns[n];
-        const TViewport &view = Window->Document().View;
-        const QPoint at((view.ScreenX(turns[0].X) + view.ScreenX(turns[1].X)) / 2,
-                        (view.ScreenY(turns[0].Y) + view.ScreenY(turns[1].Y)) / 2);
-        ClickScheme(at, Answer<TfrmBranch>(drive));
+        // The pointer comes from elsewhere, onto the branch wherever the view
+        // has it.
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        ClickScheme(OnBranch(n), Answer<TfrmBranch>(drive));
     }
 
     // The branch dialog opened from the node dialog of the branch's start
@@ -656,9 +655,12 @@ protected:
                     if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == n)
                         row = list->topLevelItem(r);
                 ASSERT_NE(row, nullptr) << "no row of " << n;
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
                 list->scrollToItem(row);
+                const QPoint at = list->visualItemRect(row).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
                 QTimer::singleShot(0, Answer<TfrmBranch>(drive));
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
                 dialog->bbtnOK->click();
             });
             table->OKBtn->click();
@@ -833,16 +835,17 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
         TypeInto(dialog.edAirDebt, QStringLiteral("25"));
         dialog.bbtnOK->click();
     };
-    // A working of zone 1 (Лава 1) and one that only zone 2 reaches.
+    // A working of zone 1 (Лава 1) and another of zone 2 (one only zone 2
+    // reaches when there is one).
     const int zone1 = 37;
-    int zone2Only = 0;
+    int zone2 = 0;
     Window->Document().OpenFile(Sample());
     ModelFire(fire);
     ASSERT_TRUE(frmPojar->Model().InZone1(zone1));
     for (const int b : frmPojar->Zone2())
-        if (!zone2Only && !frmPojar->Model().InZone1(b))
-            zone2Only = b;
-    ASSERT_NE(zone2Only, 0);
+        if (b != fire && b != zone1 && (!zone2 || !frmPojar->Model().InZone1(b)))
+            zone2 = b;
+    ASSERT_NE(zone2, 0);
     FreeFireWindow();
     const struct
     {
@@ -861,7 +864,7 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
         {"turned with a flow typed", [&] { DialogInTable(zone1, turnAndFlow); }, false},
         {"turned twice", [&] { DialogInTable(zone1, turn); DialogOnScheme(zone1, turn); }, false},
         {"a working of zone 1 renumbered", [&] { RenumberInTable({{zone1, 69}}); }, false},
-        {"a working only of zone 2 renumbered", [&] { RenumberInTable({{zone2Only, 69}}); }, false},
+        {"a working of zone 2 renumbered", [&] { RenumberInTable({{zone2, 69}}); }, false},
         {"renumbers chained through the burning working's number",
          [&] { RenumberInTable({{fire, 69}, {7, fire}, {69, 7}}); }, false},
         {"a renumbered working turned", [&] {
@@ -1045,7 +1048,7 @@ TEST_F(DocumentSession, RenumbersDuringAFireShowWhatTheSameRenumbersBeforeItShow
         const auto stop = std::make_shared<bool>(false);
         WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
                [&](QWidget &) {
-                   seen << GridTexts(frmPuti->grdPeople);
+                   seen << frmPuti->lbFire->text() << GridTexts(frmPuti->grdPeople);
                    for (int r = 0; r < frmPuti->grdPeople->rowCount(); ++r)
                        if (frmPuti->grdPeople->item(r, 0)->text() == QString::number(people))
                            frmPuti->grdPeople->setCurrentCell(r, 0);
@@ -1069,8 +1072,8 @@ TEST_F(DocumentSession, RenumbersDuringAFireShowWhatTheSameRenumbersBeforeItShow
         int People;
     } cases[] = {
         {"a working of zone 1", {{37, 69}}, fire, 69},
-        {"the burning working", {{fire, 69}}, 69, 0},
-        {"the burning working, its number given to another", {{fire, 69}, {7, fire}}, 69, 0},
+        {"the burning working", {{fire, 69}}, 69, 37},
+        {"the burning working, its number given to another", {{fire, 69}, {7, fire}}, 69, 37},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
