@@ -1244,6 +1244,8 @@ TEST_F(DocumentSession, TheBoostWindowSearchesItsBranchRenumberedInItsOwnDialog)
                      }),
               expected);
     EXPECT_TRUE(BranchExist(Net, 70));
+    // The pointer leaves the scheme, so that a later click there is a move.
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
 }
 
 // Every table editor brings the menus up to date when it closes, also after
