@@ -1194,6 +1194,27 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     EXPECT_FALSE(routes);
     EXPECT_EQ(frmPojar, nullptr);
     EXPECT_EQ(frmPuti, nullptr);
+
+    // Routes shown around the fire go with its burning working.
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [](QWidget &) {
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+           },
+           stop);
+    Act("TaskWorkersEvacuate")->trigger();
+    *stop = true;
+    ASSERT_NE(frmPuti, nullptr);
+    ASSERT_TRUE(Act("spbtnWays")->isEnabled());
+    DialogInTable(fire, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    EXPECT_EQ(frmPuti, nullptr);
+    EXPECT_FALSE(Act("spbtnWays")->isEnabled());
+    EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
+    FreeFireWindow();
 }
 
 // The boost window follows its branch renumbered in its own "Свойства
