@@ -23,7 +23,33 @@ QString DepressionText(double h) { return FloatToStrF(h, ffFixed, 9, 2); }
 // Values of the first page: two decimals, at least four characters wide.
 QString BranchValueText(double v) { return FloatToStrF(v, ffFixed, 15, 2).rightJustified(4); }
 
-bool Contains(const TGasZoneList &zone, int b) { return std::find(zone.begin(), zone.end(), b) != zone.end(); }
+// The marks of the held column.
+constexpr std::uint8_t FireMark = 0x01;  // the burning working
+constexpr std::uint8_t FieldMark = 0x02; // the branch the window's field names
+
+// The branches with a place, in the order of their places.
+std::vector<int> ByPlace(const TTable<std::int32_t> &places)
+{
+    std::vector<std::pair<std::int32_t, int>> placed;
+    for (int b = 1; b <= MaxItems; ++b)
+        if (places[b] > 0)
+            placed.emplace_back(places[b], b);
+    std::sort(placed.begin(), placed.end());
+    std::vector<int> list;
+    list.reserve(placed.size());
+    for (const auto &p : placed)
+        list.push_back(p.second);
+    return list;
+}
+
+void SetPlaces(TTable<std::int32_t> &places, const std::vector<int> &list)
+{
+    places.fill(0);
+    std::int32_t place = 0;
+    for (const int b : list)
+        if (ValidItemIndex(b) && places[b] == 0)
+            places[b] = ++place;
+}
 
 // Bit for bit, so that a value that is no number still counts as unchanged.
 bool SameValue(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -75,38 +101,121 @@ std::vector<TFireLoadRow> FireLoadTableRows(const TFireSeries &a, const TFireSer
 
 TFireModel::TFireModel(TNetworkTables &t)
     : NormalH(t.HeldNormalH), NormalQ(t.HeldNormalQ), EmergencyH(t.HeldEmergencyH), EmergencyQ(t.HeldEmergencyQ),
-      m_t(t), m_leftH(t.HeldLeftH)
+      m_t(t), m_leftH(t.HeldLeftH), m_leftQ(t.HeldLeftQ), m_leftStart(t.HeldLeftStart), m_leftEnd(t.HeldLeftEnd),
+      m_zone1Place(t.HeldZone1Place), m_zone2Place(t.HeldZone2Place), m_itemPlace(t.HeldItemPlace),
+      m_marks(t.HeldMarks)
 {
     NormalH = t.BranchAuxDepression;
     NormalQ = t.BranchQ;
     EmergencyH = NormalH;
     EmergencyQ = NormalQ;
-    m_leftH = NormalH;
+    for (auto *places : {&m_zone1Place, &m_zone2Place, &m_itemPlace})
+        places->fill(0);
+    m_marks.fill(0);
+    LeaveTables();
 }
 
 TFireModel::~TFireModel()
 {
     PutNormal();
     // Nothing of the model stays in the tables after it.
-    for (TTable<double> *held : {&NormalH, &NormalQ, &EmergencyH, &EmergencyQ, &m_leftH})
+    for (TTable<double> *held : {&NormalH, &NormalQ, &EmergencyH, &EmergencyQ, &m_leftH, &m_leftQ})
         held->fill(0);
+    for (auto *places : {&m_zone1Place, &m_zone2Place, &m_itemPlace})
+        places->fill(0);
+    m_marks.fill(0);
+    m_leftStart.fill(0);
+    m_leftEnd.fill(0);
 }
 
-void TFireModel::TakeUserDepressions()
+QString TFireModel::FireLostText()
+{
+    return QStringLiteral("Горящая выработка удалена из сети. Задайте пожар снова.");
+}
+
+int TFireModel::MarkedBranch(std::uint8_t mark, int &hint) const
+{
+    if (ValidItemIndex(hint) && (m_marks[hint] & mark) && BranchPresent(m_t, hint))
+        return hint;
+    hint = 0;
+    for (int b = 1; b <= MaxItems; ++b)
+        if ((m_marks[b] & mark) && BranchPresent(m_t, b))
+            return hint = b;
+    return 0;
+}
+
+void TFireModel::Mark(std::uint8_t mark, int b)
+{
+    for (auto &m : m_marks)
+        m = static_cast<std::uint8_t>(m & ~mark);
+    if (ValidItemIndex(b))
+        m_marks[b] = static_cast<std::uint8_t>(m_marks[b] | mark);
+}
+
+int TFireModel::FireBranch() const
+{
+    return MarkedBranch(FireMark, m_fireHint);
+}
+
+std::optional<int> TFireModel::FieldBranch() const
+{
+    if (!m_fieldMarked)
+        return std::nullopt;
+    return MarkedBranch(FieldMark, m_fieldHint);
+}
+
+TGasZoneList TFireModel::Zone1() const
+{
+    return ByPlace(m_zone1Place);
+}
+
+TGasZoneList TFireModel::Zone2() const
+{
+    return ByPlace(m_zone2Place);
+}
+
+std::vector<int> TFireModel::Items() const
+{
+    return ByPlace(m_itemPlace);
+}
+
+void TFireModel::TakeUserChanges()
 {
     for (int b = 1; b < TableSize; ++b) {
         const double h = m_t.BranchAuxDepression[b];
         if (!SameValue(h, m_leftH[b]))
             NormalH[b] = EmergencyH[b] = m_leftH[b] = h;
+        // "Развернуть" swaps the ends and negates the flow shown: both sets
+        // turn with the branch, whichever of them the tables hold.
+        const std::int16_t start = m_t.BranchStartNode[b];
+        const std::int16_t end = m_t.BranchEndNode[b];
+        if (start != end && start == m_leftEnd[b] && end == m_leftStart[b]) {
+            NormalQ[b] = -NormalQ[b];
+            EmergencyQ[b] = -EmergencyQ[b];
+            m_leftQ[b] = -m_leftQ[b];
+        }
+        m_leftStart[b] = start;
+        m_leftEnd[b] = end;
+        const double q = m_t.BranchQ[b];
+        if (!SameValue(q, m_leftQ[b]))
+            NormalQ[b] = EmergencyQ[b] = m_leftQ[b] = q;
     }
+}
+
+void TFireModel::LeaveTables()
+{
+    m_leftH = m_t.BranchAuxDepression;
+    m_leftQ = m_t.BranchQ;
+    m_leftStart = m_t.BranchStartNode;
+    m_leftEnd = m_t.BranchEndNode;
 }
 
 void TFireModel::Put(const TTable<double> &h, const TTable<double> &q)
 {
-    TakeUserDepressions();
+    TakeUserChanges();
     m_t.BranchAuxDepression = h;
     m_t.BranchQ = q;
-    m_leftH = h;
+    LeaveTables();
 }
 
 void TFireModel::PutNormal()
@@ -124,7 +233,7 @@ void TFireModel::SwapNormal()
     // Only the outward exchange sees the user's values; the return brings
     // back exactly what the model had left.
     if (!m_swapped)
-        TakeUserDepressions();
+        TakeUserChanges();
     m_swapped = !m_swapped;
     std::swap(m_t.BranchAuxDepression, NormalH);
     std::swap(m_t.BranchQ, NormalQ);
@@ -133,6 +242,8 @@ void TFireModel::SwapNormal()
 TFireBranchInfo TFireModel::ShowFireBranch(int b)
 {
     PutNormal();
+    m_fieldMarked = BranchExist(m_t, b);
+    Mark(FieldMark, m_fieldMarked ? b : 0);
     return DescribeFireBranch(b);
 }
 
@@ -207,7 +318,7 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
     // the model was made): the checks, the ventilation type, the pages and
     // the warnings compare against this one, as they would had the change
     // been made before the fire.
-    TakeUserDepressions();
+    TakeUserChanges();
     m_t.BranchAuxDepression = NormalH;
     m_leftH = NormalH;
     if (!CalcAir(Owner, m_t)) {
@@ -217,6 +328,7 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
         return false;
     }
     NormalQ = m_t.BranchQ;
+    m_leftQ = NormalQ;
     DescribeFireBranch(b);
     result = CheckInput(text);
     if (result != fiOk)
@@ -230,12 +342,12 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
             return false;
         }
     }
-    FireBranch = b;
-    Zone1 = BuildZone(0);
-    Zone2 = BuildZone(VentKind);
+    Mark(FireMark, b);
+    SetPlaces(m_zone1Place, BuildZone(0));
+    SetPlaces(m_zone2Place, BuildZone(VentKind));
     EmergencyH = m_t.BranchAuxDepression;
     EmergencyQ = m_t.BranchQ;
-    m_leftH = EmergencyH;
+    LeaveTables();
     m_computed = true;
     WarnAfterCompute();
     return true;
@@ -245,7 +357,7 @@ TGasZoneList TFireModel::BuildZone(int mode)
 {
     const TFireOptions options{UseFireLoad ? &FireLoadRec : nullptr, FireTime};
     TZoneEntryList zone;
-    ZoneAfterUpset(m_t, FireBranch, UseThermal ? mode : 0, TableArrays(m_t), options, SeriesCount, UpsetMinute,
+    ZoneAfterUpset(m_t, FireBranch(), UseThermal ? mode : 0, TableArrays(m_t), options, SeriesCount, UpsetMinute,
                    UpsetDepression, zone, &ThermalDepression);
     return ZoneBranches(zone);
 }
@@ -269,60 +381,62 @@ void TFireModel::WarnAfterCompute()
                 break;
             }
         }
-    } else if (VentKind == vtHorizontal && ValidItemIndex(FireBranch) && m_t.BranchAngle[FireBranch] > 2.99) {
+    } else if (VentKind == vtHorizontal && ValidItemIndex(FireBranch()) && m_t.BranchAngle[FireBranch()] > 2.99) {
         ShowMessageBox(QStringLiteral("Внимание! Невозможно определить тип проветривания выработки. Расчеты выполнены "
                                       "без учета тепловой депрессии пожара."),
                        QString(), mb::Ok | mb::IconWarning);
     }
 }
 
-void TFireModel::SortItems()
+void TFireModel::SortItems(std::vector<int> items)
 {
+    // A fire without its branch lists nothing of itself.
+    if (FireLost())
+        items.clear();
     TRectPrnList list;
-    for (const int b : Items)
+    for (const int b : items)
         AddRectPrn(m_t, b, list);
     std::sort(list.begin(), list.end(), [](const TRectPrn &a, const TRectPrn &b) { return a.Branch < b.Branch; });
     SortRectPrnForReport(list, ReportStyle == 1 ? 1 : 0);
-    Items.clear();
+    items.clear();
     for (const auto &item : list)
-        Items.push_back(item.Branch);
+        items.push_back(item.Branch);
+    SetPlaces(m_itemPlace, items);
 }
 
 void TFireModel::FillEmergencyAir()
 {
     PutEmergency();
-    Items.clear();
+    std::vector<int> items;
     const int n = MaxBranchNo(m_t);
     for (int b = 1; b <= n; ++b)
         if (BranchExist(m_t, b))
-            Items.push_back(b);
-    SortItems();
+            items.push_back(b);
+    SortItems(std::move(items));
 }
 
 void TFireModel::FillZone1()
 {
     PutNormal();
-    Items = Zone1;
-    SortItems();
+    SortItems(Zone1());
 }
 
 void TFireModel::FillZone2()
 {
     PutEmergency();
-    Items = Zone2;
-    SortItems();
+    SortItems(Zone2());
 }
 
 bool TFireModel::FillReversals()
 {
     PutEmergency();
-    Items.clear();
+    std::vector<int> items;
     const int n = MaxBranchNo(m_t);
     for (int b = 1; b <= n; ++b)
         if (BranchExist(m_t, b) && FlowSign(NormalQ[b]) != FlowSign(EmergencyQ[b]))
-            Items.push_back(b);
-    SortItems();
-    return !Items.empty();
+            items.push_back(b);
+    SortItems(std::move(items));
+    return !Items().empty();
 }
 
 bool TFireModel::AnyReversal() const
@@ -414,26 +528,29 @@ QStringList TFireModel::GridRow(int b) const
             FloatToStrF(h, ffFixed, 9, 2)};
 }
 
-bool TFireModel::InZone1(int b) const { return Contains(Zone1, b); }
-bool TFireModel::InZone2(int b) const { return Contains(Zone2, b); }
+bool TFireModel::InZone1(int b) const { return ValidItemIndex(b) && m_zone1Place[b] > 0; }
+bool TFireModel::InZone2(int b) const { return ValidItemIndex(b) && m_zone2Place[b] > 0; }
 
 std::optional<TColor> TFireModel::RowColor(int b) const
 {
     const bool in1 = InZone1(b);
     if (!in1 && !InZone2(b))
         return std::nullopt;
-    if (b == FireBranch)
+    if (m_marks[b] & FireMark)
         return TColor(0x0000FF);
     return in1 ? TColor(0x00FFFF) : TColor(0xFFFF00);
 }
 
 int TFireModel::ShowZones(TBranchColors &colors, const TSchemeColors &palette, int activePage) const
 {
+    // Without its burning working the fire is not drawn.
+    if (FireLost())
+        return activePage;
     if (activePage != fpZone1 && VentKind != 0) {
-        ShowZonesOnScheme(colors, palette, Zone1, Zone2, FireBranch);
+        ShowZonesOnScheme(colors, palette, Zone1(), Zone2(), FireBranch());
         return fpZone2;
     }
-    ShowZoneOnScheme(colors, palette, Zone1, FireBranch);
+    ShowZoneOnScheme(colors, palette, Zone1(), FireBranch());
     return fpZone1;
 }
 
@@ -450,9 +567,11 @@ TRect TFireModel::ZoneBounds() const
         rect->Right = std::max(rect->Right, x);
         rect->Bottom = std::max(rect->Bottom, y);
     };
+    if (FireLost())
+        return ZoneRect;
     const int n = MaxBranchNo(m_t);
     // Zone 1 first, so that the rectangle starts at its first branch.
-    std::vector<int> order = Zone1;
+    std::vector<int> order = Zone1();
     for (int b = 1; b <= n; ++b)
         if (!InZone1(b) && InZone2(b))
             order.push_back(b);
@@ -474,9 +593,11 @@ TRect TFireModel::ZoneBounds() const
 
 TGasZoneList TFireModel::SmokeZone(int activePage) const
 {
-    TGasZoneList list = Zone1;
+    if (FireLost())
+        return {};
+    TGasZoneList list = Zone1();
     if (activePage != fpZone1 && VentKind != 0)
-        for (const int b : Zone2)
+        for (const int b : Zone2())
             if (!InZone1(b))
                 list.push_back(b);
     return list;

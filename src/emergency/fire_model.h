@@ -5,11 +5,15 @@
 // the lists its result pages show and the texts above them. While a model
 // lives it owns the tables' BranchAuxDepression and BranchQ: each page puts
 // the normal or the emergency set into them, and the normal set goes back
-// when the model ends. An additional depression that the user changes in
-// between (in a table, a dialog) is the network's new value: it is taken
-// into both sets before anything is put back, so that neither a page, a
-// recomputation, a save nor the end of the model loses it. The flows are
-// the computation's own result and go back whole.
+// when the model ends. An additional depression or a flow that the user
+// changes in between (in a table, a dialog) is the network's new value: it
+// is taken into both sets before anything is put back, so that neither a
+// page, a recomputation, a save nor the end of the model loses it; a branch
+// the user turns ("Развернуть") turns both sets' flows with it. Whatever the
+// model keeps of a branch (both sets, the burning working, its place in the
+// zones and in the list shown) lives in the tables' held columns, so that
+// it follows the branch through create, delete, renumber and a table's
+// "Отмена"; a burning working deleted leaves the fire without a branch.
 #include "emergency/gas_zone.h"
 #include "platform/geometry.h"
 
@@ -97,7 +101,6 @@ public:
     // each branch through create, destroy and renumber.
     TTable<double> &NormalH, &NormalQ;
     TTable<double> &EmergencyH, &EmergencyQ;
-    int FireBranch = 0;
     int VentKind = 0;
     int SeriesCount = 0;
     int UpsetMinute = 0;
@@ -105,12 +108,26 @@ public:
     // The fire's own largest thermal depression in the emergency set, apart
     // from any fan of its working; 0 when the fire has none.
     double ThermalDepression = 0;
-    TGasZoneList Zone1, Zone2;
     TRect ZoneRect;
-    // The branches of the grid of the page last filled.
-    std::vector<int> Items;
+    // The burning working of the last computation under its number now; 0
+    // before any, and once it was deleted.
+    int FireBranch() const;
+    // The zones in walk order (the burning working first), under the
+    // numbers their branches have now; a branch deleted has left them.
+    TGasZoneList Zone1() const;
+    TGasZoneList Zone2() const;
+    // The branches of the grid of the page last filled, in its order.
+    std::vector<int> Items() const;
     // Whether anything was computed since the model was made.
     bool Computed() const { return m_computed; }
+    // A fire was computed, and its burning working has since been deleted:
+    // nothing of it may be drawn, listed or routed until it is set again.
+    bool FireLost() const { return m_computed && FireBranch() == 0; }
+    // What the pages, the scheme, the routes and the report say then.
+    static QString FireLostText();
+    // The branch the window's field names, under its number now: 0 when it
+    // was deleted; nullopt when the field named no branch when last shown.
+    std::optional<int> FieldBranch() const;
 
     void PutNormal();
     void PutEmergency();
@@ -118,7 +135,8 @@ public:
     // A save writes the network's own flows and depressions this way.
     void SwapNormal();
 
-    // Shows the normal set and describes branch b; VentKind follows it.
+    // Shows the normal set and describes branch b, the branch the window's
+    // field now names; VentKind follows it.
     TFireBranchInfo ShowFireBranch(int b);
     // Describes branch b under the normal set kept, whatever the tables
     // show; VentKind follows it.
@@ -169,18 +187,33 @@ public:
     bool InZone2(int b) const;
 
 private:
-    void SortItems();
+    // Sorts the branches for the page and keeps them as its list.
+    void SortItems(std::vector<int> items);
     // Some existing branch runs the other way in the emergency set.
     bool AnyReversal() const;
-    // Takes the additional depressions changed since the model last put a
-    // set into the tables into both sets.
-    void TakeUserDepressions();
+    // Takes the additional depressions and flows changed since the model
+    // last put a set into the tables into both sets, and turns both sets'
+    // flows of a branch whose ends were swapped.
+    void TakeUserChanges();
+    // The tables as the model leaves them: what a later change is told from.
+    void LeaveTables();
     void Put(const TTable<double> &h, const TTable<double> &q);
+    int MarkedBranch(std::uint8_t mark, int &hint) const;
+    void Mark(std::uint8_t mark, int b);
 
     TNetworkTables &m_t;
     bool m_computed = false;
-    // The additional depressions as the model last left them in the tables.
+    // The additional depressions, the flows and the ends as the model last
+    // left them in the tables.
     TTable<double> &m_leftH;
+    TTable<double> &m_leftQ;
+    TTable<std::int16_t> &m_leftStart, &m_leftEnd;
+    // The places of the branches in the zones and in the list shown.
+    TTable<std::int32_t> &m_zone1Place, &m_zone2Place, &m_itemPlace;
+    TTable<std::uint8_t> &m_marks;
+    // Where the marked branches were last found: the look-up starts there.
+    mutable int m_fireHint = 0, m_fieldHint = 0;
+    bool m_fieldMarked = false;
     // Between the two exchanges of a save the tables hold the normal set.
     bool m_swapped = false;
 };

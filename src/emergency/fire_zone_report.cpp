@@ -3,7 +3,7 @@
 #include <cmath>
 
 TFireZoneReport::TFireZoneReport(const TFireModel &model, const QString &pageCaption, const QString &mineTitle)
-    : m_model(model), m_caption(pageCaption), m_mineTitle(mineTitle)
+    : m_model(model), m_items(model.FireLost() ? std::vector<int>() : model.Items()), m_caption(pageCaption), m_mineTitle(mineTitle)
 {
     frBranches.Name = QStringLiteral("frBranches");
     frBranches.OnFirst = [this](TfrComponent *) {
@@ -12,7 +12,7 @@ TFireZoneReport::TFireZoneReport(const TFireModel &model, const QString &pageCap
         TotalQMin = 0;
     };
     frBranches.OnNext = [this](TfrComponent *) {
-        const auto &items = m_model.Items;
+        const auto &items = m_items;
         if (ReportRow >= 0 && ReportRow < static_cast<int>(items.size())) {
             const double q = m_model.Tables().BranchQ[items[ReportRow]];
             TotalQ += q;
@@ -21,7 +21,7 @@ TFireZoneReport::TFireZoneReport(const TFireModel &model, const QString &pageCap
         ++ReportRow;
     };
     frBranches.OnCheckEOF = [this](TfrComponent *, bool &eof) {
-        eof = ReportRow >= MaxItems || ReportRow >= static_cast<int>(m_model.Items.size());
+        eof = ReportRow >= MaxItems || ReportRow >= static_cast<int>(m_items.size());
     };
 }
 
@@ -33,7 +33,9 @@ bool TFireZoneReport::GetValue(const QString &name, Variant &value) const
         return true;
     }
     if (name == QStringLiteral("Заголовок")) {
-        value = m_caption + QStringLiteral(". Пожар в ветви: ") + GetBranchName(t, m_model.FireBranch);
+        // Without its burning working the fire is named as lost, not by a stale number.
+        value = m_model.FireLost() ? m_caption + QStringLiteral(". ") + TFireModel::FireLostText()
+                                   : m_caption + QStringLiteral(". Пожар в ветви: ") + GetBranchName(t, m_model.FireBranch());
         return true;
     }
     if (name == QStringLiteral("ВСек")) {
@@ -44,7 +46,7 @@ bool TFireZoneReport::GetValue(const QString &name, Variant &value) const
         value = TotalQMin;
         return true;
     }
-    const auto &items = m_model.Items;
+    const auto &items = m_items;
     const int b = ReportRow >= 0 && ReportRow < static_cast<int>(items.size()) ? items[ReportRow] : 0;
     const double q = t.BranchQ[b];
     const double r = t.BranchR[b];

@@ -25,6 +25,8 @@ public:
 
 private:
     const TFireModel &m_model;
+    // The page's list as the report starts: its rows under their numbers now.
+    std::vector<int> m_items;
     QString m_caption;
     QString m_mineTitle;
 };

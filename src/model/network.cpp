@@ -161,6 +161,8 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchBeltType); f(t.BranchBeltWidth); f(t.BranchGasLayerControl);
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ); f(t.HeldLeftH);
+    f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
+    f(t.HeldLeftQ); f(t.HeldLeftStart); f(t.HeldLeftEnd);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the
@@ -261,6 +263,12 @@ bool RenumberNode(TNetworkTables &t, int to, int from)
     for (int n = 1; n <= MaxItems; ++n) {
         if (!BranchPresent(t, n))
             continue;
+        // The ends a model saw follow the node, so that a renumbered node
+        // is not taken for a branch turned.
+        if (t.HeldLeftStart[n] == from)
+            t.HeldLeftStart[n] = static_cast<std::int16_t>(to);
+        if (t.HeldLeftEnd[n] == from)
+            t.HeldLeftEnd[n] = static_cast<std::int16_t>(to);
         const bool starts = t.BranchStartNode[n] == from;
         const bool ends = t.BranchEndNode[n] == from;
         if (!starts && !ends)

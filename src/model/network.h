@@ -134,6 +134,20 @@ struct TNetworkTables
     TTable<double> HeldEmergencyH{};
     TTable<double> HeldEmergencyQ{};
     TTable<double> HeldLeftH{};
+    // What such a model keeps of a branch besides values: the marks of the
+    // burning working and of the branch its window's field names, the
+    // branch's place (from 1) in each of its two zones and in the list its
+    // window shows, 0 outside; and the flow and ends it last left in the
+    // tables, so that a flow the user types or turns with the branch is
+    // known for the user's. A branch deleted takes its marks and places
+    // with it, and a branch made later at its number starts without them.
+    TTable<std::uint8_t> HeldMarks{};
+    TTable<std::int32_t> HeldZone1Place{};
+    TTable<std::int32_t> HeldZone2Place{};
+    TTable<std::int32_t> HeldItemPlace{};
+    TTable<double> HeldLeftQ{};
+    TTable<std::int16_t> HeldLeftStart{};
+    TTable<std::int16_t> HeldLeftEnd{};
 };
 
 // The program's one set of tables, alive for the whole run.

@@ -193,8 +193,8 @@ TEST(FireMirror, FireWindowPages)
             EXPECT_EQ(a.UpsetMinute, b.UpsetMinute) << where;
             ExpectClose(a.UpsetDepression, b.UpsetDepression, where);
             ExpectClose(a.ThermalDepression, b.ThermalDepression, where);
-            EXPECT_EQ(Sorted(a.Zone1), Sorted(b.Zone1)) << where;
-            EXPECT_EQ(Sorted(a.Zone2), Sorted(b.Zone2)) << where;
+            EXPECT_EQ(Sorted(a.Zone1()), Sorted(b.Zone1())) << where;
+            EXPECT_EQ(Sorted(a.Zone2()), Sorted(b.Zone2())) << where;
             EXPECT_EQ(a.DescribeFireBranch(f).Temperature, b.DescribeFireBranch(f).Temperature) << where;
             // The emergency air is the same air.
             for (int k = 1; k <= n; ++k)
@@ -202,9 +202,9 @@ TEST(FireMirror, FireWindowPages)
                     ExpectClose(std::fabs(a.EmergencyQ[k]), std::fabs(b.EmergencyQ[k]),
                                 where + ", branch " + std::to_string(k));
             const bool reversedA = a.FillReversals();
-            const std::vector<int> placesA = Sorted(a.Items);
+            const std::vector<int> placesA = Sorted(a.Items());
             EXPECT_EQ(b.FillReversals(), reversedA) << where;
-            EXPECT_EQ(Sorted(b.Items), placesA) << where;
+            EXPECT_EQ(Sorted(b.Items()), placesA) << where;
             reversals += reversedA;
             EXPECT_EQ(a.EmergencyAirLabel(), b.EmergencyAirLabel()) << where;
             EXPECT_EQ(a.Zone2Message(), b.Zone2Message()) << where;

@@ -72,7 +72,7 @@ TEST_F(FireModelOnSample, InputChecksNameWhatIsMissing)
     EXPECT_EQ(prompt.Asked.back().Text, QStringLiteral("Недостаточно информации для решения задачи. Задайте  "
                                                        "площадь сечения, угол наклона в пожарной ветви."));
     EXPECT_FALSE(model->Computed());
-    EXPECT_EQ(model->FireBranch, 0);
+    EXPECT_EQ(model->FireBranch(), 0);
 }
 
 TEST_F(FireModelOnSample, FireInTheMainCrosscut)
@@ -80,30 +80,31 @@ TEST_F(FireModelOnSample, FireInTheMainCrosscut)
     ASSERT_EQ(t.BranchName[8], QStringLiteral("Главный квершлаг"));
     const auto normalQ = std::make_unique<TTable<double>>(t.BranchQ);
     ASSERT_TRUE(ComputeAt(8));
-    EXPECT_EQ(model->FireBranch, 8);
-    ASSERT_FALSE(model->Zone1.empty());
-    EXPECT_EQ(model->Zone1.front(), 8);
+    EXPECT_EQ(model->FireBranch(), 8);
+    ASSERT_FALSE(model->Zone1().empty());
+    EXPECT_EQ(model->Zone1().front(), 8);
 
     // Zone 1 is listed under the normal flows, the emergency air under the fire's.
     model->FillZone1();
     EXPECT_EQ(t.BranchQ, *normalQ);
-    EXPECT_EQ(model->Items.size(), model->Zone1.size());
-    EXPECT_TRUE(std::is_sorted(model->Items.begin(), model->Items.end()));
+    EXPECT_EQ(model->Items().size(), model->Zone1().size());
+    const std::vector<int> items = model->Items();
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
     model->FillEmergencyAir();
     EXPECT_EQ(t.BranchQ, model->EmergencyQ);
-    EXPECT_EQ(int(model->Items.size()), BranchCount(t));
+    EXPECT_EQ(int(model->Items().size()), BranchCount(t));
 
     // Ordered by the end nodes when the reports are.
     model->ReportStyle = 1;
     model->FillZone1();
-    for (std::size_t k = 1; k < model->Items.size(); ++k) {
-        const int a = model->Items[k - 1], b = model->Items[k];
+    for (std::size_t k = 1; k < model->Items().size(); ++k) {
+        const int a = model->Items()[k - 1], b = model->Items()[k];
         EXPECT_LE(t.BranchStartNode[a] * 5000 + t.BranchEndNode[a], t.BranchStartNode[b] * 5000 + t.BranchEndNode[b]);
     }
 
     // The rectangle holds every bend point of the zone.
     const TRect r = model->ZoneBounds();
-    for (const int b : model->Zone1)
+    for (const int b : model->Zone1())
         for (const TTurn &p : *t.BranchTurns[b])
             EXPECT_TRUE(p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom) << b;
 }
@@ -124,17 +125,17 @@ TEST_F(FireModelOnSample, DescendingSkipShaftReverses)
 
     // The reversal places are exactly the branches whose flow changed sign.
     EXPECT_TRUE(model->FillReversals());
-    EXPECT_TRUE(Contains(model->Items, 1));
+    EXPECT_TRUE(Contains(model->Items(), 1));
     for (int b = 1; b <= MaxBranchNo(t); ++b)
         if (BranchExist(t, b))
-            EXPECT_EQ(Contains(model->Items, b), FlowSign(model->NormalQ[b]) != FlowSign(model->EmergencyQ[b])) << b;
+            EXPECT_EQ(Contains(model->Items(), b), FlowSign(model->NormalQ[b]) != FlowSign(model->EmergencyQ[b])) << b;
 
     // Row colours: the fire branch red, zone 1 yellow, zone 2 alone aqua, others none.
     EXPECT_EQ(model->RowColor(1), TColor(0x0000FF));
-    for (const int b : model->Zone1)
+    for (const int b : model->Zone1())
         if (b != 1)
             EXPECT_EQ(model->RowColor(b), TColor(0x00FFFF)) << b;
-    for (const int b : model->Zone2)
+    for (const int b : model->Zone2())
         if (!model->InZone1(b))
             EXPECT_EQ(model->RowColor(b), TColor(0xFFFF00)) << b;
     for (int b = 1; b <= MaxBranchNo(t); ++b)
@@ -142,9 +143,9 @@ TEST_F(FireModelOnSample, DescendingSkipShaftReverses)
             EXPECT_FALSE(model->RowColor(b).has_value()) << b;
 
     // The smoke of the routes: zone 1, then what only zone 2 adds, unless zone 1 is shown.
-    EXPECT_EQ(model->SmokeZone(fpZone1), model->Zone1);
+    EXPECT_EQ(model->SmokeZone(fpZone1), model->Zone1());
     const TGasZoneList smoke = model->SmokeZone(fpZone2);
-    for (const int b : model->Zone2)
+    for (const int b : model->Zone2())
         EXPECT_TRUE(Contains(smoke, b)) << b;
 }
 
@@ -166,7 +167,7 @@ TEST_F(FireModelOnSample, SteadyBranchAndUnweightedAscent)
     ASSERT_NE(ascending, 0);
     ASSERT_TRUE(ComputeAt(ascending, false));
     EXPECT_FALSE(model->Zone2Visible());
-    EXPECT_EQ(model->Zone2, model->Zone1);
+    EXPECT_EQ(model->Zone2(), model->Zone1());
     EXPECT_EQ(model->EmergencyQ, model->NormalQ);
 }
 
@@ -244,7 +245,7 @@ TEST(FireModelReversals, AscendingFireNamesTheBranchesItTurns)
     ASSERT_EQ(model.VentKind, vtAscending);
     ASSERT_TRUE(model.Compute(QStringLiteral("2"))) << (prompt.Asked.empty() ? "" : prompt.Asked.back().Text.toStdString());
     ASSERT_TRUE(model.FillReversals());
-    EXPECT_EQ(model.Items, std::vector<int>{3});
+    EXPECT_EQ(model.Items(), std::vector<int>{3});
     EXPECT_EQ(model.ReversalsLabel(),
               QStringLiteral("Возможно нарушение устойчивости вентиляционных струй в других выработках"));
     ASSERT_FALSE(prompt.Asked.empty());
@@ -319,6 +320,17 @@ TEST_F(FireModelOnSample, ADepressionChangedMeanwhileIsKept)
     }
 }
 
+namespace {
+
+// What "Развернуть" confirmed does to the tables.
+void Turn(TNetworkTables &t, int b)
+{
+    std::swap(t.BranchStartNode[b], t.BranchEndNode[b]);
+    t.BranchQ[b] = -t.BranchQ[b];
+}
+
+} // namespace
+
 // The model's copies follow the branch: after a renumber, a delete or a new
 // branch made while the fire lives, the end of the model leaves the tables as
 // the same step leaves them without a fire. The fire's own depression never
@@ -350,6 +362,28 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
              MoveBranchEntry(t, fire, free);
              MoveBranchEntry(t, other, fire);
          }},
+        // A flow the user types or turns with the branch ("Развернуть" swaps
+        // the ends and negates the flow as stored) is the user's.
+        {"a flow typed", [=](TNetworkTables &t) { t.BranchQ[other] = 60; }},
+        {"turned", [=](TNetworkTables &t) { Turn(t, other); }},
+        {"the burning working turned", [=](TNetworkTables &t) { Turn(t, fire); }},
+        {"turned twice", [=](TNetworkTables &t) {
+             Turn(t, other);
+             Turn(t, other);
+         }},
+        {"turned, its flow typed", [=](TNetworkTables &t) {
+             Turn(t, other);
+             t.BranchQ[other] = 25;
+         }},
+        {"renumbered, then turned", [=](TNetworkTables &t) {
+             MoveBranchEntry(t, other, free);
+             Turn(t, free);
+         }},
+        {"a node renumbered, then a branch of it turned", [=](TNetworkTables &t) {
+             const int node = t.BranchStartNode[other];
+             ASSERT_TRUE(RenumberNode(t, MaxNodeNo(t) + 1, node));
+             Turn(t, other);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -369,6 +403,72 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
         model.reset();
         EXPECT_EQ(TablesDiffer(t, *expected), "");
     }
+}
+
+// The burning working, the zones and the page's list follow their branches
+// through renumbers and a table's "Отмена"; a branch deleted leaves them, and
+// the burning working deleted leaves the fire without a branch, which a new
+// branch at the freed number never becomes.
+TEST_F(FireModelOnSample, ItsFireAndZonesFollowEachBranch)
+{
+    const int fire = 35;
+    ASSERT_TRUE(ComputeAt(fire));
+    const TGasZoneList zone1 = model->Zone1(), zone2 = model->Zone2();
+    ASSERT_GT(zone1.size(), 2u);
+    ASSERT_EQ(zone1.front(), fire);
+    const int working = zone1[1];
+    const int free = MaxBranchNo(t) + 1;
+    const auto renamed = [](TGasZoneList zone, int from, int to) {
+        std::replace(zone.begin(), zone.end(), from, to);
+        return zone;
+    };
+    const auto backup = std::make_unique<TNetworkTables>(t);
+
+    MoveBranchEntry(t, working, free);
+    EXPECT_EQ(model->Zone1(), renamed(zone1, working, free));
+    EXPECT_EQ(model->Zone2(), renamed(zone2, working, free));
+    EXPECT_TRUE(model->InZone1(free));
+    EXPECT_FALSE(model->InZone1(working));
+    EXPECT_EQ(model->SmokeZone(fpZone1), renamed(zone1, working, free));
+    model->FillZone1();
+    const std::vector<int> items = model->Items();
+    EXPECT_TRUE(std::find(items.begin(), items.end(), free) != items.end());
+    MoveBranchEntry(t, fire, free + 1);
+    EXPECT_EQ(model->FireBranch(), free + 1);
+    EXPECT_EQ(model->Zone1().front(), free + 1);
+    EXPECT_EQ(model->RowColor(free + 1), TColor(0x0000FF));
+    EXPECT_FALSE(model->FireLost());
+    // The list the page showed follows too, in its order.
+    std::vector<int> followed = items;
+    std::replace(followed.begin(), followed.end(), fire, free + 1);
+    EXPECT_EQ(model->Items(), followed);
+
+    // A table's "Отмена" puts everything back, the model's places with it.
+    t = *backup;
+    EXPECT_EQ(model->FireBranch(), fire);
+    EXPECT_EQ(model->Zone1(), zone1);
+
+    DestroyBranch(t, working);
+    EXPECT_FALSE(model->InZone1(working));
+    EXPECT_EQ(model->Zone1().size(), zone1.size() - 1);
+    DestroyBranch(t, fire);
+    CreateBranch(t, fire);
+    EXPECT_EQ(model->FireBranch(), 0);
+    EXPECT_TRUE(model->FireLost());
+    EXPECT_TRUE(model->SmokeZone(fpZone2).empty());
+    EXPECT_FALSE(model->RowColor(fire).has_value());
+    model->FillZone2();
+    EXPECT_TRUE(model->Items().empty());
+    TBranchColors colors{};
+    TSchemeColors palette;
+    palette.fill(0x123456);
+    model->ShowZones(colors, palette, fpZone2);
+    EXPECT_EQ(colors, TBranchColors{});
+    // Set again (on the network as it was), the fire is whole.
+    t = *backup;
+    ASSERT_TRUE(ComputeAt(1));
+    EXPECT_FALSE(model->FireLost());
+    EXPECT_EQ(model->FireBranch(), 1);
 }
 
 // "На схему" again after an edit describes the network as it now stands:
@@ -396,9 +496,9 @@ TEST_F(FireModelOnSample, AComputationAfterAnEditReadsAsTheEditMadeBefore)
         p.Flow = info.Flow;
         p.VentType = info.VentTypeText;
         model->FillReversals();
-        p.Reversed = model->Items;
-        p.Zone1 = model->Zone1;
-        p.Zone2 = model->Zone2;
+        p.Reversed = model->Items();
+        p.Zone1 = model->Zone1();
+        p.Zone2 = model->Zone2();
         return p;
     };
     const auto normal = std::make_unique<TNetworkTables>(t);
@@ -430,7 +530,7 @@ TEST_F(FireModelOnSample, AComputationAfterAnEditReadsAsTheEditMadeBefore)
 TEST_F(FireModelOnSample, ZoneReportRowsAndTotals)
 {
     ASSERT_TRUE(ComputeAt(1));
-    const int b = model->Zone1.back();
+    const int b = model->Zone1().back();
     for (const int page : {fpZone1, fpZone2}) {
         if (page == fpZone1)
             model->FillZone1();
@@ -450,7 +550,7 @@ TEST_F(FireModelOnSample, ZoneReportRowsAndTotals)
              report.frBranches.OnCheckEOF(&report.frBranches, eof)) {
             ASSERT_TRUE(report.GetValue(QStringLiteral("РасходВСек"), v));
             sum += v.ToDouble();
-            const int row = model->Items[report.ReportRow];
+            const int row = model->Items()[report.ReportRow];
             if (row == b) {
                 const auto &q = page == fpZone1 ? model->NormalQ : model->EmergencyQ;
                 EXPECT_DOUBLE_EQ(v.ToDouble(), q[b]);
@@ -458,7 +558,7 @@ TEST_F(FireModelOnSample, ZoneReportRowsAndTotals)
             report.frBranches.OnNext(&report.frBranches);
             ++rows;
         }
-        EXPECT_EQ(rows, int(model->Items.size()));
+        EXPECT_EQ(rows, int(model->Items().size()));
         ASSERT_TRUE(report.GetValue(QStringLiteral("ВСек"), v));
         EXPECT_DOUBLE_EQ(v.ToDouble(), sum);
         ASSERT_TRUE(report.GetValue(QStringLiteral("ВМин"), v));

@@ -118,7 +118,7 @@ TEST_F(TemplateBuild, FireZone)
     model.ShowFireBranch(36);
     ASSERT_TRUE(model.Compute(QStringLiteral("36")));
     model.FillZone2();
-    ASSERT_GT(model.Items.size(), 1u);
+    ASSERT_GT(model.Items().size(), 1u);
     TFireZoneReport data(model, FirePageCaption(fpZone2), QStringLiteral("Демо"));
     Report.OnGetValue = [&data](const QString &name, Variant &value) { data.GetValue(name, value); };
     const QStringList texts = Build(FireZoneTemplate, {&data.frBranches});
@@ -126,7 +126,7 @@ TEST_F(TemplateBuild, FireZone)
     EXPECT_EQ(texts.first(), QStringLiteral("Демо"));
     EXPECT_EQ(texts.at(1), FirePageCaption(fpZone2) + QStringLiteral(". Пожар в ветви: ") + GetBranchName(t, 36));
     double sum = 0;
-    for (const int b : model.Items) {
+    for (const int b : model.Items()) {
         EXPECT_TRUE(texts.contains(GetBranchName(t, b))) << b;
         sum += t.BranchQ[b];
     }

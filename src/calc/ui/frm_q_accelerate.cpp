@@ -226,8 +226,16 @@ void TfrmQAccelerate::RunVentBoost()
 
 void TfrmQAccelerate::spbtnBranchPropertyClick()
 {
-    if (VentBoostHooks.EditBranch)
-        VentBoostHooks.EditBranch(this, m_target, LookupText(QStringLiteral("Ветвь")) + u' ' + lblBrNo->text());
+    if (!VentBoostHooks.EditBranch)
+        return;
+    const int after = VentBoostHooks.EditBranch(this, m_target, LookupText(QStringLiteral("Ветвь")) + u' ' + lblBrNo->text());
+    // The window searches the branch it names: renumbered in the dialog, it
+    // is followed to its new number; its flow is shown again either way.
+    if (ValidItemIndex(after) && after != m_target) {
+        m_target = after;
+        lblBrNo->setText(QString::number(after));
+    }
+    ShowTargetFlow();
 }
 
 void TfrmQAccelerate::spbtnPickBranchFromListClick()
@@ -270,6 +278,8 @@ void InstallVentBoost()
     BranchDialogHooks.Boost = [](TfrmBranch &dialog) { OpenVentBoost(&dialog, dialog.Form().OpenedBranch); };
     VentBoostHooks.PickBranch = [](QWidget *owner, QString &text) { return PickBranch(owner, text); };
     VentBoostHooks.EditBranch = [](QWidget *owner, int branch, const QString &caption) {
-        EditBranchDialog(owner, caption, branch, false);
+        int after = branch;
+        EditBranchDialog(owner, caption, branch, false, &after);
+        return after;
     };
 }

@@ -19,8 +19,8 @@ class QToolButton;
 struct TVentBoostHooks
 {
     // The branch dialog for a branch, modal, with the caption given and
-    // without "Удалить".
-    std::function<void(QWidget *owner, int branch, const QString &caption)> EditBranch;
+    // without "Удалить"; the branch's number after it (renumbered there or not).
+    std::function<int(QWidget *owner, int branch, const QString &caption)> EditBranch;
     // The object search as a branch picker: the branch chosen (-1 for none)
     // and the text it names it with.
     std::function<int(QWidget *owner, QString &text)> PickBranch;

@@ -49,6 +49,33 @@ QLabel *ValueLabel(QWidget *parent)
 
 bool IsResultPage(int page) { return page >= fpEmergencyAir && page <= fpReversals; }
 
+QString FireLostCaptionSuffix() { return u' ' + TFireModel::FireLostText(); }
+
+// After an edit of the network the zones on the scheme are those of the
+// model as it now stands: a renumbered branch keeps its colour, a number
+// freed or used again loses it, and a fire whose burning working was
+// deleted leaves the scheme and says so in the caption.
+void FollowZonesOnScheme(TfrmMain &mainWindow)
+{
+    if (!frmPojar || !frmPojar->Model().Computed() || frmPojar->isVisible())
+        return;
+    TFireModel &model = frmPojar->Model();
+    mainWindow.SetStandardColors();
+    model.ShowZones(mainWindow.Document().BranchColors, mainWindow.Options().Colors, frmPojar->ActivePage());
+    if (model.FireLost()) {
+        // Routes around a fire that has no branch go too.
+        if (FireWindowHooks.ResultsGone)
+            FireWindowHooks.ResultsGone();
+        mainWindow.SetRoutesExist(false);
+        mainWindow.SetCaptionSuffix(FireLostCaptionSuffix());
+        return;
+    }
+    if (mainWindow.CaptionSuffix() == FireLostCaptionSuffix())
+        mainWindow.SetCaptionSuffix(ZoneCaptionSuffix());
+    if (FireWindowHooks.ZonesRecoloured)
+        FireWindowHooks.ZonesRecoloured();
+}
+
 } // namespace
 
 TfrmPojar::TfrmPojar(QWidget *owner, TNetworkTables &t) : QDialog(owner), m_model(std::make_unique<TFireModel>(t))
@@ -303,7 +330,7 @@ bool TfrmPojar::Compute()
     }
     // The normal distribution was solved again: what the first page says of
     // it follows.
-    const TFireBranchInfo info = m_model->DescribeFireBranch(m_model->FireBranch);
+    const TFireBranchInfo info = m_model->DescribeFireBranch(m_model->FireBranch());
     lbFlow->setText(info.Flow);
     lbVentType->setText(info.VentTypeText);
     rgHt->setEnabled(info.ThermalChoice);
@@ -356,6 +383,10 @@ void TfrmPojar::FillPage(int page)
         message = m_model->ReversalsLabel();
         break;
     }
+    if (m_model->FireLost()) {
+        message = TFireModel::FireLostText();
+        gridShown = false;
+    }
     PageLabels[page]->setText(message);
     PageLabels[page]->setVisible(!message.isEmpty());
     Grids[page]->setVisible(gridShown);
@@ -364,7 +395,7 @@ void TfrmPojar::FillPage(int page)
 
 void TfrmPojar::FillGrid(QTableWidget *grid)
 {
-    const auto &items = m_model->Items;
+    const std::vector<int> items = m_model->Items();
     grid->clearContents();
     grid->setRowCount(int(items.size()) + HeaderRows + (items.empty() ? 1 : 0));
     QFont bold = grid->font();
@@ -405,7 +436,9 @@ void TfrmPojar::UpdatePrintButton()
 
 void TfrmPojar::ShowReversalLabel()
 {
-    const QString text = m_model->Computed() ? m_model->UpsetLabel() : QString();
+    const QString text = m_model->FireLost()   ? TFireModel::FireLostText()
+                         : m_model->Computed() ? m_model->UpsetLabel()
+                                               : QString();
     lbUpst->setText(text);
     lbUpst->setVisible(!text.isEmpty());
 }
@@ -431,7 +464,8 @@ bool TfrmPojar::bbtSchemClick()
 void TfrmPojar::reject()
 {
     // The branch of the last computation comes back, with the normal set.
-    const QString last = m_model->FireBranch > 0 ? QString::number(m_model->FireBranch) : QString();
+    const int fire = m_model->FireBranch();
+    const QString last = fire > 0 ? QString::number(fire) : QString();
     if (EdInr->text() != last)
         EdInr->setText(last);
     else
@@ -444,6 +478,7 @@ void TfrmPojar::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (frmMain)
         FireLoadFolder = frmMain->GetFansFolder();
+    FollowField();
     if (m_page == fpFireBranch)
         EdInr->setFocus();
     FillPage(m_page);
@@ -468,7 +503,21 @@ void TfrmPojar::BitBtn3Click()
     if (!ok || !BranchExist(m_model->Tables(), b))
         return;
     EditFireBranch(this, QStringLiteral("Ветвь ") + EdInr->text(), b);
-    ShowFireBranch();
+    // A renumber made there is followed; the branch is shown in any case.
+    const QString before = EdInr->text();
+    FollowField();
+    if (EdInr->text() == before)
+        ShowFireBranch();
+}
+
+void TfrmPojar::FollowField()
+{
+    const std::optional<int> b = m_model->FieldBranch();
+    if (!b)
+        return;
+    const QString text = *b > 0 ? QString::number(*b) : QString();
+    if (EdInr->text() != text)
+        EdInr->setText(text);
 }
 
 void TfrmPojar::BtNagruzClick()
@@ -548,6 +597,7 @@ void InstallFireCommands(TfrmMain &mainWindow)
     FireModelHooks.Exists = [] { return frmPojar != nullptr; };
     FireModelHooks.Free = [] { FreeFireWindow(); };
     QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [] { FreeFireWindow(); });
+    QObject::connect(&mainWindow, &TfrmMain::networkEdited, &mainWindow, [w] { FollowZonesOnScheme(*w); });
     FireToolClick = [](int branch) {
         if (!frmPojar && !CreateFireWindow(nullptr))
             return false;

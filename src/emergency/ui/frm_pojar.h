@@ -37,6 +37,9 @@ struct TFireWindowHooks
     // The zones were computed anew or the window is going: what was built
     // on the old zones (the routes) goes too.
     std::function<void()> ResultsGone;
+    // The zones were coloured on the scheme again after an edit of the
+    // network: what is drawn over them (a route) is drawn again.
+    std::function<void()> ZonesRecoloured;
 };
 extern TFireWindowHooks FireWindowHooks;
 
@@ -50,9 +53,9 @@ public:
     ~TfrmPojar() override;
 
     TFireModel &Model() { return *m_model; }
-    int FireBranch() const { return m_model->FireBranch; }
-    const TGasZoneList &Zone1() const { return m_model->Zone1; }
-    const TGasZoneList &Zone2() const { return m_model->Zone2; }
+    int FireBranch() const { return m_model->FireBranch(); }
+    TGasZoneList Zone1() const { return m_model->Zone1(); }
+    TGasZoneList Zone2() const { return m_model->Zone2(); }
     TRect ZoneRect() const { return m_model->ZoneRect; }
     TGasZoneList SmokeZone() const;
     int ActivePage() const;
@@ -66,6 +69,9 @@ public:
     bool Compute();
     // Shows the branch in EdInr with the normal set in the tables.
     void ShowFireBranch();
+    // The field follows the branch it named through a renumber made since
+    // (empty once that branch was deleted).
+    void FollowField();
 
     QTabWidget *PageControl1;
     std::array<QWidget *, FirePageCount> Pages{};

@@ -67,7 +67,8 @@ void ShowFireZones(TfrmMain &mainWindow)
                                     frmPojar->ActivePage());
 }
 
-bool HasFireModel() { return frmPojar && !frmPojar->Zone1().empty(); }
+// A fire whose burning working was deleted has no zone to route around.
+bool HasFireModel() { return frmPojar && !frmPojar->Model().FireLost() && !frmPojar->Zone1().empty(); }
 
 // Makes sure a fire model with zones exists: a missing one is made and shown
 // with its scheme button reading "Маршрут"; a window without zones (a tool
@@ -294,12 +295,28 @@ void TfrmPuti::TakeFire()
 {
     if (!frmPojar)
         return;
+    m_zonePage = frmPojar->ActivePage();
     m_fireBranch = frmPojar->FireBranch();
     m_search.SmokeZone = frmPojar->SmokeZone();
 }
 
+void TfrmPuti::FollowFire()
+{
+    if (!frmPojar)
+        return;
+    const int fire = frmPojar->FireBranch();
+    if (fire != m_fireBranch && fire > 0)
+        for (TBdBranch &entry : m_search.Impassable)
+            if (entry.Branch == m_fireBranch)
+                entry.Branch = fire;
+    m_fireBranch = fire;
+    m_search.SmokeZone = frmPojar->Model().SmokeZone(m_zonePage);
+}
+
 QString TfrmPuti::FireText() const
 {
+    if (frmPojar && frmPojar->Model().FireLost())
+        return TFireModel::FireLostText();
     return GetBranchName(m_t, m_fireBranch) + QStringLiteral("   (номер ") + QString::number(m_fireBranch) + u')';
 }
 
@@ -356,6 +373,7 @@ bool TfrmPuti::CheckData()
 void TfrmPuti::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    FollowFire();
     if (Page() == pgNodes) {
         btnBack->hide();
         if (m_search.Task == rtEvacuation)
@@ -435,6 +453,7 @@ void TfrmPuti::SetPage(int page)
 
 void TfrmPuti::EnterPage(int page)
 {
+    FollowFire();
     if (page == pgEvacuation && EvacuationWithPeople()) {
         TEvacuation e = ComputeEvacuation(m_search, m_people);
         m_start = e.Start;
@@ -483,6 +502,11 @@ void TfrmPuti::ShowRoute(const TRouteList &route)
 
 void TfrmPuti::NextClick()
 {
+    FollowFire();
+    if (frmPojar && frmPojar->Model().FireLost()) {
+        ShowMessageBox(TFireModel::FireLostText(), QString(), mb::Ok | mb::IconError);
+        return;
+    }
     const int page = Page();
     if (page == pgNodes && !EvacuationWithPeople()) {
         const qint64 start = ParseNodeText(edStart->text());
@@ -553,7 +577,7 @@ void TfrmPuti::ChangeFireClick()
         frmPojar->SetActivePage(fpFireBranch);
         frmPojar->exec();
         m_changingFire = false;
-        if (frmPojar && !frmPojar->Zone1().empty())
+        if (HasFireModel())
             TakeFire();
     }
     m_search.Impassable = GetBdBranches(m_t, m_search.SmokeZone);
@@ -642,9 +666,16 @@ void InstallRouteCommands(TfrmMain &mainWindow)
                             {&data.frRouteSteps},
                             [&data](const QString &name, Variant &value) { data.GetValue(name, value); });
     };
+    // The chosen route stays drawn over the zones coloured again.
+    FireWindowHooks.ZonesRecoloured = [] {
+        if (frmPuti && frmMain)
+            if (const TRouteList *route = frmPuti->ChosenRoute())
+                PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
+    };
     // A new result of the fire model, or its end, ends the routes over the old one.
+    // A window still shown (its own table may be open) is not pulled away.
     FireWindowHooks.ResultsGone = [] {
-        if (frmPuti && !frmPuti->ChangingFire())
+        if (frmPuti && !frmPuti->ChangingFire() && !frmPuti->isVisible())
             FreeRouteWindow();
     };
     QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [w] {

@@ -105,6 +105,10 @@ private:
     void ShowEvacuationChoice();
     void ShowRoute(const TRouteList &route);
     void TakeFire();
+    // What was taken of the fire, under the numbers its branches have now:
+    // the burning working, the smoke zone (as the page it was taken from
+    // makes it) and the impassable entry of the fire.
+    void FollowFire();
     QString FireText() const;
     void NextClick();
     void BackClick();
@@ -117,6 +121,7 @@ private:
     TNetworkTables &m_t;
     TRouteSearch m_search;
     int m_fireBranch = 0;
+    int m_zonePage = 0; // the fire window's page the smoke zone was taken under
     int m_people = 0;
     int m_start = 0;
     std::vector<TRouteList> m_slots;

@@ -683,9 +683,12 @@ void TfrmBranch::done(int result)
     QDialog::done(result);
 }
 
-bool EditBranchDialog(QWidget *owner, const QString &caption, int branch, bool deletable)
+bool EditBranchDialog(QWidget *owner, const QString &caption, int branch, bool deletable, int *numberAfter)
 {
     TfrmBranch dialog(owner);
     dialog.pcBranch->setCurrentIndex(0);
-    return dialog.EditBranch(caption, branch, deletable);
+    const bool confirmed = dialog.EditBranch(caption, branch, deletable);
+    if (numberAfter)
+        *numberAfter = dialog.Form().Branch;
+    return confirmed;
 }

@@ -153,4 +153,8 @@ private:
 
 // Creates the dialog, opens it for the branch on page 0 and frees it; true
 // when confirmed. The entry point for every window that edits a branch.
-bool EditBranchDialog(QWidget *owner, const QString &caption, int branch, bool deletable);
+// numberAfter, when given, gets the branch's number after the dialog: its
+// new number when it was renumbered there, so that a window keeping the
+// number can follow it.
+bool EditBranchDialog(QWidget *owner, const QString &caption, int branch, bool deletable,
+                      int *numberAfter = nullptr);

@@ -29,6 +29,7 @@ void InstallBranchDialogHost(TfrmMain &mainWindow)
     // brought back a branch that F3 deleted), the scheme shows the tables.
     BranchDialogHost.TableClosed = [w] {
         w->UpdateMenus();
+        emit w->networkEdited();
         w->Redraw();
     };
 

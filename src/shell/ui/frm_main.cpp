@@ -609,6 +609,7 @@ void TfrmMain::ObjectChanged(std::unique_ptr<TMineObject> snapshot, TChangeKind 
     SetModified(true);
     // A network drawn by hand gets its second branch here, so "Задачи" must follow.
     UpdateMenus();
+    emit networkEdited();
 }
 
 QString TfrmMain::GetFansFolder() const

@@ -72,6 +72,7 @@ public:
     // a route's title); it stays through saves until it is set again or the
     // document is cleared.
     void SetCaptionSuffix(const QString &suffix);
+    QString CaptionSuffix() const { return m_captionSuffix; }
     QString GetFansFolder() const;
     TColor GetSchemeColor(int index) const;
     void SetStandardColors();
@@ -172,6 +173,10 @@ public:
 signals:
     // The document was reset: results computed on the old network go.
     void documentCleared();
+    // Items were edited, made, deleted or renumbered, or a table put the
+    // network back; the scheme is redrawn next. What a live result colours
+    // on the scheme by branch follows the network here.
+    void networkEdited();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

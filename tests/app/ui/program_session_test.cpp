@@ -9,10 +9,12 @@
 #include "calc/ui/frm_q_accelerate.h"
 #include "calc/ui/frm_reports1.h"
 #include "calc/ui/frm_splein.h"
+#include "emergency/fire_zone_report.h"
 #include "emergency/stability.h"
 #include "emergency/stability_report.h"
 #include "emergency/ui/frm_gaz_sourse.h"
 #include "emergency/ui/frm_pojar.h"
+#include "emergency/ui/frm_puti.h"
 #include "emergency/ui/frm_reports2.h"
 #include "emergency/ui/frm_stabil.h"
 #include "emergency/ui/frm_stb_vosph.h"
@@ -25,6 +27,7 @@
 #include "report/engine.h"
 #include "report/ui/report_chooser.h"
 #include "scheme/branch_table.h"
+#include "scheme/node_form.h"
 #include "scheme/scheme_objects.h"
 #include "scheme/ui/cell_grid.h"
 #include "scheme/ui/fire_tool_hook.h"
@@ -45,6 +48,7 @@
 #include "modal.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -60,6 +64,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -626,11 +631,41 @@ protected:
     void DialogOnScheme(int n, std::function<void(TfrmBranch &)> drive)
     {
         Act("sbtnArrow")->trigger();
-        const TTurnList &turns = *Net.BranchTurns[n];
-        const TViewport &view = Window->Document().View;
-        const QPoint at((view.ScreenX(turns[0].X) + view.ScreenX(turns[1].X)) / 2,
-                        (view.ScreenY(turns[0].Y) + view.ScreenY(turns[1].Y)) / 2);
-        ClickScheme(at, Answer<TfrmBranch>(drive));
+        // The pointer comes from elsewhere, onto the branch wherever the view
+        // has it.
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        ClickScheme(OnBranch(n), Answer<TfrmBranch>(drive));
+    }
+
+    // The branch dialog opened from the node dialog of the branch's start
+    // node (F3 in the node table, a double click on the branch's row),
+    // drive answering it; then OK in the node dialog and in the table.
+    void DialogInNodeDialog(int n, std::function<void(TfrmBranch &)> drive)
+    {
+        const int node = Net.BranchStartNode[n];
+        WhenModal([=] {
+            auto *table = Modal<TfrmNodTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGNodTab, node, [=] {
+                auto *dialog = Modal<TfrmNewNode>();
+                ASSERT_NE(dialog, nullptr);
+                QTreeWidget *list = dialog->lvOutBranches;
+                QTreeWidgetItem *row = nullptr;
+                for (int r = 0; r < list->topLevelItemCount(); ++r)
+                    if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == n)
+                        row = list->topLevelItem(r);
+                ASSERT_NE(row, nullptr) << "no row of " << n;
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                list->scrollToItem(row);
+                const QPoint at = list->visualItemRect(row).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                dialog->bbtnOK->click();
+            });
+            table->OKBtn->click();
+        });
+        Act("mnuEditNodes")->trigger();
     }
 
     // Renumbers in the branch dialogs opened with F3 in the branch table, then OK.
@@ -784,12 +819,58 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
         };
     };
     const auto remove = [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); };
+    // "Развернуть", and a flow typed, each confirmed.
+    const auto turn = [](TfrmBranch &dialog) {
+        dialog.btnDirection->click();
+        dialog.bbtnOK->click();
+    };
+    const auto flow = [](const char *typed) {
+        return [typed](TfrmBranch &dialog) {
+            TypeInto(dialog.edAirDebt, QString::fromLatin1(typed));
+            dialog.bbtnOK->click();
+        };
+    };
+    const auto turnAndFlow = [](TfrmBranch &dialog) {
+        dialog.btnDirection->click();
+        TypeInto(dialog.edAirDebt, QStringLiteral("25"));
+        dialog.bbtnOK->click();
+    };
+    // A working of zone 1 (Лава 1) and another of zone 2 (one only zone 2
+    // reaches when there is one).
+    const int zone1 = 37;
+    int zone2 = 0;
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    ASSERT_TRUE(frmPojar->Model().InZone1(zone1));
+    for (const int b : frmPojar->Zone2())
+        if (b != fire && b != zone1 && (!zone2 || !frmPojar->Model().InZone1(b)))
+            zone2 = b;
+    ASSERT_NE(zone2, 0);
+    FreeFireWindow();
     const struct
     {
         const char *Name;
         std::function<void()> Steps;
         bool Solve;  // F2 before the save
     } cases[] = {
+        {"a zone's working turned from the table", [&] { DialogInTable(zone1, turn); }, false},
+        {"a zone's working turned on the scheme", [&] { DialogOnScheme(zone1, turn); }, false},
+        {"a working turned from the node dialog", [&] { DialogInNodeDialog(8, turn); }, false},
+        {"the burning working turned", [&] { DialogInTable(fire, turn); }, false},
+        {"turned, then released", [&] { DialogInTable(zone1, turn); }, true},
+        {"a flow typed from the table", [&] { DialogInTable(7, flow("60")); }, false},
+        {"a flow typed on the scheme", [&] { DialogOnScheme(7, flow("60")); }, false},
+        {"a flow typed from the node dialog", [&] { DialogInNodeDialog(7, flow("60")); }, false},
+        {"turned with a flow typed", [&] { DialogInTable(zone1, turnAndFlow); }, false},
+        {"turned twice", [&] { DialogInTable(zone1, turn); DialogOnScheme(zone1, turn); }, false},
+        {"a working of zone 1 renumbered", [&] { RenumberInTable({{zone1, 69}}); }, false},
+        {"a working of zone 2 renumbered", [&] { RenumberInTable({{zone2, 69}}); }, false},
+        {"renumbers chained through the burning working's number",
+         [&] { RenumberInTable({{fire, 69}, {7, fire}, {69, 7}}); }, false},
+        {"a renumbered working turned", [&] {
+             RenumberInTable({{zone1, 69}});
+             DialogInTable(69, turn);
+         }, false},
         {"the burning working's dialog from the table", [&] { DialogInTable(fire, length("321")); }, true},
         {"the burning working's dialog from the scheme", [&] { DialogOnScheme(fire, length("321")); }, true},
         {"the burning working's dialog from the fire window",
@@ -900,6 +981,292 @@ TEST_F(DocumentSession, AFireComputedAgainAfterAnEditReadsAsTheEditMadeBefore)
     EXPECT_EQ(pages(), before);
     EXPECT_NE(unedited, before);
     FreeFireWindow();
+}
+
+namespace {
+
+// The rows of a grid as they read, with each row's background when it has one.
+QStringList GridTexts(QTableWidget *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *item = grid->item(r, c);
+            cells << (item ? item->text() : QString());
+            if (c == 0 && item && item->background().style() != Qt::NoBrush)
+                cells << item->background().color().name();
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+// Renumbers made while fire 35 is modelled show what the same renumbers
+// made before the fire show: the fire window's field and pages with their
+// row colours, the zones on the scheme, the zone report's title, and the
+// evacuation from a working of the zone with its route.
+TEST_F(DocumentSession, RenumbersDuringAFireShowWhatTheSameRenumbersBeforeItShow)
+{
+    Start(Sample());
+    const int fire = 35;
+    // What the program shows of the fire with the burning working under
+    // its number now; people: the working evacuated (its row), 0 for none.
+    const auto shown = [&](int people) {
+        // The scheme as the edits left it, then as "На схему" draws it again.
+        QStringList seen{Window->windowTitle()};
+        const auto scheme = [&] {
+            const TSchemeColors &palette = Window->Options().Colors;
+            for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+                const TColor c = Window->Document().BranchColors[b];
+                if (BranchExist(Net, b) && (c == palette[sciFire] || c == palette[sciSmoke] || c == clAqua))
+                    seen << QStringLiteral("на схеме %1: %2").arg(b).arg(c);
+            }
+        };
+        scheme();
+        WhenModal([&] {
+            ASSERT_NE(frmPojar, nullptr);
+            seen << frmPojar->EdInr->text();
+            for (const int page : {fpEmergencyAir, fpZone1, fpZone2, fpReversals}) {
+                if (!frmPojar->PageControl1->isTabVisible(page))
+                    continue;
+                frmPojar->PageControl1->setCurrentIndex(page);
+                seen << frmPojar->PageLabels[page]->text() << GridTexts(frmPojar->Grids[page]);
+                TFireZoneReport report(frmPojar->Model(), FirePageCaption(page), QString());
+                Variant title;
+                report.GetValue(QStringLiteral("Заголовок"), title);
+                seen << title.ToString();
+            }
+            QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+        });
+        Act("TaskFire")->trigger();
+        scheme();
+        if (!people)
+            return seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << frmPuti->lbFire->text() << GridTexts(frmPuti->grdPeople);
+                   for (int r = 0; r < frmPuti->grdPeople->rowCount(); ++r)
+                       if (frmPuti->grdPeople->item(r, 0)->text() == QString::number(people))
+                           frmPuti->grdPeople->setCurrentCell(r, 0);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   seen << frmPuti->lbEvacFire->text() << frmPuti->lbEvacWorking->text()
+                        << GridTexts(frmPuti->grdEvacuation);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   seen << frmPuti->lbRouteFire->text() << frmPuti->lbFresh->text() << frmPuti->lbExit->text()
+                        << frmPuti->lbRoute->text() << frmPuti->lbTime->text() << GridTexts(frmPuti->grdRoute);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        return seen;
+    };
+    const struct
+    {
+        const char *Name;
+        std::vector<std::pair<int, int>> Moves;
+        int Burning;  // the burning working's number after the moves
+        int People;
+    } cases[] = {
+        {"a working of zone 1", {{37, 69}}, fire, 69},
+        {"the burning working", {{fire, 69}}, 69, 37},
+        {"the burning working, its number given to another", {{fire, 69}, {7, fire}}, 69, 37},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        RenumberInTable(c.Moves);
+        ModelFire(c.Burning);
+        const QStringList before = shown(c.People);
+        FreeFireWindow();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        RenumberInTable(c.Moves);
+        EXPECT_EQ(frmPojar->FireBranch(), c.Burning);
+        EXPECT_EQ(shown(c.People), before);
+        FreeFireWindow();
+        if (c.People) {
+            // Лава 1 stands in the smoke.
+            EXPECT_TRUE(before.filter(QRegularExpression(QStringLiteral("^%1\\|.*в зоне").arg(c.People))).size() == 1)
+                << before.join(u'\n').toStdString();
+        }
+    }
+
+    // The burning working renumbered in the fire window's own "Свойства":
+    // the field follows it and "На схему" models the same fire.
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    QString field;
+    WhenModal([&] {
+        frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+        QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                               TypeInto(dialog.edNo, QStringLiteral("69"));
+                               dialog.bbtnOK->click();
+                           }));
+        QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+        field = frmPojar->EdInr->text();
+        QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+    });
+    Act("TaskFire")->trigger();
+    EXPECT_EQ(field, QStringLiteral("69"));
+    ASSERT_NE(frmPojar, nullptr);
+    EXPECT_EQ(frmPojar->FireBranch(), 69);
+    FreeFireWindow();
+}
+
+// A burning working deleted during the fire leaves the fire without a
+// branch: the scheme draws no zone and the caption says so, the fire
+// window's pages and the zone report say so, F4 asks for the fire again
+// instead of routing; a new branch given the freed number is not the fire.
+TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
+{
+    Start(Sample());
+    const int fire = 35;
+    const QString lost = TFireModel::FireLostText();
+    const auto burnAndDelete = [&] {
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        ASSERT_TRUE(Window->windowTitle().endsWith(QStringLiteral(" Зона загазирования")));
+        DialogInTable(fire, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    };
+    burnAndDelete();
+    AddBranchInTable(fire, 8, 9);
+    ASSERT_NE(frmPojar, nullptr);
+    EXPECT_EQ(frmPojar->FireBranch(), 0);
+    EXPECT_TRUE(frmPojar->Model().FireLost());
+    EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
+    const TSchemeColors &palette = Window->Options().Colors;
+    for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+        const TColor c = Window->Document().BranchColors[b];
+        EXPECT_TRUE(c != palette[sciFire] && c != palette[sciSmoke] && c != clAqua) << b;
+    }
+
+    // The page the window was left on, and the report of it.
+    QString label, title;
+    int rows = -1;
+    bool gridShown = true;
+    WhenModal([&] {
+        // The field lost its branch, so the window may have gone back to
+        // its first page; either page says it.
+        const int page = frmPojar->ActivePage();
+        if (page == fpFireBranch) {
+            label = frmPojar->lbUpst->isVisibleTo(frmPojar) ? frmPojar->lbUpst->text() : QString();
+            gridShown = false;
+        } else {
+            label = frmPojar->PageLabels[page]->text();
+            gridShown = frmPojar->Grids[page]->isVisibleTo(frmPojar->Pages[page]);
+        }
+        TFireZoneReport report(frmPojar->Model(), FirePageCaption(page), QString());
+        rows = 0;
+        report.frBranches.OnFirst(nullptr);
+        for (bool eof = false; report.frBranches.OnCheckEOF(nullptr, eof), !eof; report.frBranches.OnNext(nullptr))
+            ++rows;
+        Variant value;
+        report.GetValue(QStringLiteral("Заголовок"), value);
+        title = value.ToString();
+        QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+    });
+    Act("TaskFire")->trigger();
+    EXPECT_EQ(label, lost);
+    EXPECT_FALSE(gridShown);
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(title.endsWith(lost)) << title.toStdString();
+    EXPECT_EQ(frmPojar, nullptr);
+
+    // F4 shows the fire's first page, which says what happened.
+    burnAndDelete();
+    QString field, said;
+    bool routes = true;
+    WhenModal([&] {
+        ASSERT_NE(frmPojar, nullptr);
+        field = frmPojar->EdInr->text();
+        said = frmPojar->lbUpst->isVisibleTo(frmPojar) ? frmPojar->lbUpst->text() : QString();
+        routes = frmPuti != nullptr;
+        QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+    });
+    Act("TaskWorkersEvacuate")->trigger();
+    EXPECT_TRUE(field.isEmpty()) << field.toStdString();
+    EXPECT_EQ(said, lost);
+    EXPECT_FALSE(routes);
+    EXPECT_EQ(frmPojar, nullptr);
+    EXPECT_EQ(frmPuti, nullptr);
+
+    // Routes shown around the fire go with its burning working.
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [](QWidget &) {
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+           },
+           stop);
+    Act("TaskWorkersEvacuate")->trigger();
+    *stop = true;
+    ASSERT_NE(frmPuti, nullptr);
+    ASSERT_TRUE(Act("spbtnWays")->isEnabled());
+    DialogInTable(fire, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    EXPECT_EQ(frmPuti, nullptr);
+    EXPECT_FALSE(Act("spbtnWays")->isEnabled());
+    EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
+    FreeFireWindow();
+}
+
+// The boost window follows its branch renumbered in its own "Свойства
+// ветви": it names the new number, shows that branch's flow and searches
+// it, as the window opened on the renumbered branch does.
+TEST_F(DocumentSession, TheBoostWindowSearchesItsBranchRenumberedInItsOwnDialog)
+{
+    Start(Sample());
+    const auto search = [&](int at, std::function<void(TfrmQAccelerate &)> first) {
+        QString seen = QStringLiteral("no window");
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   auto &form = static_cast<TfrmQAccelerate &>(window);
+                   if (first)
+                       first(form);
+                   seen = form.lblBrNo->text() + u'|' + form.lblOldQ->text();
+                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
+                   seen += u'|' + form.lblOldQ->text() + u'|' + form.lblBestBrNo1->text() + u' '
+                           + form.lblQAccelerated1->text() + u'|' + form.lblBestBrNo2->text() + u' '
+                           + form.lblQAccelerated2->text();
+               },
+               stop);
+        // The pointer comes onto the branch from elsewhere, as a hand moves
+        // it: the scheme names the branch under it anew.
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        Act("tbtnQAccelerate")->trigger();
+        ClickScheme(OnBranch(at));
+        QTest::qWait(20);
+        *stop = true;
+        return seen;
+    };
+    Window->Document().OpenFile(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    RenumberInTable({{35, 70}});
+    const QString expected = search(70, {});
+    ASSERT_TRUE(expected.startsWith(QStringLiteral("70|14,71 м3/с|"))) << expected.toStdString();
+
+    Window->Document().OpenFile(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    EXPECT_EQ(search(35,
+                     [](TfrmQAccelerate &form) {
+                         QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                                                TypeInto(dialog.edNo, QStringLiteral("70"));
+                                                dialog.bbtnOK->click();
+                                            }));
+                         QTest::mouseClick(form.spbtnBranchProperty, Qt::LeftButton);
+                     }),
+              expected);
+    EXPECT_TRUE(BranchExist(Net, 70));
+    // The pointer leaves the scheme, so that a later click there is a move.
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
 }
 
 // Every table editor brings the menus up to date when it closes, also after

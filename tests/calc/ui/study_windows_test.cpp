@@ -104,7 +104,10 @@ TEST_F(StudyWindows, BoostSearchShowsTheTwoPlacesAndKeepsTheNetwork)
 {
     const TTable<double> r = Net.BranchR, q = Net.BranchQ;
     QString caption;
-    VentBoostHooks.EditBranch = [&](QWidget *, int, const QString &c) { caption = c; };
+    VentBoostHooks.EditBranch = [&](QWidget *, int b, const QString &c) {
+        caption = c;
+        return b;
+    };
     const bool opened = RunWith<TfrmQAccelerate>([] { ShowVentBoost(2); }, [&](TfrmQAccelerate &f) {
         EXPECT_EQ(f.windowTitle(), "Усиление проветривания");
         EXPECT_EQ(f.lblBrNo->text(), "2");

@@ -122,18 +122,23 @@ TEST_F(FireWindow, OnTheSchemeThenAirDistributionRestoresTheNetwork)
     const TRect view = w->VisibleSchemeRect();
     EXPECT_TRUE(view.Left <= zone.Left && view.Top <= zone.Top && view.Right >= zone.Right && view.Bottom >= zone.Bottom);
 
-    // A save while the fire is shown writes the network's own flows.
+    // A save while the fire is shown writes the network's own flows, not
+    // the emergency ones the tables hold.
     const QString saved = folder.filePath(QStringLiteral("fire.mine"));
-    Net.BranchQ[8] += 1; // as if the emergency set were in the tables
-    const double shown = Net.BranchQ[8];
+    // This fire moves no air; the emergency set is made to differ.
+    const int changed = 8;
+    frmPojar->Model().EmergencyQ[changed] += 1;
+    frmPojar->Model().PutEmergency();
+    ASSERT_NE(Net.BranchQ[changed], (*normalQ)[changed]);
+    const double shown = Net.BranchQ[changed];
     ASSERT_TRUE(w->Storage().Write(saved));
-    EXPECT_EQ(Net.BranchQ[8], shown);
+    EXPECT_EQ(Net.BranchQ[changed], shown);
     {
         auto read = std::make_unique<TNetworkTables>();
         ClearAllItems(*read);
         TSchemeDocument doc;
         ReadMineFile(saved, *read, doc);
-        EXPECT_NEAR(read->BranchQ[8], (*normalQ)[8], 1e-4);
+        EXPECT_NEAR(read->BranchQ[changed], (*normalQ)[changed], 1e-4);
     }
 
     // F2 asks first; OK frees the window and gives back the network's values.
@@ -209,7 +214,7 @@ TEST_F(FireWindow, PrintPreviewsTheListOfThePageShown)
         EXPECT_EQ(preview.Shown, 1);
         ASSERT_GE(preview.Texts.size(), 2);
         EXPECT_EQ(preview.Texts[1], FirePageCaption(fpZone1) + QStringLiteral(". Пожар в ветви: Главный квершлаг"));
-        for (const int b : frmPojar->Model().Items)
+        for (const int b : frmPojar->Model().Items())
             EXPECT_TRUE(preview.Texts.contains(GetBranchName(Net, b))) << b;
         frmPojar->reject();
     });
