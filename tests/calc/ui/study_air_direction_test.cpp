@@ -36,27 +36,6 @@
 
 namespace {
 
-// Runs open() and acts on its modal window of type Form once it shows; what
-// act leaves open is closed. False when no such window opened.
-template <typename Form>
-bool RunWith(const std::function<void()> &open, const std::function<void(Form &)> &act)
-{
-    bool opened = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        opened = true;
-        act(*form);
-        CloseOpenModals();
-    });
-    timer.start(0);
-    open();
-    return opened;
-}
-
 class BoostWindowAir : public ::testing::Test
 {
 protected:

@@ -58,28 +58,6 @@ bool SameBytes(const TTable<double> &a, const TTable<double> &b)
     return std::memcmp(a.data(), b.data(), sizeof(a)) == 0;
 }
 
-// Runs open() and, once its modal window of type Form shows, act on it; what
-// act leaves open is closed. False when no such window opened. The timer dies
-// with the call, so a window that never opens leaves nothing behind.
-template <typename Form>
-bool RunWith(const std::function<void()> &open, const std::function<void(Form &)> &act)
-{
-    bool opened = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        opened = true;
-        act(*form);
-        CloseOpenModals();
-    });
-    timer.start(0);
-    open();
-    return opened;
-}
-
 class StudyWindows : public ::testing::Test
 {
 protected:
