@@ -3,7 +3,8 @@
 // rectangles out of its clip, EMFs of 20 to 60 clip paths of curves that
 // cross themselves, joined by XOR, intersected and united. Playing must cost
 // about what the records and their size do, whatever they clip: each play
-// is held to a bound here.
+// is held to a bound here. Damaged copies of them (cut short, or with bytes
+// changed at random) must end as soon as their damage, held to the same bound.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -22,7 +24,23 @@ struct TClipHeavy
 {
     const char *Name;
     QByteArray Bytes;
+    bool Sound = true; // a sound picture must play to its end
 };
+
+QByteArray CutShort(QByteArray bytes, double kept)
+{
+    bytes.truncate(qsizetype(double(bytes.size()) * kept));
+    return bytes;
+}
+
+// The same bytes with `count` of them changed at random, past the header.
+QByteArray Damaged(QByteArray bytes, int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    for (int k = 0; k < count; ++k)
+        bytes[qsizetype(200 + rng() % std::uint32_t(bytes.size() - 200))] = char(rng());
+    return bytes;
+}
 
 const std::vector<TClipHeavy> &Pictures()
 {
@@ -35,6 +53,12 @@ const std::vector<TClipHeavy> &Pictures()
         {"EMF, 60 crossing paths intersected", CrossingClipsEmf(60, 12, 1)},
         {"EMF, 60 crossing paths united", CrossingClipsEmf(60, 12, 2)},
         {"EMF, 30 long crossing paths united", CrossingClipsEmf(30, 40, 2)},
+        {"damaged: WMF, 3000 rectangles cut out, cut in the middle", CutShort(ExcludingWmf(3000), 0.5), false},
+        {"damaged: EMF, 60 crossing paths XOR, cut at two thirds", CutShort(CrossingClipsEmf(60), 0.67), false},
+        {"damaged: WMF, 3000 rectangles cut out, 40 bytes changed", Damaged(ExcludingWmf(3000), 40, 1), false},
+        {"damaged: EMF, 60 crossing paths XOR, 40 bytes changed", Damaged(CrossingClipsEmf(60), 40, 2), false},
+        {"damaged: EMF, 60 crossing paths united, 40 bytes changed", Damaged(CrossingClipsEmf(60, 12, 2), 40, 3),
+         false},
     };
     return pictures;
 }
@@ -62,13 +86,13 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
         const bool played = PlayMetafile(painter, picture.Bytes, QRectF(0, 0, 1000, 1000));
         painter.end();
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!played)
+        if (!played && picture.Sound)
             state.SkipWithError("the picture did not play to its end");
     }
     state.counters["bytes"] = double(picture.Bytes.size());
     if (slowest > BoundSeconds)
         state.SkipWithError("a play took longer than its bound");
 }
-BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
 } // namespace
