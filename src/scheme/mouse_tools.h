@@ -241,6 +241,7 @@ public:
 
 private:
     void TrackPointer(int x, int y);
+    int BranchAtPointer();
     bool Edge(const TMouseInput &input);
     void DefaultUp(const TMouseInput &input);
     void BranchStart(const TMouseInput &input);
