@@ -328,12 +328,12 @@ void TMouseTools::UpdateHoverLabels()
     m_host.ShowPointer(s);
 }
 
-// A click takes the branch under the pointer in the network as it is now:
-// since the pointer last moved a file may have been opened or the branch
-// renumbered or deleted, and the hover labels are told so as well.
-int TMouseTools::BranchAtPointer()
+// A click takes the branch under it in the network as it is now: since the
+// pointer last moved a file may have been opened or the branch renumbered or
+// deleted, and the hover labels are told so as well.
+int TMouseTools::BranchAtPointer(const TMouseInput &input)
 {
-    UpdateHoverLabels();
+    TrackPointer(input.X, input.Y);
     return m_hoveredBranch;
 }
 
@@ -421,7 +421,7 @@ void TMouseTools::MouseUp(const TMouseInput &input)
     case TTool::FindFire: FindFireUp(input); break;
     case TTool::Boost:
         if (!Edge(input))
-            if (const int b = BranchAtPointer(); b > 0)
+            if (const int b = BranchAtPointer(input); b > 0)
                 m_host.BoostAt(b);
         break;
     // The zoom and centre tools make their own edge test.
@@ -740,7 +740,7 @@ void TMouseTools::FireToolUp(const TMouseInput &input)
     }
     if (Edge(input) || m_fireBusy)
         return;
-    const int b = BranchAtPointer();
+    const int b = BranchAtPointer(input);
     if (b <= 0)
         return;
     m_fireBusy = true;
@@ -759,7 +759,7 @@ void TMouseTools::FindFireUp(const TMouseInput &input)
 {
     if (Edge(input))
         return;
-    if (const int b = BranchAtPointer(); b > 0)
+    if (const int b = BranchAtPointer(input); b > 0)
         MarkFireSources(m_t, b, input.Button == TMouseButton::Left,
                         m_host.SchemeColor(SchemeColorSmoke), m_colors);
     m_host.Redraw();
