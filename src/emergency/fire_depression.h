@@ -52,6 +52,13 @@ inline double FireAirTemperature(double startTemp, double endTemp, double q)
     return q >= 0 ? startTemp : endTemp;
 }
 
+// Whether that temperature was given: TempNotGiven and below mark it missing,
+// and a fire is never computed from the marker.
+inline bool FireAirTemperatureGiven(double startTemp, double endTemp, double q)
+{
+    return FireAirTemperature(startTemp, endTemp, q) > TempNotGiven;
+}
+
 // The series of a fire without fire load in a branch of length l, area s,
 // slope angle, flow q and temperature t of the air entering it; at most fireTime values.
 // Without flow or area the series is empty.

@@ -260,8 +260,11 @@ TFireBranchInfo TFireModel::DescribeFireBranch(int b)
     info.Area = BranchValueText(m_t.BranchArea[b]);
     info.Angle = BranchValueText(m_t.BranchAngle[b]);
     info.Flow = BranchValueText(NormalQ[b]);
-    // The temperature the fire takes: that of the air entering the working.
-    info.Temperature = BranchValueText(FireAirTemperature(m_t.BranchStartTemp[b], m_t.BranchEndTemp[b], NormalQ[b]));
+    // The temperature the fire takes: that of the air entering the working;
+    // none shown when it was not given.
+    if (FireAirTemperatureGiven(m_t.BranchStartTemp[b], m_t.BranchEndTemp[b], NormalQ[b]))
+        info.Temperature =
+            BranchValueText(FireAirTemperature(m_t.BranchStartTemp[b], m_t.BranchEndTemp[b], NormalQ[b]));
     if (m_t.BranchLength[b] > 0) {
         VentKind = VentType(m_t.BranchLength[b], m_t.NodeAltitude[m_t.BranchStartNode[b]],
                             m_t.NodeAltitude[m_t.BranchEndNode[b]], NormalQ[b]);
@@ -291,8 +294,9 @@ TFireInputCheck TFireModel::CheckInput(const QString &text) const
         missing << QStringLiteral(" площадь сечения");
     if (m_t.BranchAngle[b] < 0 || m_t.BranchAngle[b] > 90)
         missing << QStringLiteral(" угол наклона");
-    if (FireAirTemperature(m_t.BranchStartTemp[b], m_t.BranchEndTemp[b], NormalQ[b]) < -50)
-        missing << QStringLiteral(" температуру начала");
+    // The item names the end of the working where its air enters.
+    if (!FireAirTemperatureGiven(m_t.BranchStartTemp[b], m_t.BranchEndTemp[b], NormalQ[b]))
+        missing << (NormalQ[b] >= 0 ? QStringLiteral(" температуру начала") : QStringLiteral(" температуру конца"));
     if (std::fabs(NormalQ[b]) < 0.001)
         missing << QStringLiteral(" расход воздуха");
     if (missing.isEmpty())

@@ -59,8 +59,12 @@ int ClassifyStabilityBranch(const TNetworkTables &t, int n, int direction)
         return -1;
     const double slope = SlopeOf(t, n);
     if (l >= std::fabs(dz) || (slope >= 3 && slope <= 90.5)) {
+        // A fire is computed only from a given temperature of the air
+        // entering the working; without it the working lacks data.
         if (VentType(l, zStart, zEnd, q) == direction && q != 0)
-            return t.BranchArea[n] > 0.001 ? 1 : -1;
+            return t.BranchArea[n] > 0.001 && FireAirTemperatureGiven(t.BranchStartTemp[n], t.BranchEndTemp[n], q)
+                       ? 1
+                       : -1;
         return 0;
     }
     return -1;

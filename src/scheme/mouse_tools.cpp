@@ -328,6 +328,15 @@ void TMouseTools::UpdateHoverLabels()
     m_host.ShowPointer(s);
 }
 
+// A click takes the branch under it in the network as it is now: since the
+// pointer last moved a file may have been opened or the branch renumbered or
+// deleted, and the hover labels are told so as well.
+int TMouseTools::BranchAtPointer(const TMouseInput &input)
+{
+    TrackPointer(input.X, input.Y);
+    return m_hoveredBranch;
+}
+
 bool TMouseTools::Edge(const TMouseInput &input)
 {
     if (!m_host.EdgeScroll(input.X, input.Y))
@@ -411,8 +420,9 @@ void TMouseTools::MouseUp(const TMouseInput &input)
     case TTool::FireModelling: FireToolUp(input); break;
     case TTool::FindFire: FindFireUp(input); break;
     case TTool::Boost:
-        if (!Edge(input) && m_hoveredBranch > 0)
-            m_host.BoostAt(m_hoveredBranch);
+        if (!Edge(input))
+            if (const int b = BranchAtPointer(input); b > 0)
+                m_host.BoostAt(b);
         break;
     // The zoom and centre tools make their own edge test.
     case TTool::ZoomIn: m_host.ZoomTool(input.X, input.Y, +1); break;
@@ -728,11 +738,14 @@ void TMouseTools::FireToolUp(const TMouseInput &input)
         m_host.ShowSchemePopup();
         return;
     }
-    if (Edge(input) || m_hoveredBranch <= 0 || m_fireBusy)
+    if (Edge(input) || m_fireBusy)
+        return;
+    const int b = BranchAtPointer(input);
+    if (b <= 0)
         return;
     m_fireBusy = true;
     try {
-        m_host.FireModelAt(m_hoveredBranch);
+        m_host.FireModelAt(b);
     } catch (...) {
         m_fireBusy = false;
         m_host.Redraw();
@@ -746,8 +759,8 @@ void TMouseTools::FindFireUp(const TMouseInput &input)
 {
     if (Edge(input))
         return;
-    if (m_hoveredBranch > 0)
-        MarkFireSources(m_t, m_hoveredBranch, input.Button == TMouseButton::Left,
+    if (const int b = BranchAtPointer(input); b > 0)
+        MarkFireSources(m_t, b, input.Button == TMouseButton::Left,
                         m_host.SchemeColor(SchemeColorSmoke), m_colors);
     m_host.Redraw();
 }

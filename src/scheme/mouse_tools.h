@@ -241,6 +241,7 @@ public:
 
 private:
     void TrackPointer(int x, int y);
+    int BranchAtPointer(const TMouseInput &input);
     bool Edge(const TMouseInput &input);
     void DefaultUp(const TMouseInput &input);
     void BranchStart(const TMouseInput &input);

@@ -75,6 +75,72 @@ TEST_F(FireModelOnSample, InputChecksNameWhatIsMissing)
     EXPECT_EQ(model->FireBranch(), 0);
 }
 
+TEST(FireModelInput, TheTemperatureOfTheAirEnteringTheWorkingMustBeGiven)
+{
+    // Intake 1→2, the rising working between 2 and 3 drawn with or against
+    // its air, the return 3→4 with the main fan. −40 °C or below is "not
+    // given"; only the end where the air enters counts.
+    const QString start = QStringLiteral(" температуру начала");
+    const QString end = QStringLiteral(" температуру конца");
+    const struct
+    {
+        bool Against;
+        double StartTemp, EndTemp;
+        QString Missing;
+    } cases[] = {
+        {false, 20, TempNotGiven, {}},
+        {false, TempNotGiven, 20, start},
+        {false, -45, 20, start},
+        {false, -60, -60, start},
+        {true, TempNotGiven, 20, {}},
+        {true, 20, TempNotGiven, end},
+        {true, 20, -45, end},
+        {true, -39.5, -60, end},
+    };
+    for (const auto &c : cases) {
+        TSmallNetwork net;
+        net.Node(1, true, 0);
+        net.Node(2, false, -300);
+        net.Node(3, false, -200);
+        net.Node(4, true, 0);
+        net.Branch(1, 1, 2, 0, 0.01);
+        if (c.Against)
+            net.Branch(2, 3, 2, 0, 0.05);
+        else
+            net.Branch(2, 2, 3, 0, 0.05);
+        net.Branch(3, 3, 4, 0, 0.01, 100);
+        TNetworkTables &t = net.t;
+        t.BranchType[3] = btMainFan;
+        t.BranchLength[2] = 200;
+        t.BranchAngle[2] = 30;
+        t.BranchStartTemp[2] = c.StartTemp;
+        t.BranchEndTemp[2] = c.EndTemp;
+        ASSERT_TRUE(CalcAir(nullptr, t));
+        ASSERT_EQ(t.BranchQ[2] < 0, c.Against);
+        TScriptedPrompt prompt;
+        TFireModel model(t);
+        model.ShowFireBranch(2);
+        const std::string what = (c.Against ? "against " : "with ") + std::to_string(c.StartTemp) + " "
+                                 + std::to_string(c.EndTemp);
+        TFireInputCheck check = fiOk;
+        const bool computed = model.Compute(QStringLiteral("2"), &check);
+        if (c.Missing.isEmpty()) {
+            EXPECT_TRUE(computed) << what;
+            EXPECT_TRUE(prompt.Asked.empty()) << what;
+            EXPECT_GT(model.ThermalDepression, 0) << what;
+            continue;
+        }
+        EXPECT_FALSE(computed) << what;
+        EXPECT_EQ(check, fiIncomplete) << what;
+        EXPECT_FALSE(model.Computed()) << what;
+        ASSERT_EQ(prompt.Asked.size(), 1u) << what;
+        EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Недостаточно информации для решения задачи. Задайте ")
+                                            + c.Missing + QStringLiteral(" в пожарной ветви."))
+            << what;
+        EXPECT_EQ(prompt.Asked[0].Flags & mb::IconMask, mb::IconError) << what;
+    }
+}
+
 TEST_F(FireModelOnSample, FireInTheMainCrosscut)
 {
     ASSERT_EQ(t.BranchName[8], QStringLiteral("Главный квершлаг"));

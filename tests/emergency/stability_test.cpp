@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -82,6 +83,97 @@ TEST(StabilitySelection, RulesOfBothDirections)
         EXPECT_EQ(ClassifyStabilityBranch(t, 1, vtDescending), c.Descending) << c.What;
         EXPECT_EQ(ClassifyStabilityBranch(t, 1, vtAscending), c.Ascending) << c.What;
     }
+}
+
+TEST(StabilitySelection, AWorkingWithoutTheTemperatureOfItsAirLacksData)
+{
+    // The air runs from node 1 to node 2, down or up; the working is drawn
+    // with it or against it. Only the temperature at the end where the air
+    // enters counts, and −40 °C or below means it was not given.
+    const struct
+    {
+        int Direction;
+        bool Against;
+        double StartTemp, EndTemp;
+        int Expected;
+    } cases[] = {
+        {vtDescending, false, 20, TempNotGiven, 1},
+        {vtDescending, false, TempNotGiven, 20, -1},
+        {vtDescending, false, -45, 20, -1},
+        {vtDescending, true, TempNotGiven, 20, 1},
+        {vtDescending, true, 20, -45, -1},
+        {vtAscending, false, 20, -60, 1},
+        {vtAscending, false, -40.5, 20, -1},
+        {vtAscending, true, -60, 20, 1},
+        {vtAscending, true, 20, TempNotGiven, -1},
+        {vtAscending, true, 20, -39.9, 1},
+    };
+    for (const auto &c : cases) {
+        TSmallNetwork net;
+        net.Node(1, true, c.Direction == vtDescending ? 100 : 90);
+        net.Node(2, false, c.Direction == vtDescending ? 90 : 100);
+        if (c.Against)
+            net.Branch(1, 2, 1, -10);
+        else
+            net.Branch(1, 1, 2, 10);
+        net.t.BranchStartTemp[1] = c.StartTemp;
+        net.t.BranchEndTemp[1] = c.EndTemp;
+        const std::string what = std::to_string(c.Direction) + (c.Against ? " against " : " with ")
+                                 + std::to_string(c.StartTemp) + " " + std::to_string(c.EndTemp);
+        EXPECT_EQ(ClassifyStabilityBranch(net.t, 1, c.Direction), c.Expected) << what;
+        EXPECT_EQ(ClassifyStabilityBranch(net.t, 1, -c.Direction), 0) << what;
+    }
+}
+
+TEST(StabilityStudies, AWorkingWithoutTheTemperatureOfItsAirIsNotComputed)
+{
+    // A shaft down 1→2, a level working 2→3, a shaft up 3→4 and the fan:
+    // both shafts drawn against their air, neither temperature of the air
+    // entering them given (the leaving air's is).
+    TSmallNetwork net;
+    TNetworkTables &t = net.t;
+    net.Node(1, true, 0);
+    net.Node(2, false, -140);
+    net.Node(3, false, -140);
+    net.Node(4, true, 0);
+    net.Branch(1, 2, 1, 0, 0.02);
+    net.Branch(2, 2, 3, 0, 0.05);
+    net.Branch(3, 4, 3, 0, 0.02);
+    net.Branch(4, 4, 1, 0, 0.001, 150);
+    t.BranchType[4] = btMainFan;
+    for (const int b : {1, 3}) {
+        t.BranchLength[b] = 140;
+        t.BranchStartTemp[b] = 20;
+        t.BranchEndTemp[b] = TempNotGiven;
+    }
+    t.BranchLength[2] = 500;
+    ASSERT_EQ(CalcTablesAir(t), crSolved);
+    ASSERT_LT(t.BranchQ[1], 0);
+    ASSERT_LT(t.BranchQ[3], 0);
+    TScriptedPrompt prompt;
+    prompt.Answer(idNo);
+    prompt.Answer(idNo);
+    TCancelAfter progress;
+    TDescendingStability down;
+    ASSERT_EQ(ComputeDescendingStability(t, down, {}, progress), crSolved);
+    TAscendingStability up;
+    ComputeAscendingStability(t, up, DefaultFireTime, progress);
+    EXPECT_TRUE(down.Items.empty());
+    EXPECT_TRUE(up.Items.empty());
+    EXPECT_EQ(down.MaxThermalDepression[1], 0);
+    EXPECT_EQ(up.MaxThermalDepression[3], 0);
+    ASSERT_EQ(prompt.Asked.size(), 2u);
+    EXPECT_TRUE(prompt.Asked[0].Text.startsWith(QStringLiteral("Ветви 1 - с нисходящим"))) << prompt.Asked[0].Text.toStdString();
+    EXPECT_TRUE(prompt.Asked[1].Text.startsWith(QStringLiteral("Ветви 3 - с восходящим"))) << prompt.Asked[1].Text.toStdString();
+
+    // Given, both are judged.
+    for (const int b : {1, 3})
+        t.BranchEndTemp[b] = 8;
+    ASSERT_EQ(ComputeDescendingStability(t, down, {}, progress), crSolved);
+    ComputeAscendingStability(t, up, DefaultFireTime, progress);
+    EXPECT_EQ(down.Items, std::vector<int>{1});
+    EXPECT_EQ(up.Items, std::vector<int>{3});
+    EXPECT_EQ(prompt.Asked.size(), 2u);
 }
 
 TEST(StabilitySelection, MessagesAndTheBranchTable)

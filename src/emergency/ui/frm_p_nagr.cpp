@@ -257,9 +257,10 @@ void TfrmPNagr::InImage()
 {
     const double slope = BranchSlope(m_branch.L, m_branch.zStart, m_branch.zEnd, m_branch.Angle);
     TFireSeries a, b;
-    // Without a slope (neither the altitudes nor a stored angle tell one)
-    // there is no thermal depression to show.
-    if (slope != -1.0) {
+    // Without a slope (neither the altitudes nor a stored angle tell one), or
+    // without the temperature of the air entering the working, there is no
+    // thermal depression to show.
+    if (slope != -1.0 && m_branch.T > TempNotGiven) {
         FireDepression(a, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);
         TFireLoadRec edited = FireLoadRec;
         FireDepressionLoaded(b, edited, m_branch.L, m_branch.S, slope, m_branch.Q, m_branch.T, m_branch.FireTime);

@@ -350,18 +350,51 @@ TEST_F(FireWindow, RefusedComputationKeepsTheFirstPage)
     });
 }
 
+TEST_F(FireWindow, RefusedWithoutTheTemperatureOfTheAirEnteringTheWorking)
+{
+    // The main crosscut with −45 °C (not given) where its air enters, drawn
+    // with its air and then against it: the message names that end.
+    ASSERT_GT(Net.BranchQ[8], 0);
+    Net.BranchStartTemp[8] = -45;
+    Net.BranchEndTemp[8] = 12;
+    const struct
+    {
+        bool Mirrored;
+        QString Item;
+    } cases[] = {{false, QStringLiteral(" температуру начала")}, {true, QStringLiteral(" температуру конца")}};
+    for (const auto &c : cases) {
+        if (c.Mirrored)
+            MirrorBranches(Net, {8});
+        prompt.Asked.clear();
+        bool checked = false;
+        F3([&] {
+            Type(QStringLiteral("8"));
+            EXPECT_TRUE(frmPojar->lbTemp->text().trimmed().isEmpty()) << frmPojar->lbTemp->text().toStdString();
+            frmPojar->PageControl1->setCurrentIndex(fpEmergencyAir);
+            EXPECT_EQ(frmPojar->PageControl1->currentIndex(), fpFireBranch);
+            ASSERT_EQ(prompt.Asked.size(), 1u);
+            EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Недостаточно информации для решения задачи. Задайте ")
+                                                + c.Item + QStringLiteral(" в пожарной ветви."));
+            checked = true;
+        });
+        EXPECT_TRUE(checked) << c.Mirrored;
+    }
+}
+
 TEST(FireLoadWindow, SeriesOfShaftsByTheirAltitudes)
 {
     // 140 m long: a drop of 140.3 m is a vertical shaft; one of 141 m, with
     // no angle stored, gives no slope and so no series.
     TScriptedPrompt prompt;
     SetFireLoadDefaults(FireLoadRec);
+    // Nor is there one without the temperature of the air entering the
+    // shaft: −40 °C or below means it was not given.
     const struct {
-        double Bottom;
+        double Bottom, Temperature;
         int Expected; // series length: that of a vertical shaft, or none
-    } cases[] = {{-140.3, 1}, {-141, 0}};
+    } cases[] = {{-140.3, 20, 1}, {-141, 20, 0}, {-140.3, TempNotGiven, 0}, {-140.3, -45, 0}};
     for (const auto &c : cases) {
-        TfrmPNagr form(nullptr, {90, 140, 10, 8, 0, c.Bottom, AngleNotGiven, 20});
+        TfrmPNagr form(nullptr, {90, 140, 10, 8, 0, c.Bottom, AngleNotGiven, c.Temperature});
         form.PageControl->setCurrentIndex(1);
         TFireSeries vertical;
         FireDepression(vertical, 140, 8, 90, 10, 20);

@@ -11,12 +11,14 @@
 #include "scheme/ui/scheme_paint_box.h"
 #include "scheme/ui/fire_tool_hook.h"
 #include "scheme/ui/vent_boost_hook.h"
+#include "shell/documents.h"
 #include "shell/scheme_storage.h"
 #include "shell/ui/branch_dialog_host.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/scheme_objects_host.h"
 #include "shell/ui/scheme_tools.h"
 
+#include "file_dialog_choice.h"
 #include "main_window_fixture.h"
 #include "modal.h"
 
@@ -490,6 +492,69 @@ TEST_F(SchemeToolsTest, FireAndBoostToolsWaitForTheirWindowsAndRunThemAtTheHover
     Click(*w, {300, 300});
     Click(*w, {300, 100});
     EXPECT_EQ(boosted, (std::vector<int>{1}));
+}
+
+TEST_F(SchemeToolsTest, AClickWithoutMovingTakesTheBranchUnderThePointerNow)
+{
+    // Branch 1 lies under the pointer; another file is opened with branch 2
+    // there, then branch 2 is deleted in its dialog. Each click is made
+    // where the pointer already is, without moving it.
+    const QPoint spot{300, 100};
+    for (const char *action : {"tbtnQAccelerate", "tbtnFireModelling"}) {
+        const QString second = Folder.filePath(QStringLiteral("second.mine"));
+        ASSERT_TRUE(WriteTestScheme(second, {{100, 300}, {600, 300}, {100, 100}, {600, 100}},
+                                    {{1, 2}, {3, 4, {}, QStringLiteral("Штрек 2")}}));
+        auto w = Open(Write({{100, 100}, {600, 100}}, {{1, 2, {}, QStringLiteral("Штрек 1")}}));
+        std::vector<int> asked;
+        ShowVentBoost = [&](int branch) { asked.push_back(branch); };
+        FireToolClick = [&](int branch) {
+            asked.push_back(branch);
+            return false;
+        };
+        w->SchemeTools().RefreshHookedTools();
+        const auto clickHere = [&] {
+            QTest::mouseClick(w->PaintBox(), Qt::LeftButton, {}, spot);
+            QApplication::processEvents();
+        };
+        w->Action(action)->trigger();
+        // Through another point: a move to where the pointer already is sends nothing.
+        QTest::mouseMove(w->PaintBox(), {400, 400});
+        QTest::mouseMove(w->PaintBox(), spot);
+        ASSERT_EQ(Label(*w, "lblBranch"), QStringLiteral("Ветвь 1: Штрек 1")) << action;
+
+        ChooseInFileDialog(OpenDialogFilters()[0].Text, second);
+        w->Action("FileOpen")->trigger();
+        ASSERT_EQ(BranchCount(Net), 2) << action;
+        TViewport &v = w->View();
+        v.Zoom = 1;
+        v.ZoomStep = 0;
+        v.ScrollX = v.ScrollY = 0;
+        w->Redraw();
+        ASSERT_TRUE(w->Action(action)->isChecked()) << action;
+        clickHere();
+        EXPECT_EQ(asked, std::vector<int>{2}) << action;
+        EXPECT_EQ(Label(*w, "lblBranch"), QStringLiteral("Ветвь 2: Штрек 2")) << action;
+
+        // The arrow's click opens the dialog of the branch there, which deletes it.
+        w->Action("sbtnArrow")->trigger();
+        QString title;
+        WhenModal([&] {
+            auto *dialog = Modal<TfrmBranch>();
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            dialog->bbtnDelete->click();
+        });
+        clickHere();
+        EXPECT_EQ(title, QStringLiteral("Ветвь 2")) << action;
+        ASSERT_FALSE(BranchPresent(Net, 2)) << action;
+        w->Action(action)->trigger();
+        clickHere();
+        EXPECT_EQ(asked, std::vector<int>{2}) << action;
+        EXPECT_EQ(Label(*w, "lblBranch"), QString()) << action;
+        ShowVentBoost = nullptr;
+        FireToolClick = nullptr;
+        CloseOpenModals();
+    }
 }
 
 TEST_F(SchemeToolsTest, ShiftMovesEveryObjectToTheMarginsAndCancelChangesNothing)
