@@ -258,7 +258,9 @@ TFireBranchInfo TFireModel::DescribeFireBranch(int b)
     info.PLAPosition = QString::number(m_t.BranchPLAPosition[b]);
     info.Length = QString::number(m_t.BranchLength[b]);
     info.Area = BranchValueText(m_t.BranchArea[b]);
-    info.Angle = BranchValueText(m_t.BranchAngle[b]);
+    // An angle not given shows nothing (the input check then names it).
+    if (m_t.BranchAngle[b] != AngleNotGiven)
+        info.Angle = BranchValueText(m_t.BranchAngle[b]);
     info.Flow = BranchValueText(NormalQ[b]);
     // The temperature the fire takes: that of the air entering the working;
     // none shown when it was not given.

@@ -124,6 +124,7 @@ TEST(FireModelInput, TheTemperatureOfTheAirEnteringTheWorkingMustBeGiven)
                                  + std::to_string(c.EndTemp);
         TFireInputCheck check = fiOk;
         const bool computed = model.Compute(QStringLiteral("2"), &check);
+        EXPECT_EQ(model.DescribeFireBranch(2).Angle, QStringLiteral("30,00")) << what;
         if (c.Missing.isEmpty()) {
             EXPECT_TRUE(computed) << what;
             EXPECT_TRUE(prompt.Asked.empty()) << what;
@@ -677,4 +678,19 @@ TEST(FireLoadTable, DifferenceCellsLeftEmptyWhereUndefined)
     EXPECT_TRUE(rows[0].Difference.isEmpty()); // A is 0
     EXPECT_EQ(rows[1].Difference, QStringLiteral("50,0"));
     EXPECT_TRUE(rows[2].Difference.isEmpty()); // past A's count
+}
+
+// A slope angle not given is no angle: the first page shows none, and the
+// input check names it.
+TEST_F(FireModelOnSample, AnAngleNotGivenIsShownAsNone)
+{
+    model.reset(); // one model at a time holds the tables
+    t.BranchAngle[35] = AngleNotGiven;
+    model = std::make_unique<TFireModel>(t);
+    EXPECT_EQ(model->DescribeFireBranch(35).Angle, QString());
+    TFireInputCheck check = fiOk;
+    EXPECT_FALSE(model->Compute(QStringLiteral("35"), &check));
+    EXPECT_EQ(check, fiIncomplete);
+    ASSERT_FALSE(prompt.Asked.empty());
+    EXPECT_TRUE(prompt.Asked.back().Text.contains(QStringLiteral(" угол наклона")));
 }
