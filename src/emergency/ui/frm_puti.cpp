@@ -540,6 +540,11 @@ void TfrmPuti::FillPeopleGrid()
     m_fillingPeople = false;
     lbPeople->setText(m_peopleLost ? PeopleLostText()
                                    : QStringLiteral("            Места возможного нахождения горнорабочих в шахте"));
+    if (m_peopleLost) {
+        // The routes of the deleted working go with it.
+        DropRoutes();
+        SetPeople(0);
+    }
     if (rows.empty()) {
         pnlPeople->hide();
         SetPeople(0);
@@ -548,11 +553,6 @@ void TfrmPuti::FillPeopleGrid()
     pnlPeople->show();
     pnlNodes->hide();
     int row = 0;
-    if (m_peopleLost) {
-        // The routes of the deleted working go with it.
-        DropRoutes();
-        SetPeople(0);
-    }
     if (m_people == 0)
         SetPeople(rows.front().Branch);
     else
