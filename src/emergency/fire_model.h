@@ -72,6 +72,12 @@ struct TFireLoadRow
 // Rows 1..b.Count() comparing the series a (without fire load) and b (with it).
 std::vector<TFireLoadRow> FireLoadTableRows(const TFireSeries &a, const TFireSeries &b);
 
+// The bits of the held marks that the route window keeps over the model
+// (the model's own take the two lowest): the working chosen for the
+// evacuation and every branch of the routes the window holds.
+constexpr std::uint8_t EvacuationMark = 0x04;
+constexpr std::uint8_t RouteMark = 0x08;
+
 class TFireModel
 {
 public:

@@ -135,7 +135,8 @@ struct TNetworkTables
     TTable<double> HeldEmergencyQ{};
     TTable<double> HeldLeftH{};
     // What such a model keeps of a branch besides values: the marks of the
-    // burning working and of the branch its window's field names, the
+    // burning working, of the branch its window's field names and of the
+    // route window's evacuation working and route branches, the
     // branch's place (from 1) in each of its two zones and in the list its
     // window shows, 0 outside; and the flow and ends it last left in the
     // tables, so that a flow the user types or turns with the branch is

@@ -25,6 +25,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 TRouteWindowHooks RouteWindowHooks;
 TfrmPuti *frmPuti = nullptr;
 
@@ -65,6 +67,25 @@ void ShowFireZones(TfrmMain &mainWindow)
     if (frmPojar)
         frmPojar->Model().ShowZones(mainWindow.Document().BranchColors, mainWindow.Options().Colors,
                                     frmPojar->ActivePage());
+}
+
+// The present branches that carry the mark, in number order.
+std::vector<int> MarkedBranches(const TNetworkTables &t, std::uint8_t mark)
+{
+    std::vector<int> marked;
+    for (int b = 1; b <= MaxItems; ++b)
+        if ((t.HeldMarks[b] & mark) && BranchPresent(t, b))
+            marked.push_back(b);
+    return marked;
+}
+
+void SetMarks(TNetworkTables &t, std::uint8_t mark, const std::vector<int> &branches)
+{
+    for (auto &m : t.HeldMarks)
+        m = static_cast<std::uint8_t>(m & ~mark);
+    for (const int b : branches)
+        if (ValidItemIndex(b))
+            t.HeldMarks[b] = static_cast<std::uint8_t>(t.HeldMarks[b] | mark);
 }
 
 // A fire whose burning working was deleted has no zone to route around.
@@ -250,7 +271,7 @@ TfrmPuti::TfrmPuti(QWidget *owner, TNetworkTables &t) : QDialog(owner), m_t(t), 
             return;
         const QTableWidgetItem *item = grdPeople->item(row, 0);
         if (item && !item->text().isEmpty())
-            m_people = item->text().toInt();
+            SetPeople(item->text().toInt());
     });
     connect(grdEvacuation, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row < int(m_slots.size()))
@@ -264,6 +285,99 @@ TfrmPuti::~TfrmPuti()
         frmMain->SetRoutesExist(false);
     if (frmPuti == this)
         frmPuti = nullptr;
+    SetMarks(m_t, EvacuationMark | RouteMark, {});
+}
+
+QString TfrmPuti::PeopleLostText()
+{
+    return QStringLiteral("Выработка с людьми удалена из сети. Выберите выработку снова.");
+}
+
+QString TfrmPuti::RouteLostText()
+{
+    return QStringLiteral("Выработка маршрута удалена из сети. Постройте маршрут снова.");
+}
+
+void TfrmPuti::SetPeople(int b)
+{
+    m_people = b;
+    m_peopleLost = false;
+    SetMarks(m_t, EvacuationMark, {b});
+}
+
+void TfrmPuti::MarkRoutes()
+{
+    std::vector<int> branches;
+    for (const TRouteList &route : m_slots)
+        for (const TRouteStep &step : route.Steps)
+            branches.push_back(step.Branch);
+    SetMarks(m_t, RouteMark, branches);
+    m_routesLost = false;
+}
+
+void TfrmPuti::DropRoutes()
+{
+    m_slots.clear();
+    m_selected = 0;
+    MarkRoutes();
+}
+
+QString TfrmPuti::LostText() const
+{
+    if (m_peopleLost)
+        return PeopleLostText();
+    return m_routesLost ? RouteLostText() : QString();
+}
+
+void TfrmPuti::FollowNetwork()
+{
+    FollowFire();
+    // Lost while the mark is: a branch that later takes the freed number is
+    // not the working, and a table's "Отмена" that brings the branch back
+    // brings its mark back too.
+    m_peopleLost = false;
+    if (m_people != 0) {
+        const std::vector<int> people = MarkedBranches(m_t, EvacuationMark);
+        m_peopleLost = people.empty();
+        if (!m_peopleLost)
+            m_people = people.front();
+    }
+    FollowRoutes();
+}
+
+void TfrmPuti::FollowRoutes()
+{
+    m_routesLost = false;
+    if (m_slots.empty())
+        return;
+    std::vector<int> branches;
+    for (const TRouteList &route : m_slots)
+        for (const TRouteStep &step : route.Steps)
+            branches.push_back(step.Branch);
+    std::sort(branches.begin(), branches.end());
+    branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
+    const std::vector<int> marked = MarkedBranches(m_t, RouteMark);
+    if (marked == branches)
+        return;
+    // A deleted branch took its mark with it.
+    if (m_peopleLost || marked.size() < branches.size()) {
+        m_routesLost = true;
+        return;
+    }
+    // Only renumbered: the same routes again, under the numbers of now.
+    if (EvacuationWithPeople()) {
+        const int selected = m_selected;
+        TEvacuation e = ComputeEvacuation(m_search, m_people);
+        m_start = e.Start;
+        m_slots = std::move(e.Slots);
+        m_selected = selected < int(m_slots.size()) ? selected : 0;
+    } else {
+        for (TRouteList &route : m_slots) {
+            m_search.BuildAdjacency();
+            route = m_search.ComputeRoute(route.From, route.To);
+        }
+    }
+    MarkRoutes();
 }
 
 int TfrmPuti::Page() const
@@ -273,12 +387,12 @@ int TfrmPuti::Page() const
 
 bool TfrmPuti::EvacuationWithPeople() const
 {
-    return m_search.Task == rtEvacuation && m_people != 0;
+    return m_search.Task == rtEvacuation && m_people != 0 && !m_peopleLost;
 }
 
 const TRouteList *TfrmPuti::ChosenRoute() const
 {
-    if (m_slots.empty())
+    if (m_slots.empty() || m_routesLost || m_peopleLost)
         return nullptr;
     if (EvacuationWithPeople() && m_selected >= 0 && m_selected < int(m_slots.size()))
         return &m_slots[std::size_t(m_selected)];
@@ -324,9 +438,8 @@ void TfrmPuti::StartTask(int task)
 {
     m_search.Task = task;
     Pages->setCurrentIndex(pgNodes);
-    m_people = 0;
-    m_slots.clear();
-    m_selected = 0;
+    SetPeople(0);
+    DropRoutes();
     TakeFire();
     m_search.Impassable = GetBdBranches(m_t, m_search.SmokeZone);
 }
@@ -373,7 +486,7 @@ bool TfrmPuti::CheckData()
 void TfrmPuti::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FollowFire();
+    FollowNetwork();
     if (Page() == pgNodes) {
         btnBack->hide();
         if (m_search.Task == rtEvacuation)
@@ -425,16 +538,23 @@ void TfrmPuti::FillPeopleGrid()
         cells.push_back(row.Cells);
     FillRows(grdPeople, cells);
     m_fillingPeople = false;
+    lbPeople->setText(m_peopleLost ? PeopleLostText()
+                                   : QStringLiteral("            Места возможного нахождения горнорабочих в шахте"));
+    if (m_peopleLost) {
+        // The routes of the deleted working go with it.
+        DropRoutes();
+        SetPeople(0);
+    }
     if (rows.empty()) {
         pnlPeople->hide();
-        m_people = 0;
+        SetPeople(0);
         return;
     }
     pnlPeople->show();
     pnlNodes->hide();
     int row = 0;
     if (m_people == 0)
-        m_people = rows.front().Branch;
+        SetPeople(rows.front().Branch);
     else
         for (int r = 0; r < int(rows.size()); ++r)
             if (rows[std::size_t(r)].Branch == m_people)
@@ -453,15 +573,21 @@ void TfrmPuti::SetPage(int page)
 
 void TfrmPuti::EnterPage(int page)
 {
-    FollowFire();
+    FollowNetwork();
     if (page == pgEvacuation && EvacuationWithPeople()) {
         TEvacuation e = ComputeEvacuation(m_search, m_people);
         m_start = e.Start;
         m_slots = std::move(e.Slots);
+        MarkRoutes();
         ShowEvacuationChoice();
     } else if (page == pgRoute) {
-        if (const TRouteList *route = ChosenRoute())
+        if (const TRouteList *route = ChosenRoute()) {
             ShowRoute(*route);
+        } else if (!LostText().isEmpty()) {
+            // Nothing shown of a route that is gone: the page says why.
+            ShowRoute(TRouteList{});
+            lbRoute->setText(LostText());
+        }
     }
 }
 
@@ -502,7 +628,7 @@ void TfrmPuti::ShowRoute(const TRouteList &route)
 
 void TfrmPuti::NextClick()
 {
-    FollowFire();
+    FollowNetwork();
     if (frmPojar && frmPojar->Model().FireLost()) {
         ShowMessageBox(TFireModel::FireLostText(), QString(), mb::Ok | mb::IconError);
         return;
@@ -523,6 +649,7 @@ void TfrmPuti::NextClick()
         }
         m_slots = {m_search.ComputeRoute(int(start), int(end))};
         m_selected = 0;
+        MarkRoutes();
         SetPage(pgRoute);
         return;
     }
@@ -551,6 +678,7 @@ void TfrmPuti::BackClick()
 
 void TfrmPuti::DoneClick()
 {
+    FollowNetwork();
     if (frmMain) {
         frmMain->SetRoutesExist(true);
         if (const TRouteList *route = ChosenRoute()) {
@@ -658,6 +786,7 @@ void InstallRouteCommands(TfrmMain &mainWindow)
     w->SetCommandHandler(QStringLiteral("spbtnWays"), [w] { spbtnWaysClick(*w); });
     RouteWindowHooks.PickNode = [](QWidget *owner) { return PickNode(owner); };
     RouteWindowHooks.PrintRoute = [](TfrmPuti &window) {
+        window.FollowNetwork();
         const TRouteList *route = window.ChosenRoute();
         if (!route)
             return;
@@ -668,9 +797,11 @@ void InstallRouteCommands(TfrmMain &mainWindow)
     };
     // The chosen route stays drawn over the zones coloured again.
     FireWindowHooks.ZonesRecoloured = [] {
-        if (frmPuti && frmMain)
-            if (const TRouteList *route = frmPuti->ChosenRoute())
-                PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
+        if (!frmPuti || !frmMain)
+            return;
+        frmPuti->FollowNetwork();
+        if (const TRouteList *route = frmPuti->ChosenRoute())
+            PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
     };
     // A new result of the fire model, or its end, ends the routes over the old one.
     // A window still shown (its own table may be open) is not pulled away.

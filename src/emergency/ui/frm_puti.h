@@ -51,10 +51,22 @@ public:
     bool ShowRouteTable();
     // True when incomplete data were not completed.
     bool CheckData();
+    // What the window took and computed, under the numbers its branches
+    // have now: the fire, the evacuation working and the routes. The
+    // latter two are marked in the network's held marks, so that they
+    // follow a renumber; while the working, or a branch of the routes, is
+    // deleted there is no working or no route (a branch given the freed
+    // number gets no mark); renumbered routes are computed again over the
+    // numbers of now.
+    void FollowNetwork();
+    // What the route page and the people grid say when the working, or a
+    // branch of the routes, was deleted.
+    static QString PeopleLostText();
+    static QString RouteLostText();
 
     int Task() const { return m_search.Task; }
     int Page() const;
-    int PeopleBranch() const { return m_people; }
+    int PeopleBranch() const { return m_peopleLost ? 0 : m_people; }
     const TRouteSearch &Search() const { return m_search; }
     const std::vector<TRouteList> &RouteSlots() const { return m_slots; }
     // The route of page 2: the chosen evacuation route, else the last one.
@@ -105,6 +117,14 @@ private:
     void ShowEvacuationChoice();
     void ShowRoute(const TRouteList &route);
     void TakeFire();
+    // The evacuation working, marked; 0 for none.
+    void SetPeople(int b);
+    // Marks the branches of the routes held.
+    void MarkRoutes();
+    void DropRoutes();
+    void FollowRoutes();
+    // Why there is no route: the working or a branch of the routes deleted.
+    QString LostText() const;
     // What was taken of the fire, under the numbers its branches have now:
     // the burning working, the smoke zone (as the page it was taken from
     // makes it) and the impassable entry of the fire.
@@ -128,6 +148,8 @@ private:
     int m_selected = 0; // index into m_slots
     bool m_changingFire = false;
     bool m_fillingPeople = false;
+    bool m_peopleLost = false;
+    bool m_routesLost = false;
 };
 
 // The window while it exists.

@@ -1118,6 +1118,204 @@ TEST_F(DocumentSession, RenumbersDuringAFireShowWhatTheSameRenumbersBeforeItShow
     FreeFireWindow();
 }
 
+// The route window keeps the evacuation working and the routes it shows
+// through a renumber made in the branch dialog during the fire: reopened,
+// its pages and the route on the scheme read as the same renumber made
+// before the fire. A deleted working, or a deleted branch of the route,
+// leaves no route drawn or shown, and the window says why; a new branch
+// given the freed number is not the working; a table's "Отмена" brings
+// both back.
+TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbersAndDeletes)
+{
+    Start(Sample());
+    const int fire = 35, working = 37;
+    const auto route = [&] {
+        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
+                         frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
+                         QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
+        return seen << GridTexts(frmPuti->grdRoute);
+    };
+    // The route on the scheme.
+    const auto scheme = [&] {
+        QStringList seen;
+        const TSchemeColors &palette = Window->Options().Colors;
+        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+            const TColor c = Window->Document().BranchColors[b];
+            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
+                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
+        }
+        return seen;
+    };
+    // F4 from the working's row through "Маршрут" to "Готово".
+    const auto evacuate = [&](int people) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   for (int r = 0; r < frmPuti->grdPeople->rowCount(); ++r)
+                       if (frmPuti->grdPeople->item(r, 0)->text() == QString::number(people))
+                           frmPuti->grdPeople->setCurrentCell(r, 0);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+        EXPECT_EQ(frmPuti->PeopleBranch(), people);
+    };
+    // The scheme, then "Вернуться к маршрутам": the route table, back to
+    // the first page (the working's row), "Маршрут" again to the table.
+    const auto reopened = [&] {
+        QStringList seen = scheme();
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << route();
+                   while (frmPuti->Page() != TfrmPuti::pgNodes) {
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                       if (frmPuti->Page() == TfrmPuti::pgEvacuation)
+                           seen << frmPuti->lbEvacWorking->text() << GridTexts(frmPuti->grdEvacuation);
+                   }
+                   seen << frmPuti->lbPeople->text() << QString::number(frmPuti->PeopleBranch());
+                   while (frmPuti->Page() != TfrmPuti::pgRoute)
+                       QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   seen << route();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        EXPECT_TRUE(Act("spbtnWays")->isEnabled());
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        return seen << scheme();
+    };
+    const auto renumber = [&](int from, int to) {
+        DialogOnScheme(from, [to](TfrmBranch &dialog) {
+            TypeInto(dialog.edNo, QString::number(to));
+            dialog.bbtnOK->click();
+        });
+        ASSERT_TRUE(BranchExist(Net, to));
+    };
+    const auto remove = [&](int n) {
+        DialogOnScheme(n, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+        ASSERT_FALSE(BranchPresent(Net, n));
+    };
+
+    // A branch of the route that is not the working.
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    evacuate(working);
+    ASSERT_NE(frmPuti->ChosenRoute(), nullptr);
+    int onRoute = 0;
+    for (const TRouteStep &step : frmPuti->ChosenRoute()->Steps)
+        if (!onRoute && step.Branch != working)
+            onRoute = step.Branch;
+    ASSERT_NE(onRoute, 0);
+    FreeFireWindow();
+
+    const struct
+    {
+        const char *Name;
+        int From, To;
+        int People; // the working's number after the renumber
+    } cases[] = {
+        {"the working", working, 69, 69},
+        {"a branch of the route", onRoute, 70, working},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        renumber(c.From, c.To);
+        ModelFire(fire);
+        evacuate(c.People);
+        const QStringList before = reopened();
+        FreeFireWindow();
+        // The renumbered branch is the working, or is drawn on the route.
+        ASSERT_TRUE(c.People == c.To ? before.contains(QString::number(c.To))
+                                     : !before.filter(QStringLiteral("маршрут %1:").arg(c.To)).isEmpty())
+            << before.join(u'\n').toStdString();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        evacuate(working);
+        renumber(c.From, c.To);
+        EXPECT_EQ(reopened(), before);
+        FreeFireWindow();
+    }
+
+    // Deleted in the branch table and the table left with "Отмена": the
+    // working and its route come back with the branches.
+    for (const int deleted : {working, onRoute}) {
+        SCOPED_TRACE(deleted);
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        evacuate(working);
+        const QStringList kept = reopened();
+        WhenModal([=] {
+            auto *form = Modal<TfrmMineTab>();
+            ASSERT_NE(form, nullptr);
+            F3OnRow(form->SGMineTab, deleted,
+                    Answer<TfrmBranch>([](TfrmBranch &dialog) { dialog.bbtnDelete->click(); }));
+            EXPECT_FALSE(BranchPresent(Net, deleted));
+            form->CancelBtn->click();
+        });
+        Act("mnuMuchBranches")->trigger();
+        ASSERT_TRUE(BranchPresent(Net, deleted));
+        EXPECT_EQ(reopened(), kept);
+        FreeFireWindow();
+    }
+
+    // Deleted during the fire: nothing is drawn or routed from the old
+    // numbers, and the window says why.
+    const struct
+    {
+        const char *Name;
+        int Deleted;
+        QString Said;
+    } deletes[] = {
+        {"the working", working, TfrmPuti::PeopleLostText()},
+        {"a branch of the route", onRoute, TfrmPuti::RouteLostText()},
+    };
+    for (const auto &c : deletes) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        evacuate(working);
+        remove(c.Deleted);
+        AddBranchInTable(c.Deleted, 8, 9);
+        EXPECT_TRUE(scheme().isEmpty()) << scheme().join(u'\n').toStdString();
+        QStringList table;
+        int people = -1;
+        QString peopleLabel;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   table = route();
+                   while (frmPuti->Page() != TfrmPuti::pgNodes)
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                   people = frmPuti->PeopleBranch();
+                   peopleLabel = frmPuti->lbPeople->text();
+                   QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+               },
+               stop);
+        // The new branch lacks its length: the data check is left as it is.
+        Prompt.Answer(idCancel);
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        ASSERT_GE(table.size(), 6);
+        EXPECT_EQ(table[3], c.Said);
+        EXPECT_EQ(table[5], QStringLiteral("0"));
+        if (c.Deleted == working) {
+            EXPECT_NE(people, working);
+            EXPECT_NE(people, 0);
+            EXPECT_EQ(peopleLabel, c.Said);
+        } else {
+            EXPECT_EQ(people, working);
+        }
+        FreeFireWindow();
+    }
+}
+
 // A burning working deleted during the fire leaves the fire without a
 // branch: the scheme draws no zone and the caption says so, the fire
 // window's pages and the zone report say so, F4 asks for the fire again
