@@ -1206,39 +1206,47 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
     ModelFire(fire);
     evacuate(working);
     ASSERT_NE(frmPuti->ChosenRoute(), nullptr);
-    int onRoute = 0;
+    int onRoute = 0, alsoOnRoute = 0;
     for (const TRouteStep &step : frmPuti->ChosenRoute()->Steps)
         if (!onRoute && step.Branch != working)
             onRoute = step.Branch;
+        else if (onRoute && !alsoOnRoute && step.Branch != working && step.Branch != onRoute)
+            alsoOnRoute = step.Branch;
     ASSERT_NE(onRoute, 0);
+    ASSERT_NE(alsoOnRoute, 0);
     FreeFireWindow();
 
     const struct
     {
         const char *Name;
-        int From, To;
-        int People; // the working's number after the renumber
+        std::vector<std::pair<int, int>> Renumbers; // made one after another
+        int People; // the working's number after them
     } cases[] = {
-        {"the working", working, 69, 69},
-        {"a branch of the route", onRoute, 70, working},
+        {"the working", {{working, 69}}, 69},
+        {"a branch of the route", {{onRoute, 70}}, working},
+        // The same numbers stay on the route, each on the other branch.
+        {"two branches of the route swapped", {{onRoute, 99}, {alsoOnRoute, onRoute}, {99, alsoOnRoute}}, working},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Window->Document().OpenFile(Sample());
-        renumber(c.From, c.To);
+        for (const auto &[from, to] : c.Renumbers)
+            renumber(from, to);
         ModelFire(fire);
         evacuate(c.People);
         const QStringList before = reopened();
         FreeFireWindow();
         // The renumbered branch is the working, or is drawn on the route.
-        ASSERT_TRUE(c.People == c.To ? before.contains(QString::number(c.To))
-                                     : !before.filter(QStringLiteral("маршрут %1:").arg(c.To)).isEmpty())
+        const int to = c.Renumbers.back().second;
+        ASSERT_TRUE(c.People == to ? before.contains(QString::number(to))
+                                   : !before.filter(QStringLiteral("маршрут %1:").arg(to)).isEmpty())
             << before.join(u'\n').toStdString();
 
         Window->Document().OpenFile(Sample());
         ModelFire(fire);
         evacuate(working);
-        renumber(c.From, c.To);
+        for (const auto &[from, to] : c.Renumbers)
+            renumber(from, to);
         EXPECT_EQ(reopened(), before);
         FreeFireWindow();
     }
