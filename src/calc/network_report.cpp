@@ -1,5 +1,6 @@
 #include "calc/network_report.h"
 
+#include "calc/node_pressures.h"
 #include "model/branch_values.h"
 
 #include <cmath>
@@ -12,10 +13,10 @@ int BranchAt(const std::vector<int> &list, int pos)
     return pos >= 1 && pos <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(pos - 1)] : 0;
 }
 
-// A node without branches has no pressure (NaN): the report prints nothing for it.
+// A node without branches has no pressure: the report prints nothing for it.
 Variant PressureValue(double p)
 {
-    if (std::isnan(p))
+    if (!HasNodePressure(p))
         return QString();
     return p;
 }

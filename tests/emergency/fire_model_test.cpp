@@ -44,6 +44,18 @@ protected:
 
 bool Contains(const std::vector<int> &list, int b) { return std::find(list.begin(), list.end(), b) != list.end(); }
 
+// A small mine for a working that rises from node 2 (300 m deep) to node 3
+// (200 m deep): the surface nodes 1 and 4 and the intake 1→2. The caller
+// joins 2 and 3 and adds the return to node 4.
+void RisingMineIntake(TSmallNetwork &net)
+{
+    net.Node(1, true, 0);
+    net.Node(2, false, -300);
+    net.Node(3, false, -200);
+    net.Node(4, true, 0);
+    net.Branch(1, 1, 2, 0, 0.01);
+}
+
 } // namespace
 
 TEST(FireBranchNumber, TypingIsFiltered)
@@ -99,11 +111,7 @@ TEST(FireModelInput, TheTemperatureOfTheAirEnteringTheWorkingMustBeGiven)
     };
     for (const auto &c : cases) {
         TSmallNetwork net;
-        net.Node(1, true, 0);
-        net.Node(2, false, -300);
-        net.Node(3, false, -200);
-        net.Node(4, true, 0);
-        net.Branch(1, 1, 2, 0, 0.01);
+        RisingMineIntake(net);
         if (c.Against)
             net.Branch(2, 3, 2, 0, 0.05);
         else
@@ -263,11 +271,7 @@ TEST(FireModelBooster, FireAddsToTheBoosterOfItsWorking)
     // Intake 1→2, the rising working 2→3 with a booster beside a parallel
     // 2→3, the return 3→4 with the main fan.
     TSmallNetwork net;
-    net.Node(1, true, 0);
-    net.Node(2, false, -300);
-    net.Node(3, false, -200);
-    net.Node(4, true, 0);
-    net.Branch(1, 1, 2, 0, 0.01);
+    RisingMineIntake(net);
     net.Branch(2, 2, 3, 0, 0.05, 37.2);
     net.Branch(3, 2, 3, 0, 0.5);
     net.Branch(4, 3, 4, 0, 0.01, 100);
@@ -295,11 +299,7 @@ TEST(FireModelBooster, FireAddsToTheBoosterOfItsWorking)
 TEST(FireModelReversals, AscendingFireNamesTheBranchesItTurns)
 {
     TSmallNetwork n;
-    n.Node(1, true, 0);
-    n.Node(2, false, -300);
-    n.Node(3, false, -200);
-    n.Node(4, true, 0);
-    n.Branch(1, 1, 2, 0, 0.01);
+    RisingMineIntake(n);
     n.Branch(2, 2, 3, 0, 0.005);
     n.Branch(3, 2, 3, 0, 0.01);
     n.Branch(4, 3, 4, 0, 0.01, 100);
