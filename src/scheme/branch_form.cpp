@@ -1,5 +1,6 @@
 #include "scheme/branch_form.h"
 
+#include "model/branch_turn.h"
 #include "model/speed_limits.h"
 #include "platform/float_format.h"
 #include "platform/numbers.h"
@@ -297,6 +298,13 @@ bool TBranchForm::Reverse()
     std::swap(StartNode, EndNode);
     Reversed = !Reversed;
     Modified = true;
+    // The temperatures stay at their nodes: the fields swap with the ends,
+    // and a field left alone stays left alone, its stored value turning with
+    // the branch on OK bit for bit (a temperature not given too).
+    constexpr auto start = static_cast<std::size_t>(TBranchField::StartTemp);
+    constexpr auto end = static_cast<std::size_t>(TBranchField::EndTemp);
+    std::swap(Texts[start], Texts[end]);
+    std::swap(m_shown.Texts[start], m_shown.Texts[end]);
     QString &q = Text(TBranchField::Q);
     double value = 0;
     if (!TryStrToFloat(q, value) || !std::isfinite(value)) {
@@ -593,10 +601,8 @@ void TBranchForm::StoreValues(const TValues &v)
         m_t.BranchLayer[n] = static_cast<std::uint8_t>(Layer);
     if (Name != was.Name)
         SetBranchName(m_t, n, Name);
-    m_t.BranchStartNode[n] = static_cast<std::int16_t>(StartNode);
-    m_t.BranchEndNode[n] = static_cast<std::int16_t>(EndNode);
-    if (Reversed && m_t.BranchTurns[n])
-        std::reverse(m_t.BranchTurns[n]->begin(), m_t.BranchTurns[n]->end());
+    if (Reversed)
+        TurnBranch(m_t, n);
     store(TBranchField::Length, m_t.BranchLength);
     store(TBranchField::PLAPosition, m_t.BranchPLAPosition);
     if (PLAColor != was.PLAColor)
