@@ -91,7 +91,7 @@ constexpr std::array<TFieldRule, BranchFieldCount> FieldRules = {{
     {false, 0, 0, true},          // EndTemp
     {false},                      // Area
     {false},                      // Height
-    {false},                      // Angle
+    {false, 0, 0, true},          // Angle
     {true, Int16Min, Int16Max},   // People
     {false},                      // Alpha
     {false},                      // RequiredFlow
@@ -177,7 +177,8 @@ void TBranchForm::Load(int branch)
     Text(TBranchField::EndTemp) = FormatBranchEndTemp(m_t, n);
     Text(TBranchField::Area) = FormatBranchArea(m_t, n);
     Text(TBranchField::Height) = FormatBranchHeight(m_t, n);
-    Text(TBranchField::Angle) = FormatBranchAngle(m_t, n);
+    // An angle not given is no value: the field is empty, as in the branch table.
+    Text(TBranchField::Angle) = m_t.BranchAngle[n] >= AngleNotGiven ? QString() : FormatBranchAngle(m_t, n);
     Type = m_t.BranchType[n];
     Fresh = m_t.BranchIsFresh[n] != 0;
     Text(TBranchField::People) = QString::number(m_t.BranchPeople[n]);
@@ -618,6 +619,8 @@ void TBranchForm::StoreValues(const TValues &v)
     store(TBranchField::Area, m_t.BranchArea);
     store(TBranchField::Height, m_t.BranchHeight);
     store(TBranchField::Angle, m_t.BranchAngle);
+    if (Changed(TBranchField::Angle) && Text(TBranchField::Angle).isEmpty())
+        m_t.BranchAngle[n] = AngleNotGiven;
     if (Fresh != was.Fresh)
         m_t.BranchIsFresh[n] = Fresh ? 1 : 0;
     store(TBranchField::People, m_t.BranchPeople);

@@ -131,6 +131,36 @@ TEST_F(TBranchFormTest, OpensWithTheStoredValuesAndUnsetTemperaturesEmpty)
     EXPECT_EQ(t.BranchR[7], 0.06);
 }
 
+// An angle not given is no value: its field is empty, OK keeps it not given,
+// and an angle emptied by the user becomes one not given.
+TEST_F(TBranchFormTest, AnAngleNotGivenShowsEmpty)
+{
+    const struct
+    {
+        const char *Name;
+        double Stored;
+        const char *Typed;  // nullptr: left as shown
+        QString Shown;
+        double Kept;
+    } cases[] = {
+        {"not given, left alone", AngleNotGiven, nullptr, QString(), AngleNotGiven},
+        {"not given, typed", AngleNotGiven, "12", QString(), 12},
+        {"given, emptied", 7.5, "", QStringLiteral("7,5"), AngleNotGiven},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        t.BranchAngle[7] = c.Stored;
+        auto f = Open(7);
+        EXPECT_EQ(f->Text(TBranchField::Angle), c.Shown);
+        f->Modified = true;
+        f->Text(TBranchField::R) = QStringLiteral("0,06");
+        if (c.Typed)
+            f->Text(TBranchField::Angle) = QString::fromLatin1(c.Typed);
+        ASSERT_TRUE(f->Apply());
+        EXPECT_EQ(t.BranchAngle[7], c.Kept);
+    }
+}
+
 TEST_F(TBranchFormTest, OkWithoutChangesStoresOnlyTheLabelWordAndAccessoryBits)
 {
     const double r = t.BranchR[7];

@@ -924,6 +924,42 @@ TEST_F(DocumentSession, ATurnedBranchKeepsItsTemperaturesAtTheirNodesWhoeverTurn
     EXPECT_EQ(Net.BranchQ[b], q);
 }
 
+// A marker is no value: a temperature, an angle and an altitude not given
+// show as empty fields in the branch and node dialogs, and OK with another
+// change keeps them not given.
+TEST_F(DocumentSession, AValueNotGivenShowsAsAnEmptyFieldInTheDialogs)
+{
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    const int b = 35;
+    const int node = Net.BranchStartNode[b];
+    Net.BranchStartTemp[b] = TempNotGiven;
+    Net.BranchAngle[b] = AngleNotGiven;
+    Net.NodeAltitude[node] = AltitudeNotGiven;
+    QStringList shown;
+    DialogOnScheme(b, [&](TfrmBranch &dialog) {
+        shown << dialog.edStTemp->text() << dialog.edAngle->text();
+        TypeInto(dialog.edLen, QStringLiteral("121"));
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Net.BranchLength[b], 121);
+    EXPECT_EQ(Net.BranchStartTemp[b], TempNotGiven);
+    EXPECT_EQ(Net.BranchAngle[b], AngleNotGiven);
+
+    WhenModal([&] {
+        auto *table = Modal<TfrmNodTab>();
+        ASSERT_NE(table, nullptr);
+        F3OnRow(table->SGNodTab, node, Answer<TfrmNewNode>([&](TfrmNewNode &dialog) {
+                    shown << dialog.edAltitude->text();
+                    QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+                }));
+        table->OKBtn->click();
+    });
+    Act("mnuEditNodes")->trigger();
+    EXPECT_EQ(Net.NodeAltitude[node], AltitudeNotGiven);
+    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString()}));
+}
+
 // A sequence made while fire 35 is modelled leaves the network exactly as
 // the same sequence made without a fire (solved first, as the fire model
 // takes it; F2 at the end where flows matter): the branch dialog stores only
