@@ -5,6 +5,7 @@
 #include "emergency/fire_zone_report.h"
 #include "platform/float_format.h"
 #include "platform/prompt.h"
+#include "mirror_network.h"
 #include "sample_mine.h"
 #include "small_network.h"
 #include "../model/scheme_test_support.h"
@@ -538,34 +539,44 @@ TEST_F(FireModelOnSample, AQuietSolveLeavesTheFiresFlowsAlone)
 
 // "Развернуть" of the burning working turns the fire's own depression with
 // it: the fire goes on acting on the same air, and the additional depression
-// of the working stays as it is, whichever set the tables show meanwhile.
+// of the working stays as it is, whichever set the tables show meanwhile and
+// whichever way the working was drawn.
 TEST_F(FireModelOnSample, TheBurningWorkingTurnsWithItsFire)
 {
     const int fire = 35;
-    ASSERT_TRUE(ComputeAt(fire));
-    model->FillZone2();
-    const double normal = model->NormalH[fire];
-    const double own = model->EmergencyH[fire] - normal;
-    ASSERT_NE(own, 0);
-    const auto before = std::make_unique<TTable<double>>();
-    ASSERT_EQ(model->QuietSolve(*before), crSolved);
-    for (const bool shownNormal : {false, true}) {
-        SCOPED_TRACE(shownNormal);
-        if (shownNormal)
+    const auto original = std::make_unique<TNetworkTables>(t);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        model.reset(); // one model at a time holds the tables
+        t = *original;
+        if (mirrored)
+            MirrorBranches(t, {fire});
+        model = std::make_unique<TFireModel>(t);
+        ASSERT_TRUE(ComputeAt(fire));
+        model->FillZone2();
+        const double normal = model->NormalH[fire];
+        const double own = model->EmergencyH[fire] - normal;
+        ASSERT_NE(own, 0);
+        const auto before = std::make_unique<TTable<double>>();
+        ASSERT_EQ(model->QuietSolve(*before), crSolved);
+        for (const bool shownNormal : {false, true}) {
+            SCOPED_TRACE(shownNormal);
+            if (shownNormal)
+                model->FillZone1();
+            Turn(t, fire);
+            model->FillZone2();
+            EXPECT_EQ(t.BranchAuxDepression[fire], normal - own);
+            const auto after = std::make_unique<TTable<double>>();
+            ASSERT_EQ(model->QuietSolve(*after), crSolved);
+            for (int b = 1; b <= MaxBranchNo(t); ++b)
+                EXPECT_NEAR((*after)[b], b == fire ? -(*before)[b] : (*before)[b], 1e-6) << b;
             model->FillZone1();
-        Turn(t, fire);
-        model->FillZone2();
-        EXPECT_EQ(t.BranchAuxDepression[fire], normal - own);
-        const auto after = std::make_unique<TTable<double>>();
-        ASSERT_EQ(model->QuietSolve(*after), crSolved);
-        for (int b = 1; b <= MaxBranchNo(t); ++b)
-            EXPECT_NEAR((*after)[b], b == fire ? -(*before)[b] : (*before)[b], 1e-6) << b;
-        model->FillZone1();
-        EXPECT_EQ(t.BranchAuxDepression[fire], normal);
-        // Turned back, the fire is as it was.
-        Turn(t, fire);
-        model->FillZone2();
-        EXPECT_DOUBLE_EQ(t.BranchAuxDepression[fire], normal + own);
+            EXPECT_EQ(t.BranchAuxDepression[fire], normal);
+            // Turned back, the fire is as it was.
+            Turn(t, fire);
+            model->FillZone2();
+            EXPECT_DOUBLE_EQ(t.BranchAuxDepression[fire], normal + own);
+        }
     }
 }
 

@@ -559,6 +559,22 @@ void PrepareDesigner(QWidget &window, const QString &templateFile, const TComman
                           QPoint(10, inspector->RowHeight * irMemo + inspector->RowHeight / 2));
 }
 
+// The main window over the program folder, as main() puts it together and shows it.
+void ShowProgramWindow(TfrmMain &window, const QTemporaryDir &program)
+{
+    TOptionsSet &options = window.Options();
+    options.MinesLocation = program.filePath(QStringLiteral("Шахты"));
+    options.ReportsLocation = program.filePath(QStringLiteral("Отчеты"));
+    options.FanLocations = program.filePath(QStringLiteral("Вентиляторы"));
+    options.PluginsLocation = program.filePath(QStringLiteral("Plugins"));
+    options.SymbolsLocation = program.filePath(QStringLiteral("Символы"));
+    options.PLALocationFolder = program.filePath(QStringLiteral("PLA"));
+    InstallMainWindowCommands(window);
+    window.show();
+    window.FormActivate();
+    QApplication::processEvents();
+}
+
 // How many commands each window gave, and which it found disabled.
 void Summarize(const TWalkRecord &record)
 {
@@ -603,17 +619,7 @@ TEST(ProgramCommands, EveryCommandOfEveryWindowOnTheSampleMine)
     TWindowCloser closer;
     {
         TfrmMain window({sample}, program.path());
-        TOptionsSet &options = window.Options();
-        options.MinesLocation = program.filePath(QStringLiteral("Шахты"));
-        options.ReportsLocation = program.filePath(QStringLiteral("Отчеты"));
-        options.FanLocations = program.filePath(QStringLiteral("Вентиляторы"));
-        options.PluginsLocation = program.filePath(QStringLiteral("Plugins"));
-        options.SymbolsLocation = program.filePath(QStringLiteral("Символы"));
-        options.PLALocationFolder = program.filePath(QStringLiteral("PLA"));
-        InstallMainWindowCommands(window);
-        window.show();
-        window.FormActivate();
-        QApplication::processEvents();
+        ShowProgramWindow(window, program);
         const int sampleBranches = BranchCount(Net);
         ASSERT_GT(sampleBranches, 10);
 
@@ -854,17 +860,7 @@ TEST(ProgramCommands, EachCommandGivenDuringAFireSavesAsWithoutOne)
     TWindowCloser closer;
     {
         TfrmMain window({sample}, program.path());
-        TOptionsSet &options = window.Options();
-        options.MinesLocation = program.filePath(QStringLiteral("Шахты"));
-        options.ReportsLocation = program.filePath(QStringLiteral("Отчеты"));
-        options.FanLocations = program.filePath(QStringLiteral("Вентиляторы"));
-        options.PluginsLocation = program.filePath(QStringLiteral("Plugins"));
-        options.SymbolsLocation = program.filePath(QStringLiteral("Символы"));
-        options.PLALocationFolder = program.filePath(QStringLiteral("PLA"));
-        InstallMainWindowCommands(window);
-        window.show();
-        window.FormActivate();
-        QApplication::processEvents();
+        ShowProgramWindow(window, program);
         const TViewport view = window.View();
 
         // The sample, fire 35 modelled ("На схему") or the network solved as

@@ -156,6 +156,13 @@ void TypeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// "Развернуть" in the branch dialog, then OK.
+void TurnAndConfirm(TfrmBranch &dialog)
+{
+    dialog.btnDirection->click();
+    dialog.bbtnOK->click();
+}
+
 // In the branch table that is up: types each text into the cell of branch n
 // in its column, one cell after the other, and closes the table with OK.
 void TypeAndConfirm(int n, const std::vector<std::pair<int, QString>> &cells)
@@ -986,10 +993,7 @@ TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
     Start(Sample());
     const TViewport view = Window->View();
     const int fire = 35;
-    const auto turn = [](TfrmBranch &dialog) {
-        dialog.btnDirection->click();
-        dialog.bbtnOK->click();
-    };
+    const auto turn = TurnAndConfirm;
     // What the node dialog is expected to show: the pressure of node 8 in the
     // distribution the tables show, solved from its depressions.
     const auto pressureShown = [] {
@@ -1059,9 +1063,11 @@ TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
              Window->Redraw();
              closeFireWindow();
          }},
+        // The fire acts on the same air after the turn: the pressures shown stay.
         {"the burning working turned, then the node dialog", [&] {
+             const QString before = NodeDialogFound(8);
              DialogOnScheme(fire, turn);
-             NodeDialogFound(8);
+             EXPECT_EQ(NodeDialogFound(8), before);
          }},
         {"the ends swapped in the node columns", [&] { SwapEndsInTable(36, 33); }},
         {"the ends swapped in the node columns, the fire window closed", [&] {
@@ -1098,10 +1104,7 @@ TEST_F(DocumentSession, RandomSequencesDuringAFireSaveAsTheSameWithoutOne)
     Start(Sample());
     const TViewport view = Window->View();
     const int fire = 35;
-    const auto turn = [](TfrmBranch &dialog) {
-        dialog.btnDirection->click();
-        dialog.bbtnOK->click();
-    };
+    const auto turn = TurnAndConfirm;
     const auto flow = [](TfrmBranch &dialog) {
         TypeInto(dialog.edAirDebt, QStringLiteral("60"));
         dialog.bbtnOK->click();
