@@ -11,12 +11,12 @@
 // anything is put back, so that neither a page, a recomputation, a save nor
 // the end of the model loses it; a branch the user turns ("Развернуть")
 // turns both sets' flows with it, and the burning working its fire's own
-// depression too. What the program itself writes into the tables (its solves)
-// is never taken for the user's. Whatever the
-// model keeps of a branch (both sets, the burning working, its place in the
-// zones and in the list shown) lives in the tables' held columns, so that
-// it follows the branch through create, delete, renumber and a table's
-// "Отмена"; a burning working deleted leaves the fire without a branch.
+// depression too. What the program itself writes into the tables (its
+// solves) is never taken for the user's. Whatever the model keeps of a
+// branch (both sets, the burning working, its place in the zones and in the
+// list shown) lives in the tables' held columns, so that it follows the
+// branch through create, delete, renumber and a table's "Отмена"; a burning
+// working deleted leaves the fire without a branch.
 #include "emergency/gas_zone.h"
 #include "platform/geometry.h"
 
@@ -147,9 +147,9 @@ public:
     // pressure labels, the node dialog): the normal flows are solved from
     // the normal depressions as they would be without the model (into the
     // tables too while they show the normal set); shownQ receives the flows
-    // of the distribution on show, solved from its depressions, which the
-    // tables then hold. The emergency flows shown stay as they are. The
-    // result is that of the solve on show.
+    // of the distribution on show, solved from the depressions the tables
+    // hold, while the emergency flows shown stay as they are. The result is
+    // that of the solve on show.
     CalcResult QuietSolve(TTable<double> &shownQ);
 
     // Shows the normal set and describes branch b, the branch the window's

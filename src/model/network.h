@@ -145,6 +145,8 @@ struct TNetworkTables
     // What the user changed of a branch by hand (TUserEdit bits), noted
     // where the edit is applied, so that such a model takes the user's
     // values and no other writer's (its own pages, the program's solves).
+    // Noted with or without a model; a model clears them as it starts, as it
+    // takes them and as it ends.
     TTable<std::uint8_t> HeldUserEdits{};
 };
 

@@ -12,6 +12,8 @@
 // timeout); the command under way is written to the error output, so that the
 // last line names the culprit. A command disabled where the walk meets it is
 // named in the output, and the end says how many commands each window gave.
+// A second walk gives each command of the main window during a fire and
+// compares the file then saved with the one the same steps save without it.
 #include "copy_folder.h"
 #include "designer/design_editing_rules.h"
 #include "designer/design_state.h"

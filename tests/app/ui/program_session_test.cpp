@@ -2,7 +2,8 @@
 // start with a refused library, the table editors' "Отмена" after renumbers
 // and deletions, the journal plug-in and the studies of the normal air
 // distribution run while a fire model holds the tables, values typed while a
-// fire model or a study holds a copy of the tables, the scheme after a table.
+// fire model or a study holds a copy of the tables, the scheme after a table,
+// and the program's own solves and the user's edits during a fire.
 #include "calc/node_pressures.h"
 #include "calc/solver.h"
 #include "calc/ui/frm_altitude.h"
