@@ -464,6 +464,13 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
              MoveBranchEntry(t, other, free);
              Turn(t, free);
          }},
+        // What the user changed goes with the branch to its new number.
+        {"turned, its flow typed, then renumbered", [=](TNetworkTables &t) {
+             Turn(t, other);
+             TypeFlow(t, fire, 25);
+             MoveBranchEntry(t, other, free);
+             MoveBranchEntry(t, fire, other);
+         }},
         {"a node renumbered, then a branch of it turned", [=](TNetworkTables &t) {
              const int node = t.BranchStartNode[other];
              ASSERT_TRUE(RenumberNode(t, MaxNodeNo(t) + 1, node));
