@@ -8,11 +8,10 @@ namespace {
 void MirrorBranch(TNetworkTables &t, int b)
 {
     std::swap(t.BranchStartNode[b], t.BranchEndNode[b]);
-    std::swap(t.HeldLeftStart[b], t.HeldLeftEnd[b]);
     if (t.BranchTurns[b])
         std::reverse(t.BranchTurns[b]->begin(), t.BranchTurns[b]->end());
     for (auto *column : {&t.BranchQ, &t.BranchAuxDepression, &t.HeldNormalH, &t.HeldNormalQ,
-                         &t.HeldEmergencyH, &t.HeldEmergencyQ, &t.HeldLeftH, &t.HeldLeftQ})
+                         &t.HeldEmergencyH, &t.HeldEmergencyQ})
         (*column)[b] = -(*column)[b];
     std::swap(t.BranchStartTemp[b], t.BranchEndTemp[b]);
 }

@@ -2,8 +2,11 @@
 // start with a refused library, the table editors' "Отмена" after renumbers
 // and deletions, the journal plug-in and the studies of the normal air
 // distribution run while a fire model holds the tables, values typed while a
-// fire model or a study holds a copy of the tables, the scheme after a table.
+// fire model or a study holds a copy of the tables, the scheme after a table,
+// and the program's own solves and the user's edits during a fire.
+#include "calc/node_pressures.h"
 #include "calc/solver.h"
+#include "calc/ui/frm_altitude.h"
 #include "calc/ui/frm_cntr_air_speed.h"
 #include "calc/ui/frm_edit_fan.h"
 #include "calc/ui/frm_q_accelerate.h"
@@ -21,6 +24,7 @@
 #include "journal/vj_options.h"
 #include "model/scheme_file.h"
 #include "model/speed_limits.h"
+#include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/ui/file_dialogs.h"
 #include "program_wiring.h"
@@ -40,12 +44,14 @@
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/documents.h"
 #include "shell/scheme_storage.h"
+#include "shell/ui/frm_find.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/xq_edit.h"
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
 #include "modal.h"
+#include "table_typing.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -63,6 +69,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -74,6 +81,7 @@
 #include <string_view>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -110,15 +118,6 @@ std::function<void()> Answer(std::function<void(Dialog &)> drive)
         ASSERT_NE(dialog, nullptr);
         drive(*dialog);
     };
-}
-
-// The grid's row of item n, −1 when it has none.
-int RowOfItem(TCellGrid *grid, int n)
-{
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, 0).data().toString() == QString::number(n))
-            return r;
-    return -1;
 }
 
 // Opens the dialog of F3 on the grid's row of item n and lets drive answer it.
@@ -158,26 +157,26 @@ void TypeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// In the branch table that is up: types text into the cell of branch n in
-// the column, key by key, and closes the table with OK.
-void TypeAndConfirm(int n, int column, const QString &text)
+// "Развернуть" in the branch dialog, then OK.
+void TurnAndConfirm(TfrmBranch &dialog)
+{
+    dialog.btnDirection->click();
+    dialog.bbtnOK->click();
+}
+
+// In the branch table that is up: types each text into the cell of branch n
+// in its column, one cell after the other, and closes the table with OK.
+void TypeAndConfirm(int n, const std::vector<std::pair<int, QString>> &cells)
 {
     auto *form = Modal<TfrmMineTab>();
     ASSERT_NE(form, nullptr);
-    TCellGrid *grid = form->SGMineTab;
-    const int row = RowOfItem(grid, n);
-    ASSERT_GE(row, 0) << "no row of " << n;
-    // A double click opens the cell's editor; its text is typed over.
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QApplication::processEvents();
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
+    TypeIntoCells(form->SGMineTab, n, cells);
     QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+}
+
+void TypeAndConfirm(int n, int column, const QString &text)
+{
+    TypeAndConfirm(n, {{column, text}});
 }
 
 // Whether the paint box shows the tables as they are: a redraw changes nothing.
@@ -668,6 +667,55 @@ protected:
         Act("mnuEditNodes")->trigger();
     }
 
+    // "Сопр." of branch n typed in its dialog from the branch table.
+    void TypeResistance(int n, const char *typed)
+    {
+        DialogInTable(n, [typed](TfrmBranch &dialog) {
+            TypeInto(dialog.edRes, QString::fromLatin1(typed));
+            dialog.bbtnOK->click();
+        });
+    }
+
+    // Правка > "Найти объект...", the node, "Свойства", then "Отмена" in the
+    // node dialog and in the finder; what the dialog shows as "Давление в узле".
+    QString NodeDialogFound(int node)
+    {
+        QString pressure;
+        WhenModal([&pressure, node] {
+            auto *find = Modal<TfrmFind>();
+            ASSERT_NE(find, nullptr);
+            QTest::mouseClick(find->rbNode, Qt::LeftButton);
+            TypeInto(find->edNode, QString::number(node));
+            QTimer::singleShot(0, Answer<TfrmNewNode>([&pressure](TfrmNewNode &dialog) {
+                                   pressure = dialog.lblNodePress->text();
+                                   dialog.bbtnCancel->click();
+                               }));
+            QTest::mouseClick(find->bbtnProperty, Qt::LeftButton);
+            find->CancelBtn->click();
+        });
+        Act("spbtnFind")->trigger();
+        return pressure;
+    }
+
+    // Вид > Узлы > "Давления (P)" switched, the scheme drawn with it.
+    void SwitchPressureLabels()
+    {
+        Act("mnuNodeP")->trigger();
+        Window->Redraw();
+    }
+
+    // The ends of branch n swapped through the branch table's node columns:
+    // a direct swap is refused, so the start goes to node via first.
+    void SwapEndsInTable(int n, int via)
+    {
+        const QString start = QString::number(Net.BranchStartNode[n]);
+        const QString end = QString::number(Net.BranchEndNode[n]);
+        WhenModal([=] {
+            TypeAndConfirm(n, {{bcStartNode, QString::number(via)}, {bcEndNode, start}, {bcStartNode, end}});
+        });
+        Act("mnuMuchBranches")->trigger();
+    }
+
     // Renumbers in the branch dialogs opened with F3 in the branch table, then OK.
     void RenumberInTable(const std::vector<std::pair<int, int>> &moves)
     {
@@ -927,6 +975,175 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
             EXPECT_EQ(frmPojar, nullptr);
         }
         EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
+        FreeFireWindow();
+    }
+}
+
+// The program's own solves while fire 35 is modelled (the node dialog's
+// "Давление в узле", the scheme's "Давления (P)") solve the normal flows
+// from the normal depressions, as the same solves do without the fire, and
+// never take the fire's flows for the user's; "Развернуть" of the burning
+// working turns the fire's own depression with it; the ends swapped in the
+// node columns keep the flow the table shows. Each file saved (during the
+// fire, after the fire window is closed, after a plug-in that F2's question
+// let run) is the file the same steps save without the fire; the node
+// dialog shows the pressure of the distribution on show.
+TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
+{
+    Put(TEST_PLUGIN_BRANCH_MAKING, QStringLiteral("Plugins/branch.so"));
+    Start(Sample());
+    const TViewport view = Window->View();
+    const int fire = 35;
+    const auto turn = TurnAndConfirm;
+    // What the node dialog is expected to show: the pressure of node 8 in the
+    // distribution the tables show, solved from its depressions.
+    const auto pressureShown = [] {
+        const auto t = std::make_unique<TNetworkTables>(Net);
+        std::vector<double> p;
+        EXPECT_EQ(CalcTablesAir(*t), crSolved);
+        NodePressuresOfSolved(*t, p);
+        return FormatFixedPD(p[8], 6, 2);
+    };
+    // The fire window opened and closed: the model ends.
+    const auto closeFireWindow = [&] {
+        if (!frmPojar)
+            return;
+        WhenModal([] { Modal<TfrmPojar>()->reject(); });
+        Act("TaskFire")->trigger();
+        EXPECT_EQ(frmPojar, nullptr);
+    };
+    // The plug-in, after F2's question when a fire model lives.
+    const auto plugIn = [&] {
+        Window->PluginsMenu()->actions().value(0)->trigger();
+        EXPECT_EQ(frmPojar, nullptr);
+        EXPECT_TRUE(BranchExist(Net, 69));
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Steps;
+    } cases[] = {
+        {"the node dialog after an edit", [&] {
+             TypeResistance(9, "0,6");
+             const QString expected = pressureShown();
+             EXPECT_EQ(NodeDialogFound(8), expected);
+         }},
+        {"the node dialog, then a plug-in", [&] {
+             TypeResistance(9, "0,6");
+             NodeDialogFound(8);
+             plugIn();
+         }},
+        {"the pressure labels on after an edit", [&] {
+             SwitchPressureLabels();
+             TypeResistance(9, "0,6");
+             Window->Redraw();
+         }},
+        {"the pressure labels, then a plug-in", [&] {
+             SwitchPressureLabels();
+             TypeResistance(9, "0,6");
+             Window->Redraw();
+             plugIn();
+         }},
+        {"the node altitudes' report after an edit", [&] {
+             TypeResistance(9, "0,6");
+             // "Печать..." solves for the pressures the report shows.
+             EXPECT_TRUE(GiveCommand("mnuNodeAlt", [](QWidget &window) {
+                 auto *form = qobject_cast<TfrmAltitude *>(&window);
+                 ASSERT_NE(form, nullptr);
+                 QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+             }));
+         }},
+        {"the burning working turned under the pressure labels", [&] {
+             SwitchPressureLabels();
+             DialogOnScheme(fire, turn);
+             Window->Redraw();
+         }},
+        {"the burning working turned under the labels, the fire window closed", [&] {
+             SwitchPressureLabels();
+             DialogOnScheme(fire, turn);
+             Window->Redraw();
+             closeFireWindow();
+         }},
+        // The fire acts on the same air after the turn: the pressures shown stay.
+        {"the burning working turned, then the node dialog", [&] {
+             const QString before = NodeDialogFound(8);
+             DialogOnScheme(fire, turn);
+             EXPECT_EQ(NodeDialogFound(8), before);
+         }},
+        {"the ends swapped in the node columns", [&] { SwapEndsInTable(36, 33); }},
+        {"the ends swapped in the node columns, the fire window closed", [&] {
+             SwapEndsInTable(36, 33);
+             closeFireWindow();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        ASSERT_TRUE(CalcAir(nullptr, Net));
+        c.Steps();
+        const QByteArray expected = SavedAs(QStringLiteral("Без пожара.mine"), view);
+        if (Act("mnuNodeP")->isChecked())
+            SwitchPressureLabels();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        c.Steps();
+        EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
+        if (Act("mnuNodeP")->isChecked())
+            SwitchPressureLabels();
+        FreeFireWindow();
+    }
+}
+
+// Random sequences of edits and of the program's own solves made while fire
+// 35 is modelled save what the same sequences save without the fire: turns
+// of the burning working and of others, flows, depressions and resistances
+// typed, the node dialog, the pressure labels switched, the ends swapped in
+// the node columns.
+TEST_F(DocumentSession, RandomSequencesDuringAFireSaveAsTheSameWithoutOne)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    const int fire = 35;
+    const auto turn = TurnAndConfirm;
+    const auto flow = [](TfrmBranch &dialog) {
+        TypeInto(dialog.edAirDebt, QStringLiteral("60"));
+        dialog.bbtnOK->click();
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"the burning working turned", [&] { DialogOnScheme(fire, turn); }},
+        {"Лава 1 turned", [&] { DialogInTable(37, turn); }},
+        {"a flow typed", [&] { DialogInTable(7, flow); }},
+        {"a depression typed", [&] { TypeAuxDepression(7, QStringLiteral("150")); }},
+        {"a resistance typed", [&] { TypeResistance(9, Net.BranchR[9] == 0.6 ? "0,5" : "0,6"); }},
+        {"the node dialog", [&] { NodeDialogFound(8); }},
+        {"the pressure labels switched", [&] { SwitchPressureLabels(); }},
+        {"the ends swapped in the node columns", [&] { SwapEndsInTable(36, 33); }},
+    };
+    std::mt19937 random(78);
+    for (int sequence = 0; sequence < 20; ++sequence) {
+        std::vector<std::size_t> chosen(6);
+        for (std::size_t &step : chosen)
+            step = std::uniform_int_distribution<std::size_t>(0, steps.size() - 1)(random);
+        std::string names;
+        for (const std::size_t step : chosen)
+            names += std::string(steps[step].first) + "; ";
+        SCOPED_TRACE(names);
+        const auto run = [&](const QString &file) {
+            for (const std::size_t step : chosen)
+                steps[step].second();
+            const QByteArray saved = SavedAs(file, view);
+            if (Act("mnuNodeP")->isChecked())
+                SwitchPressureLabels();
+            return saved;
+        };
+        Window->Document().OpenFile(Sample());
+        ASSERT_TRUE(CalcAir(nullptr, Net));
+        const QByteArray expected = run(QStringLiteral("Без пожара.mine"));
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        EXPECT_TRUE(run(QStringLiteral("При пожаре.mine")) == expected);
         FreeFireWindow();
     }
 }
