@@ -9,6 +9,7 @@
 #include "calc/natural_draught.h"
 #include "calc/node_pressures.h"
 #include "calc/report_manager.h"
+#include "calc/resistance.h"
 #include "calc/resistance_block.h"
 #include "calc/solver.h"
 #include "calc/speed_control.h"
@@ -452,6 +453,17 @@ TEST(MirrorNetwork, WrittenBackValuesSaveTheSameAir)
              block.WriteBack();
          },
          false},
+        {"the resistance and regulator calculators",
+         [&](TNetworkTables &t, const TNetworkTables &net) {
+             // "Расчет" beside R from the airway's geometry, then a regulator
+             // whose window is half the section, as the branch dialog stores them.
+             for (int b : chosen(net)) {
+                 const double area = t.BranchArea[b] > 0 ? t.BranchArea[b] : 10;
+                 const double length = t.BranchLength[b] > 0 ? t.BranchLength[b] : 100;
+                 t.BranchR[b] = CalcRByAlpha(area, length, 0.0012) + RegulatorResistance(area, area / 2);
+             }
+         },
+         false},
         {"the speed control", [](TNetworkTables &t, const TNetworkTables &) { EXPECT_EQ(CalcTablesAir(t), crSolved); },
          true, 0.05, 1e-6},
         {"natural draught",
@@ -469,12 +481,7 @@ TEST(MirrorNetwork, WrittenBackValuesSaveTheSameAir)
         const QString file = folder.filePath(QStringLiteral("saved.mine"));
         TSchemeDocument doc;
         EXPECT_TRUE(WriteMineFile(file, t, doc, TSchemeView{}));
-        auto back = std::make_unique<TNetworkTables>();
-        TSchemeDocument read;
-        ReadMineFile(file, *back, read);
-        if (!turned.empty())
-            MirrorBranches(*back, turned);
-        return back;
+        return ReadDrawnBack(file, turned);
     };
     for (const TMirrorCase &c : MirrorCases(AddAltitudesAndTemperatures)) {
         SCOPED_TRACE(c.Name.toStdString());

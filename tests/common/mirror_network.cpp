@@ -1,5 +1,7 @@
 #include "mirror_network.h"
 
+#include "model/scheme_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -78,4 +80,14 @@ QStringList AirDifferences(const TNetworkTables &a, const TNetworkTables &b, dou
         }
     }
     return out;
+}
+
+std::unique_ptr<TNetworkTables> ReadDrawnBack(const QString &file, const std::vector<int> &turned)
+{
+    auto t = std::make_unique<TNetworkTables>();
+    TSchemeDocument doc;
+    ReadMineFile(file, *t, doc);
+    if (!turned.empty())
+        MirrorBranches(*t, turned);
+    return t;
 }

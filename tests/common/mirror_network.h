@@ -8,6 +8,7 @@
 
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <vector>
 
 // Draws each listed branch (each existing branch when `branches` is empty) the
@@ -26,3 +27,6 @@ std::vector<int> EveryNthBranch(const TNetworkTables &t, int step);
 // depression, each within absolute + relative × its size. Empty when they
 // hold the same air.
 QStringList AirDifferences(const TNetworkTables &a, const TNetworkTables &b, double absolute, double relative);
+
+// The tables of a saved scheme file, the listed branches drawn back.
+std::unique_ptr<TNetworkTables> ReadDrawnBack(const QString &file, const std::vector<int> &turned = {});

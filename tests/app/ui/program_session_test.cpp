@@ -717,15 +717,27 @@ protected:
         });
     }
 
-    // The tables of a saved file, the listed branches drawn back.
-    static std::unique_ptr<TNetworkTables> ReadBack(const QString &file, const std::vector<int> &turned = {})
+    // "Усилить" in the boost window that open() brings up: its flow before
+    // the boost and its two places with their flows, empty when no window
+    // came up; `during` runs while the window is up.
+    QStringList BoostSearch(const std::function<void()> &open, const std::function<void()> &during = {})
     {
-        auto t = std::make_unique<TNetworkTables>();
-        TSchemeDocument doc;
-        ReadMineFile(file, *t, doc);
-        if (!turned.empty())
-            MirrorBranches(*t, turned);
-        return t;
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   auto &form = static_cast<TfrmQAccelerate &>(window);
+                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
+                   seen = QStringList{form.lblOldQ->text(), form.lblBestBrNo1->text(), form.lblQAccelerated1->text(),
+                                      form.lblBestBrNo2->text(), form.lblQAccelerated2->text()};
+                   if (during)
+                       during();
+               },
+               stop);
+        open();
+        QTest::qWait(20);
+        *stop = true;
+        return seen;
     }
 
     // The dialog of the branch clicked on the scheme, drive answering it.
@@ -2128,20 +2140,9 @@ TEST_F(DocumentSession, TheBoostSearchReadsTheNormalAirDistributionWhileAFireMod
     // The boost window that open() brings up, searched once.
     const auto boost = [&](const std::function<void()> &open) {
         TSeen seen;
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   auto &form = static_cast<TfrmQAccelerate &>(window);
-                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
-                   seen.Shown = form.lblOldQ->text() + u'|' + form.lblBestBrNo1->text() + u' '
-                                + form.lblQAccelerated1->text() + u'|' + form.lblBestBrNo2->text() + u' '
-                                + form.lblQAccelerated2->text();
-                   seen.ModelAlive = frmPojar != nullptr;
-               },
-               stop);
-        open();
-        QTest::qWait(20);
-        *stop = true;
+        const QStringList texts = BoostSearch(open, [&] { seen.ModelAlive = frmPojar != nullptr; });
+        if (!texts.isEmpty())
+            seen.Shown = texts[0] + u'|' + texts[1] + u' ' + texts[2] + u'|' + texts[3] + u' ' + texts[4];
         return seen;
     };
     const auto clickBurning = [&](const char *tool, std::function<void()> drive = {}) {
@@ -2354,7 +2355,7 @@ TEST_F(DocumentSession, AFanDrawnAgainstItsAirWorksAtTheSamePointAndSavesTheSame
     ASSERT_TRUE(drawn.value(2).startsWith(QStringLiteral("107,87"))) << drawn.join(u'|').toStdString();
     const QString drawnFile = Mine(QStringLiteral("Вентилятор.mine"));
     ASSERT_TRUE(Window->Document().SaveAs(drawnFile, sfMine));
-    const auto expected = ReadBack(drawnFile);
+    const auto expected = ReadDrawnBack(drawnFile);
 
     for (const auto &host : hosts) {
         for (const bool turnFirst : {false, true}) {
@@ -2370,7 +2371,7 @@ TEST_F(DocumentSession, AFanDrawnAgainstItsAirWorksAtTheSamePointAndSavesTheSame
             EXPECT_EQ(shown.value(1), drawn.value(1));
             const QString file = Mine(QStringLiteral("Вентилятор развернут.mine"));
             ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
-            const auto mirrored = ReadBack(file, {fan});
+            const auto mirrored = ReadDrawnBack(file, {fan});
             const QStringList differences = AirDifferences(*expected, *mirrored, 0.02, 1e-4);
                     EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
         }
@@ -2386,23 +2387,6 @@ TEST_F(DocumentSession, TheBoostSearchOfAnUnsolvedNetworkTakesTheAirFromItsSolve
 {
     Start(Sample());
     const int target = 4;
-    // The texts of the boost window that open() brings up, searched once.
-    const auto boost = [&](const std::function<void()> &open) {
-        QStringList seen;
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   auto &form = static_cast<TfrmQAccelerate &>(window);
-                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
-                   seen = QStringList{form.lblOldQ->text(), form.lblBestBrNo1->text(), form.lblQAccelerated1->text(),
-                                      form.lblBestBrNo2->text(), form.lblQAccelerated2->text()};
-               },
-               stop);
-        open();
-        QTest::qWait(20);
-        *stop = true;
-        return seen;
-    };
     const struct
     {
         const char *Name;
@@ -2434,7 +2418,7 @@ TEST_F(DocumentSession, TheBoostSearchOfAnUnsolvedNetworkTakesTheAirFromItsSolve
                 Window->Document().OpenFile(files[turned]);
                 if (solved)
                     GiveCommand("TaskAirDistribution");
-                const QStringList seen = boost(host.Open);
+                const QStringList seen = BoostSearch(host.Open);
                 ASSERT_EQ(seen.size(), 5);
                 if (expected.isEmpty()) {
                     expected = seen;
@@ -2504,7 +2488,7 @@ TEST_F(DocumentSession, TheFixedValuesStudyGivesABranchDrawnEitherWayTheSameResi
                 EXPECT_FALSE(asked.Text.contains(QStringLiteral("НЕВОЗМОЖНО"))) << asked.Text.toStdString();
             const QString file = Mine(QStringLiteral("Фиксированные.mine"));
             ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
-            auto air = ReadBack(file, turned ? std::vector<int>{branch} : std::vector<int>{});
+            auto air = ReadDrawnBack(file, turned ? std::vector<int>{branch} : std::vector<int>{});
             if (expected.isEmpty()) {
                 expected = seen;
                 expectedAir = std::move(air);
