@@ -417,6 +417,104 @@ protected:
         return false;
     }
 
+    static QString Number(double v) { return QString::number(v, 'g', 17) + u' '; }
+
+    // The tables a command reads and writes, as numbers.
+    static QString TableNumbers()
+    {
+        QString text;
+        for (int n = 1; n <= MaxBranchNo(Net); ++n)
+            text += Number(Net.BranchQ[n]) + Number(Net.BranchAuxDepression[n]) + Number(Net.BranchR[n])
+                    + Number(Net.BranchIsFresh[n]) + u'\n';
+        return text;
+    }
+
+    struct TStudyCommand
+    {
+        const char *Command;
+        // What the command's first window shows, as numbers; may drive it on.
+        std::function<QString(QWidget &)> Numbers;
+        // The answers to the command's own questions.
+        std::vector<int> Answers = {};
+    };
+    // Every command that computes from the normal air distribution.
+    static std::vector<TStudyCommand> StudyCommands()
+    {
+        return {
+            {"TaskDescendingVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStabil)
+                     return QStringLiteral("no table");
+                 const TDescendingStability &study = frmStabil->Study;
+                 for (int k = 1; k <= study.Count(); ++k)
+                     for (int col = 0; col < StabilityColumns; ++col)
+                         text += StabilityCellText(Net, study, k, col) + u';';
+                 return text;
+             }},
+            {"TaskAscendVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStbVosph)
+                     return QStringLiteral("no table");
+                 const TAscendingStability &study = frmStbVosph->Study;
+                 for (int r = 0; r < study.Count(); ++r) {
+                     const int b = study.Items[static_cast<std::size_t>(r)];
+                     text += QString::number(b) + u':' + Number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
+                     for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
+                         text += QString::number(place) + u',';
+                     text += u'\n';
+                 }
+                 return text;
+             },
+             // The workings lacking data are left out: "Перейти к корректировке?" No.
+             {idNo}},
+            {"mnuFireDetectionTime",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmReports2)
+                     return QStringLiteral("no report manager");
+                 for (const TDetectionRecord &r : frmReports2->Report.Results())
+                     text += QStringLiteral("%1 %2 %3 %4 %5\n")
+                                 .arg(r.FireBranch)
+                                 .arg(r.FireTime)
+                                 .arg(r.DetectBranch)
+                                 .arg(r.DetectUpTime)
+                                 .arg(r.DetectDownTime);
+                 return text;
+             }},
+            {"TaskFreshRecalc",
+             [](QWidget &window) {
+                 auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
+                 if (dialog)
+                     QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                 return QString::number(dialog != nullptr);
+             }},
+            {"TaskFixDepr", {}},
+            {"TaskNodePress", {}},
+            {"TaskDepressiogram", {}},
+            {"TaskShorting", {}},
+            {"mnuSpeedCheck", {}},
+            {"menuQHFixir", {}},
+            {"mnuGetHet", {}},
+            {"mnuFastRep",
+             [](QWidget &window) {
+                 auto *reports = qobject_cast<TfrmReports1 *>(&window);
+                 if (!reports)
+                     return QStringLiteral("no report manager");
+                 // What "Воздухораспределение" prints of the burning working.
+                 QString text = Number(reports->Data.QSupplyShafts) + Number(reports->Data.QMainFans);
+                 reports->Data.Sources.CurrentBranch = 35;
+                 for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
+                     Variant value;
+                     EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
+                     text += value.ToString() + u' ';
+                 }
+                 return text;
+             }},
+        };
+    }
+
     QTemporaryDir Config, Program;
     TLoopingPrompt Prompt;
     std::unique_ptr<TfrEngineScope> Engine;
@@ -1970,98 +2068,10 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
     // about it comes between the commands and their windows.
     ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
     Start(Sample());
-    const auto number = [](double v) { return QString::number(v, 'g', 17) + u' '; };
-    // The tables a command reads and writes, as numbers.
-    const auto tables = [&] {
-        QString text;
-        for (int n = 1; n <= MaxBranchNo(Net); ++n)
-            text += number(Net.BranchQ[n]) + number(Net.BranchAuxDepression[n]) + number(Net.BranchR[n])
-                    + number(Net.BranchIsFresh[n]) + u'\n';
-        return text;
-    };
-    const struct
-    {
-        const char *Command;
-        // What the command's first window shows, as numbers; may drive it on.
-        std::function<QString(QWidget &)> Numbers;
-        // The answers to the command's own questions.
-        std::vector<int> Answers = {};
-    } cases[] = {
-        {"TaskDescendingVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStabil)
-                 return QStringLiteral("no table");
-             const TDescendingStability &study = frmStabil->Study;
-             for (int k = 1; k <= study.Count(); ++k)
-                 for (int col = 0; col < StabilityColumns; ++col)
-                     text += StabilityCellText(Net, study, k, col) + u';';
-             return text;
-         }},
-        {"TaskAscendVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStbVosph)
-                 return QStringLiteral("no table");
-             const TAscendingStability &study = frmStbVosph->Study;
-             for (int r = 0; r < study.Count(); ++r) {
-                 const int b = study.Items[static_cast<std::size_t>(r)];
-                 text += QString::number(b) + u':' + number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
-                 for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
-                     text += QString::number(place) + u',';
-                 text += u'\n';
-             }
-             return text;
-         },
-         // The workings lacking data are left out: "Перейти к корректировке?" No.
-         {idNo}},
-        {"mnuFireDetectionTime",
-         [&](QWidget &) {
-             QString text;
-             if (!frmReports2)
-                 return QStringLiteral("no report manager");
-             for (const TDetectionRecord &r : frmReports2->Report.Results())
-                 text += QStringLiteral("%1 %2 %3 %4 %5\n")
-                             .arg(r.FireBranch)
-                             .arg(r.FireTime)
-                             .arg(r.DetectBranch)
-                             .arg(r.DetectUpTime)
-                             .arg(r.DetectDownTime);
-             return text;
-         }},
-        {"TaskFreshRecalc",
-         [&](QWidget &window) {
-             auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
-             if (dialog)
-                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-             return QString::number(dialog != nullptr);
-         }},
-        {"TaskFixDepr", {}},
-        {"TaskNodePress", {}},
-        {"TaskDepressiogram", {}},
-        {"TaskShorting", {}},
-        {"mnuSpeedCheck", {}},
-        {"menuQHFixir", {}},
-        {"mnuGetHet", {}},
-        {"mnuFastRep",
-         [&](QWidget &window) {
-             auto *reports = qobject_cast<TfrmReports1 *>(&window);
-             if (!reports)
-                 return QStringLiteral("no report manager");
-             // What "Воздухораспределение" prints of the burning working.
-             QString text = number(reports->Data.QSupplyShafts) + number(reports->Data.QMainFans);
-             reports->Data.Sources.CurrentBranch = 35;
-             for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
-                 Variant value;
-                 EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
-                 text += value.ToString() + u' ';
-             }
-             return text;
-         }},
-    };
+    const auto tables = TableNumbers;
     const QString question = QStringLiteral("Для расчета нормального воздухораспределения необходимо")
                              + QStringLiteral(" отменить расчет зоны загазирования. Продолжать?");
-    for (const auto &c : cases) {
+    for (const TStudyCommand &c : StudyCommands()) {
         SCOPED_TRACE(c.Command);
         // Without a fire, from the normal distribution as a fire model takes it.
         Window->Document().OpenFile(Sample());
@@ -2107,6 +2117,40 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
         EXPECT_EQ(releasedFirst, opens);
         EXPECT_FALSE(Window->windowTitle().endsWith(QStringLiteral(" Зона загазирования")));
         EXPECT_EQ(shown + tables(), expected);
+    }
+}
+
+// Every command that computes from the normal air distribution gives, on
+// the sample with every flow 0 (a mine drawn by hand, never solved), the
+// numbers it gives on the solved sample, and leaves the same tables: each
+// takes the air from a solve of its own, never from the flows it finds.
+TEST_F(ProgramSession, EveryStudyGivesFromFlowsAllZeroWhatItGivesFromSolvedOnes)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    Net.BranchQ.fill(0);
+    const QString unsolved = Program.filePath(QStringLiteral("Шахты/Без расходов.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(unsolved, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        TTable<double> solvedFlows{};
+        for (const bool solved : {true, false}) {
+            Window->Document().OpenFile(solved ? Sample() : unsolved);
+            if (solved)
+                ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[solved] = c.Numbers ? c.Numbers(window) : QString(); });
+            // A study that solves on a copy leaves the flows it found.
+            if (solved)
+                solvedFlows = Net.BranchQ;
+            else if (std::all_of(Net.BranchQ.begin(), Net.BranchQ.end(), [](double q) { return q == 0; }))
+                Net.BranchQ = solvedFlows;
+            seen[solved] += TableNumbers();
+        }
+        EXPECT_EQ(seen[false], seen[true]);
     }
 }
 
