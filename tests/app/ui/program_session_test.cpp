@@ -217,7 +217,7 @@ struct TFanEditorUser
 std::vector<double> NumbersIn(const QString &text)
 {
     std::vector<double> numbers;
-    static const QRegularExpression number(QStringLiteral("[-+]?\\d+(,\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+([,.]\\d+)?"));
     for (auto it = number.globalMatch(text); it.hasNext();)
         numbers.push_back(QString(it.next().captured()).replace(u',', u'.').toDouble());
     return numbers;
@@ -236,6 +236,35 @@ bool SameAirTexts(const QStringList &drawn, const QStringList &mirrored, const s
             return false;
         for (std::size_t k = 0; k < x.size(); ++k)
             if (std::fabs((k == 0 ? signs[static_cast<std::size_t>(i)] : 1) * x[k] - y[k]) > 0.011 + 1e-4 * std::fabs(x[k]))
+                return false;
+    }
+    return true;
+}
+
+// Whether a window's numbers of a network and of its mirror tell the same:
+// cell by cell (cells end at ';' or a line break) the same words, and the
+// same numbers within the last digit shown whatever their order and sign,
+// which follow the drawing (a branch's nodes, its flow as drawn).
+bool SameReading(const QString &drawn, const QString &mirrored)
+{
+    static const QRegularExpression cellEnd(QStringLiteral("[;\n]"));
+    static const QRegularExpression notWord(QStringLiteral("[-+0-9.,\\s]"));
+    const QStringList a = drawn.split(cellEnd), b = mirrored.split(cellEnd);
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (QString(a[i]).remove(notWord) != QString(b[i]).remove(notWord))
+            return false;
+        std::vector<double> x = NumbersIn(a[i]), y = NumbersIn(b[i]);
+        if (x.size() != y.size())
+            return false;
+        for (std::vector<double> *v : {&x, &y}) {
+            for (double &n : *v)
+                n = std::fabs(n);
+            std::sort(v->begin(), v->end());
+        }
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (std::fabs(x[k] - y[k]) > 0.011 + 1e-4 * x[k])
                 return false;
     }
     return true;
@@ -2151,6 +2180,34 @@ TEST_F(ProgramSession, EveryStudyGivesFromFlowsAllZeroWhatItGivesFromSolvedOnes)
             seen[solved] += TableNumbers();
         }
         EXPECT_EQ(seen[false], seen[true]);
+    }
+}
+
+// The same commands on the sample with a third of its branches drawn the
+// other way (their depressions negated, their temperatures at their nodes)
+// tell what they tell on the sample as drawn.
+TEST_F(ProgramSession, EveryStudyTellsTheSameOfTheMirroredSample)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    const std::vector<int> turned = EveryNthBranch(Net, 3);
+    MirrorBranches(Net, turned);
+    const QString mirrored = Program.filePath(QStringLiteral("Шахты/Развернутые.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(mirrored, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        if (!c.Numbers)
+            continue;
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        for (const bool turn : {false, true}) {
+            Window->Document().OpenFile(turn ? mirrored : Sample());
+            ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[turn] = c.Numbers(window); });
+        }
+        EXPECT_TRUE(SameReading(seen[false], seen[true])) << seen[false].toStdString() << "\n" << seen[true].toStdString();
     }
 }
 
