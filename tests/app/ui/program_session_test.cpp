@@ -213,7 +213,7 @@ struct TFanEditorUser
     }
 };
 
-// The numbers of a text as the program writes them ("-107,87 м3/с (+4,1 м3/с = +64,0%)").
+// The numbers of a text as the program writes them ("107,40  м3/с (-0,72 м3/с = -0,7%)").
 std::vector<double> NumbersIn(const QString &text)
 {
     std::vector<double> numbers;
@@ -222,6 +222,10 @@ std::vector<double> NumbersIn(const QString &text)
         numbers.push_back(QString(it.next().captured()).replace(u',', u'.').toDouble());
     return numbers;
 }
+
+// Two numbers shown with two decimals, of a network and of its mirror, whose
+// solves agree within the solver's tolerance.
+bool WithinShownDigit(double x, double y) { return std::fabs(x - y) <= 0.011 + 1e-4 * std::fabs(x); }
 
 // Whether the user's texts of a network and of its mirror tell the same air:
 // the same numbers within the last shown digit, the first number of text i
@@ -235,7 +239,7 @@ bool SameAirTexts(const QStringList &drawn, const QStringList &mirrored, const s
         if (x.size() != y.size())
             return false;
         for (std::size_t k = 0; k < x.size(); ++k)
-            if (std::fabs((k == 0 ? signs[static_cast<std::size_t>(i)] : 1) * x[k] - y[k]) > 0.011 + 1e-4 * std::fabs(x[k]))
+            if (!WithinShownDigit((k == 0 ? signs[static_cast<std::size_t>(i)] : 1) * x[k], y[k]))
                 return false;
     }
     return true;
@@ -264,7 +268,7 @@ bool SameReading(const QString &drawn, const QString &mirrored)
             std::sort(v->begin(), v->end());
         }
         for (std::size_t k = 0; k < x.size(); ++k)
-            if (std::fabs(x[k] - y[k]) > 0.011 + 1e-4 * x[k])
+            if (!WithinShownDigit(x[k], y[k]))
                 return false;
     }
     return true;
