@@ -9,6 +9,7 @@
 #include "calc/ui/frm_altitude.h"
 #include "calc/ui/frm_cntr_air_speed.h"
 #include "calc/ui/frm_edit_fan.h"
+#include "calc/ui/frm_fixir.h"
 #include "calc/ui/frm_q_accelerate.h"
 #include "calc/ui/frm_reports1.h"
 #include "calc/ui/frm_splein.h"
@@ -50,6 +51,7 @@
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
+#include "mirror_network.h"
 #include "modal.h"
 #include "table_typing.h"
 
@@ -77,6 +79,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <map>
@@ -177,6 +180,97 @@ void TypeAndConfirm(int n, const std::vector<std::pair<int, QString>> &cells)
 void TypeAndConfirm(int n, int column, const QString &text)
 {
     TypeAndConfirm(n, {{column, text}});
+}
+
+// The user of every fan editor that comes up: "Работа на ШВС", the
+// efficiency offered kept, then OK ("Завершить работу Редактора?" gets the
+// prompt's first answer, Yes). A timer is not called again while its call
+// runs: the efficiency has its own.
+struct TFanEditorUser
+{
+    int Editors = 0;
+    QTimer User, Efficiency;
+
+    TFanEditorUser()
+    {
+        for (QTimer *timer : {&User, &Efficiency})
+            timer->setInterval(5);
+        QObject::connect(&Efficiency, &QTimer::timeout, [] {
+            if (auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget()))
+                asked->btnOk->click();
+        });
+        QObject::connect(&User, &QTimer::timeout, [this] {
+            auto *editor = qobject_cast<TfrmEditFan *>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible())
+                return;
+            ++Editors;
+            QTest::mouseClick(editor->Button2, Qt::LeftButton);
+            QTest::mouseClick(editor->BitBtn7, Qt::LeftButton);
+        });
+        User.start();
+        Efficiency.start();
+    }
+};
+
+// The numbers of a text as the program writes them ("107,40  м3/с (-0,72 м3/с = -0,7%)").
+std::vector<double> NumbersIn(const QString &text)
+{
+    std::vector<double> numbers;
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+([,.]\\d+)?"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers.push_back(QString(it.next().captured()).replace(u',', u'.').toDouble());
+    return numbers;
+}
+
+// Two numbers shown with two decimals, of a network and of its mirror, whose
+// solves agree within the solver's tolerance.
+bool WithinShownDigit(double x, double y) { return std::fabs(x - y) <= 0.011 + 1e-4 * std::fabs(x); }
+
+// Whether the user's texts of a network and of its mirror tell the same air:
+// the same numbers within the last shown digit, the first number of text i
+// (a flow or a depression as drawn) times signs[i].
+bool SameAirTexts(const QStringList &drawn, const QStringList &mirrored, const std::vector<int> &signs)
+{
+    if (drawn.size() != mirrored.size() || drawn.size() != static_cast<int>(signs.size()))
+        return false;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const std::vector<double> x = NumbersIn(drawn[i]), y = NumbersIn(mirrored[i]);
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (!WithinShownDigit((k == 0 ? signs[static_cast<std::size_t>(i)] : 1) * x[k], y[k]))
+                return false;
+    }
+    return true;
+}
+
+// Whether a window's numbers of a network and of its mirror tell the same:
+// cell by cell (cells end at ';' or a line break) the same words, and the
+// same numbers within the last digit shown whatever their order and sign,
+// which follow the drawing (a branch's nodes, its flow as drawn).
+bool SameReading(const QString &drawn, const QString &mirrored)
+{
+    static const QRegularExpression cellEnd(QStringLiteral("[;\n]"));
+    static const QRegularExpression notWord(QStringLiteral("[-+0-9.,\\s]"));
+    const QStringList a = drawn.split(cellEnd), b = mirrored.split(cellEnd);
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (QString(a[i]).remove(notWord) != QString(b[i]).remove(notWord))
+            return false;
+        std::vector<double> x = NumbersIn(a[i]), y = NumbersIn(b[i]);
+        if (x.size() != y.size())
+            return false;
+        for (std::vector<double> *v : {&x, &y}) {
+            for (double &n : *v)
+                n = std::fabs(n);
+            std::sort(v->begin(), v->end());
+        }
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (!WithinShownDigit(x[k], y[k]))
+                return false;
+    }
+    return true;
 }
 
 // Whether the paint box shows the tables as they are: a redraw changes nothing.
@@ -353,6 +447,104 @@ protected:
                 return menu->isEnabled() && Act("pTaskAirDistribution")->isEnabled() && Act("pmnuFire")->isEnabled();
         ADD_FAILURE() << "no menu Задачи";
         return false;
+    }
+
+    static QString Number(double v) { return QString::number(v, 'g', 17) + u' '; }
+
+    // The tables a command reads and writes, as numbers.
+    static QString TableNumbers()
+    {
+        QString text;
+        for (int n = 1; n <= MaxBranchNo(Net); ++n)
+            text += Number(Net.BranchQ[n]) + Number(Net.BranchAuxDepression[n]) + Number(Net.BranchR[n])
+                    + Number(Net.BranchIsFresh[n]) + u'\n';
+        return text;
+    }
+
+    struct TStudyCommand
+    {
+        const char *Command;
+        // What the command's first window shows, as numbers; may drive it on.
+        std::function<QString(QWidget &)> Numbers;
+        // The answers to the command's own questions.
+        std::vector<int> Answers = {};
+    };
+    // Every command that computes from the normal air distribution.
+    static std::vector<TStudyCommand> StudyCommands()
+    {
+        return {
+            {"TaskDescendingVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStabil)
+                     return QStringLiteral("no table");
+                 const TDescendingStability &study = frmStabil->Study;
+                 for (int k = 1; k <= study.Count(); ++k)
+                     for (int col = 0; col < StabilityColumns; ++col)
+                         text += StabilityCellText(Net, study, k, col) + u';';
+                 return text;
+             }},
+            {"TaskAscendVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStbVosph)
+                     return QStringLiteral("no table");
+                 const TAscendingStability &study = frmStbVosph->Study;
+                 for (int r = 0; r < study.Count(); ++r) {
+                     const int b = study.Items[static_cast<std::size_t>(r)];
+                     text += QString::number(b) + u':' + Number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
+                     for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
+                         text += QString::number(place) + u',';
+                     text += u'\n';
+                 }
+                 return text;
+             },
+             // The workings lacking data are left out: "Перейти к корректировке?" No.
+             {idNo}},
+            {"mnuFireDetectionTime",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmReports2)
+                     return QStringLiteral("no report manager");
+                 for (const TDetectionRecord &r : frmReports2->Report.Results())
+                     text += QStringLiteral("%1 %2 %3 %4 %5\n")
+                                 .arg(r.FireBranch)
+                                 .arg(r.FireTime)
+                                 .arg(r.DetectBranch)
+                                 .arg(r.DetectUpTime)
+                                 .arg(r.DetectDownTime);
+                 return text;
+             }},
+            {"TaskFreshRecalc",
+             [](QWidget &window) {
+                 auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
+                 if (dialog)
+                     QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                 return QString::number(dialog != nullptr);
+             }},
+            {"TaskFixDepr", {}},
+            {"TaskNodePress", {}},
+            {"TaskDepressiogram", {}},
+            {"TaskShorting", {}},
+            {"mnuSpeedCheck", {}},
+            {"menuQHFixir", {}},
+            {"mnuGetHet", {}},
+            {"mnuFastRep",
+             [](QWidget &window) {
+                 auto *reports = qobject_cast<TfrmReports1 *>(&window);
+                 if (!reports)
+                     return QStringLiteral("no report manager");
+                 // What "Воздухораспределение" prints of the burning working.
+                 QString text = Number(reports->Data.QSupplyShafts) + Number(reports->Data.QMainFans);
+                 reports->Data.Sources.CurrentBranch = 35;
+                 for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
+                     Variant value;
+                     EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
+                     text += value.ToString() + u' ';
+                 }
+                 return text;
+             }},
+        };
     }
 
     QTemporaryDir Config, Program;
@@ -624,6 +816,58 @@ protected:
             form->OKBtn->click();
         });
         Act("mnuMuchBranches")->trigger();
+    }
+
+    void CopyFanCatalogue()
+    {
+        const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
+        for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(catalogue.filePath(file), Program.filePath(QStringLiteral("Вентиляторы/") + file)));
+    }
+
+    // "Развернуть" in the branch dialog, the additional depression negated
+    // by hand and each temperature typed at its node: the same air.
+    static void TurnInDialog(TfrmBranch &dialog)
+    {
+        const QString start = dialog.edStTemp->text(), end = dialog.edEndTemp->text();
+        dialog.btnDirection->click();
+        TypeInto(dialog.edStTemp, end);
+        TypeInto(dialog.edEndTemp, start);
+        const QString h = dialog.edAuxDepr->text().trimmed();
+        if (const std::vector<double> v = NumbersIn(h); !v.empty() && v[0] != 0)
+            TypeInto(dialog.edAuxDepr, h.startsWith(u'-') ? h.mid(1) : u'-' + h);
+    }
+
+    // The branch turned in the dialog of the branch clicked on the scheme, OK.
+    void TurnOnScheme(int n)
+    {
+        DialogOnScheme(n, [](TfrmBranch &dialog) {
+            TurnInDialog(dialog);
+            dialog.bbtnOK->click();
+        });
+    }
+
+    // "Усилить" in the boost window that open() brings up: its flow before
+    // the boost and its two places with their flows, empty when no window
+    // came up; `during` runs while the window is up.
+    QStringList BoostSearch(const std::function<void()> &open, const std::function<void()> &during = {})
+    {
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   auto &form = static_cast<TfrmQAccelerate &>(window);
+                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
+                   seen = QStringList{form.lblOldQ->text(), form.lblBestBrNo1->text(), form.lblQAccelerated1->text(),
+                                      form.lblBestBrNo2->text(), form.lblQAccelerated2->text()};
+                   if (during)
+                       during();
+               },
+               stop);
+        open();
+        QTest::qWait(20);
+        *stop = true;
+        return seen;
     }
 
     // The dialog of the branch clicked on the scheme, drive answering it.
@@ -2074,98 +2318,10 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
     // about it comes between the commands and their windows.
     ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
     Start(Sample());
-    const auto number = [](double v) { return QString::number(v, 'g', 17) + u' '; };
-    // The tables a command reads and writes, as numbers.
-    const auto tables = [&] {
-        QString text;
-        for (int n = 1; n <= MaxBranchNo(Net); ++n)
-            text += number(Net.BranchQ[n]) + number(Net.BranchAuxDepression[n]) + number(Net.BranchR[n])
-                    + number(Net.BranchIsFresh[n]) + u'\n';
-        return text;
-    };
-    const struct
-    {
-        const char *Command;
-        // What the command's first window shows, as numbers; may drive it on.
-        std::function<QString(QWidget &)> Numbers;
-        // The answers to the command's own questions.
-        std::vector<int> Answers = {};
-    } cases[] = {
-        {"TaskDescendingVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStabil)
-                 return QStringLiteral("no table");
-             const TDescendingStability &study = frmStabil->Study;
-             for (int k = 1; k <= study.Count(); ++k)
-                 for (int col = 0; col < StabilityColumns; ++col)
-                     text += StabilityCellText(Net, study, k, col) + u';';
-             return text;
-         }},
-        {"TaskAscendVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStbVosph)
-                 return QStringLiteral("no table");
-             const TAscendingStability &study = frmStbVosph->Study;
-             for (int r = 0; r < study.Count(); ++r) {
-                 const int b = study.Items[static_cast<std::size_t>(r)];
-                 text += QString::number(b) + u':' + number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
-                 for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
-                     text += QString::number(place) + u',';
-                 text += u'\n';
-             }
-             return text;
-         },
-         // The workings lacking data are left out: "Перейти к корректировке?" No.
-         {idNo}},
-        {"mnuFireDetectionTime",
-         [&](QWidget &) {
-             QString text;
-             if (!frmReports2)
-                 return QStringLiteral("no report manager");
-             for (const TDetectionRecord &r : frmReports2->Report.Results())
-                 text += QStringLiteral("%1 %2 %3 %4 %5\n")
-                             .arg(r.FireBranch)
-                             .arg(r.FireTime)
-                             .arg(r.DetectBranch)
-                             .arg(r.DetectUpTime)
-                             .arg(r.DetectDownTime);
-             return text;
-         }},
-        {"TaskFreshRecalc",
-         [&](QWidget &window) {
-             auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
-             if (dialog)
-                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-             return QString::number(dialog != nullptr);
-         }},
-        {"TaskFixDepr", {}},
-        {"TaskNodePress", {}},
-        {"TaskDepressiogram", {}},
-        {"TaskShorting", {}},
-        {"mnuSpeedCheck", {}},
-        {"menuQHFixir", {}},
-        {"mnuGetHet", {}},
-        {"mnuFastRep",
-         [&](QWidget &window) {
-             auto *reports = qobject_cast<TfrmReports1 *>(&window);
-             if (!reports)
-                 return QStringLiteral("no report manager");
-             // What "Воздухораспределение" prints of the burning working.
-             QString text = number(reports->Data.QSupplyShafts) + number(reports->Data.QMainFans);
-             reports->Data.Sources.CurrentBranch = 35;
-             for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
-                 Variant value;
-                 EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
-                 text += value.ToString() + u' ';
-             }
-             return text;
-         }},
-    };
+    const auto tables = TableNumbers;
     const QString question = QStringLiteral("Для расчета нормального воздухораспределения необходимо")
                              + QStringLiteral(" отменить расчет зоны загазирования. Продолжать?");
-    for (const auto &c : cases) {
+    for (const TStudyCommand &c : StudyCommands()) {
         SCOPED_TRACE(c.Command);
         // Without a fire, from the normal distribution as a fire model takes it.
         Window->Document().OpenFile(Sample());
@@ -2214,6 +2370,68 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
     }
 }
 
+// Every command that computes from the normal air distribution gives, on
+// the sample with every flow 0 (a mine drawn by hand, never solved), the
+// numbers it gives on the solved sample, and leaves the same tables: each
+// takes the air from a solve of its own, never from the flows it finds.
+TEST_F(ProgramSession, EveryStudyGivesFromFlowsAllZeroWhatItGivesFromSolvedOnes)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    Net.BranchQ.fill(0);
+    const QString unsolved = Program.filePath(QStringLiteral("Шахты/Без расходов.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(unsolved, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        TTable<double> solvedFlows{};
+        for (const bool solved : {true, false}) {
+            Window->Document().OpenFile(solved ? Sample() : unsolved);
+            if (solved)
+                ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[solved] = c.Numbers ? c.Numbers(window) : QString(); });
+            // A study that solves on a copy leaves the flows it found.
+            if (solved)
+                solvedFlows = Net.BranchQ;
+            else if (std::all_of(Net.BranchQ.begin(), Net.BranchQ.end(), [](double q) { return q == 0; }))
+                Net.BranchQ = solvedFlows;
+            seen[solved] += TableNumbers();
+        }
+        EXPECT_EQ(seen[false], seen[true]);
+    }
+}
+
+// The same commands on the sample with a third of its branches drawn the
+// other way (their depressions negated, their temperatures at their nodes)
+// tell what they tell on the sample as drawn.
+TEST_F(ProgramSession, EveryStudyTellsTheSameOfTheMirroredSample)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    const std::vector<int> turned = EveryNthBranch(Net, 3);
+    MirrorBranches(Net, turned);
+    const QString mirrored = Program.filePath(QStringLiteral("Шахты/Развернутые.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(mirrored, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        if (!c.Numbers)
+            continue;
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        for (const bool turn : {false, true}) {
+            Window->Document().OpenFile(turn ? mirrored : Sample());
+            ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[turn] = c.Numbers(window); });
+        }
+        EXPECT_TRUE(SameReading(seen[false], seen[true])) << seen[false].toStdString() << "\n" << seen[true].toStdString();
+    }
+}
+
 namespace {
 
 // F2's question while a fire model lives.
@@ -2244,20 +2462,9 @@ TEST_F(DocumentSession, TheBoostSearchReadsTheNormalAirDistributionWhileAFireMod
     // The boost window that open() brings up, searched once.
     const auto boost = [&](const std::function<void()> &open) {
         TSeen seen;
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   auto &form = static_cast<TfrmQAccelerate &>(window);
-                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
-                   seen.Shown = form.lblOldQ->text() + u'|' + form.lblBestBrNo1->text() + u' '
-                                + form.lblQAccelerated1->text() + u'|' + form.lblBestBrNo2->text() + u' '
-                                + form.lblQAccelerated2->text();
-                   seen.ModelAlive = frmPojar != nullptr;
-               },
-               stop);
-        open();
-        QTest::qWait(20);
-        *stop = true;
+        const QStringList texts = BoostSearch(open, [&] { seen.ModelAlive = frmPojar != nullptr; });
+        if (!texts.isEmpty())
+            seen.Shown = texts[0] + u'|' + texts[1] + u' ' + texts[2] + u'|' + texts[3] + u' ' + texts[4];
         return seen;
     };
     const auto clickBurning = [&](const char *tool, std::function<void()> drive = {}) {
@@ -2342,35 +2549,13 @@ TEST_F(DocumentSession, TheBoostSearchReadsTheNormalAirDistributionWhileAFireMod
 // gets without a fire.
 TEST_F(DocumentSession, TheFanWorkingPointFitsTheNormalAirDistributionWhileAFireModelLives)
 {
-    const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
-    for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(catalogue.filePath(file), Program.filePath(QStringLiteral("Вентиляторы/") + file)));
+    CopyFanCatalogue();
     Start(Sample());
     const int fan = 4;
     ASSERT_TRUE(Window->Storage().Doc.InstalledFans.FindBranch(fan));
     const QString question = FireReleaseQuestion();
-
-    // The user of the editor: "Работа на ШВС", then OK ("Завершить работу
-    // Редактора?" Yes); the efficiency each working point asks for is kept.
-    // A timer is not called again while its call runs: the efficiency has its own.
-    int editors = 0;
-    QTimer user, efficiency;
-    for (QTimer *timer : {&user, &efficiency})
-        timer->setInterval(5);
-    QObject::connect(&efficiency, &QTimer::timeout, [] {
-        if (auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget()))
-            asked->btnOk->click();
-    });
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *editor = qobject_cast<TfrmEditFan *>(QApplication::activeModalWidget());
-        if (!editor || !editor->isVisible())
-            return;
-        ++editors;
-        QTest::mouseClick(editor->Button2, Qt::LeftButton);
-        QTest::mouseClick(editor->BitBtn7, Qt::LeftButton);
-    });
-    user.start();
-    efficiency.start();
+    TFanEditorUser user;
+    const int &editors = user.Editors;
     // "Расчет" beside the additional depression in the fan branch's dialog,
     // then the dialog's OK once the editor ran ("Отмена" else); what its
     // fields show of the fan.
@@ -2446,6 +2631,202 @@ TEST_F(DocumentSession, TheFanWorkingPointFitsTheNormalAirDistributionWhileAFire
     GiveCommand("TaskAirDistribution");
     EXPECT_EQ(frmPojar, nullptr);
     EXPECT_EQ(fanValues(), expected);
+}
+
+// The fan's working point ("Расчет" beside "Доп.депр.", "Работа на ШВС", OK
+// in the editor and in the dialog) on the fan's branch drawn against its air
+// finds the point it finds drawn along it; the dialog shows its depression
+// and flow with the drawing's signs, and the saved file holds the same air,
+// also when the branch is turned in the dialog the editor is opened from.
+// From the scheme, the branch table and the node dialog alike.
+TEST_F(DocumentSession, AFanDrawnAgainstItsAirWorksAtTheSamePointAndSavesTheSameAir)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int fan = 4;
+    TFanEditorUser user;
+    // "Доп.депр.", "R", "Расх. возд." and the depression the editor left in the dialog.
+    QStringList shown;
+    const auto fanButton = [&](bool turnFirst) {
+        return [&, turnFirst](TfrmBranch &dialog) {
+            const int before = user.Editors;
+            if (turnFirst)
+                TurnInDialog(dialog);
+            dialog.bbtnAuxDepr->click();
+            ASSERT_EQ(user.Editors, before + 1);
+            shown = QStringList{dialog.edAuxDepr->text(), dialog.edRes->text(), dialog.edAirDebt->text(),
+                                dialog.xqeDepr->text()};
+            dialog.bbtnOK->click();
+        };
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(std::function<void(TfrmBranch &)>)> Open;
+    } hosts[] = {
+        {"the scheme", [&](auto drive) { DialogOnScheme(fan, drive); }},
+        {"the branch table", [&](auto drive) { DialogInTable(fan, drive); }},
+        {"the node dialog", [&](auto drive) { DialogInNodeDialog(fan, drive); }},
+    };
+    // On the sample as it is drawn, F2 first.
+    Window->Document().OpenFile(Sample());
+    GiveCommand("TaskAirDistribution");
+    DialogOnScheme(fan, fanButton(false));
+    const QStringList drawn = shown;
+    ASSERT_TRUE(drawn.value(0).startsWith(QStringLiteral("323,59"))) << drawn.join(u'|').toStdString();
+    ASSERT_TRUE(drawn.value(2).startsWith(QStringLiteral("107,87"))) << drawn.join(u'|').toStdString();
+    const QString drawnFile = Mine(QStringLiteral("Вентилятор.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(drawnFile, sfMine));
+    const auto expected = ReadDrawnBack(drawnFile);
+
+    for (const auto &host : hosts) {
+        for (const bool turnFirst : {false, true}) {
+            SCOPED_TRACE(std::string(host.Name) + (turnFirst ? ", turned in the same dialog" : ""));
+            Window->Document().OpenFile(Sample());
+            if (!turnFirst)
+                TurnOnScheme(fan);
+            GiveCommand("TaskAirDistribution");
+            shown.clear();
+            host.Open(fanButton(turnFirst));
+            // The resistance and the depression across the fan do not turn.
+            EXPECT_TRUE(SameAirTexts(drawn, shown, {-1, 1, -1, 1})) << shown.join(u'|').toStdString();
+            EXPECT_EQ(shown.value(1), drawn.value(1));
+            const QString file = Mine(QStringLiteral("Вентилятор развернут.mine"));
+            ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+            const auto mirrored = ReadDrawnBack(file, {fan});
+            const QStringList differences = AirDifferences(*expected, *mirrored, 0.02, 1e-4);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
+        }
+    }
+}
+
+// The boost search of a network whose flows are all 0 (a file drawn by
+// hand, no F2) takes the target's air from the solve it starts with: opened
+// from the branch dialog or from the scheme's tool, on the fan's channel
+// drawn either way, it tells what it tells on the solved network, the flows
+// with the drawing's signs.
+TEST_F(DocumentSession, TheBoostSearchOfAnUnsolvedNetworkTakesTheAirFromItsSolve)
+{
+    Start(Sample());
+    const int target = 4;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Open;
+    } hosts[] = {
+        {"the branch dialog",
+         [&] { DialogOnScheme(target, [](TfrmBranch &dialog) { dialog.btnQAccelerate->click(); }); }},
+        {"the scheme's tool",
+         [&] {
+             Act("tbtnQAccelerate")->trigger();
+             ClickScheme(OnBranch(target));
+         }},
+    };
+    // Both drawings saved with their flows all 0.
+    QString files[2];
+    for (const bool turned : {false, true}) {
+        Window->Document().OpenFile(Sample());
+        if (turned)
+            TurnOnScheme(target);
+        Net.BranchQ.fill(0);
+        files[turned] = Mine(turned ? QStringLiteral("Канал развернут.mine") : QStringLiteral("Канал.mine"));
+        ASSERT_TRUE(Window->Document().SaveAs(files[turned], sfMine));
+    }
+    QStringList expected;
+    for (const auto &host : hosts) {
+        for (const bool turned : {false, true}) {
+            for (const bool solved : {false, true}) {
+                SCOPED_TRACE(std::string(host.Name) + (turned ? ", turned" : "") + (solved ? ", solved" : ", flows all 0"));
+                Window->Document().OpenFile(files[turned]);
+                if (solved)
+                    GiveCommand("TaskAirDistribution");
+                const QStringList seen = BoostSearch(host.Open);
+                ASSERT_EQ(seen.size(), 5);
+                if (expected.isEmpty()) {
+                    expected = seen;
+                    ASSERT_TRUE(seen[0].startsWith(QStringLiteral("108,12 "))) << seen.join(u'|').toStdString();
+                    ASSERT_EQ(seen[1], QStringLiteral("64"));
+                    ASSERT_EQ(seen[3], QStringLiteral("58"));
+                }
+                const int sign = turned ? -1 : 1;
+                EXPECT_TRUE(SameAirTexts(expected, seen, {sign, 1, sign, 1, sign})) << seen.join(u'|').toStdString();
+                // The places themselves, not only their air.
+                EXPECT_EQ(seen[1], expected[1]);
+                EXPECT_EQ(seen[3], expected[3]);
+            }
+        }
+    }
+}
+
+// The fixed-values study ("Расчет сопротивлений по фиксированным значениям")
+// gives a branch drawn against its air, R 0 and "Qф" 5 the resistance, flow
+// and depression it gives drawn along it, the flow and the depression with
+// the drawing's signs, whether the tables held solved flows or flows all 0;
+// its "Закрыть" saves the same air.
+TEST_F(DocumentSession, TheFixedValuesStudyGivesABranchDrawnEitherWayTheSameResistance)
+{
+    Start(Sample());
+    const int branch = 10;
+    QStringList expected;
+    std::unique_ptr<TNetworkTables> expectedAir;
+    for (const bool turned : {false, true}) {
+        for (const bool solved : {true, false}) {
+            SCOPED_TRACE(std::string(turned ? "turned" : "as drawn") + (solved ? ", solved" : ", flows all 0"));
+            Window->Document().OpenFile(Sample());
+            if (turned)
+                TurnOnScheme(branch);
+            if (solved)
+                GiveCommand("TaskAirDistribution");
+            else
+                Net.BranchQ.fill(0);
+            Prompt.Asked.clear();
+            QStringList seen;
+            ASSERT_TRUE(GiveCommand("menuQHFixir", [&](QWidget &window) {
+                auto *f = qobject_cast<TfrmFixir *>(&window);
+                ASSERT_NE(f, nullptr);
+                QTableWidget *grid = f->SGTabFixir;
+                int row = -1;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    if (grid->item(r, fcNumber)->text() == QString::number(branch))
+                        row = r;
+                ASSERT_GE(row, 0);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+                for (const auto &[column, text] : {std::pair{int(fcR), QStringLiteral("0")}, std::pair{int(fcQf), QStringLiteral("5")}}) {
+                    grid->setCurrentCell(row, column);
+                    grid->editItem(grid->item(row, column));
+                    QWidget *editor = QApplication::focusWidget();
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor, text);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                }
+                f->mnuStart->trigger();
+                for (int column : {fcR, fcQc, fcHc})
+                    seen << grid->item(row, column)->text();
+                f->mnuClose->trigger();  // "Сохранить результаты редактирования?" Yes
+            }));
+            for (const auto &asked : Prompt.Asked)
+                EXPECT_FALSE(asked.Text.contains(QStringLiteral("НЕВОЗМОЖНО"))) << asked.Text.toStdString();
+            const QString file = Mine(QStringLiteral("Фиксированные.mine"));
+            ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+            auto air = ReadDrawnBack(file, turned ? std::vector<int>{branch} : std::vector<int>{});
+            if (expected.isEmpty()) {
+                expected = seen;
+                expectedAir = std::move(air);
+                EXPECT_EQ(seen, (QStringList{QStringLiteral("3,42353"), QStringLiteral("5,00"), QStringLiteral("85,63")}));
+                continue;
+            }
+            EXPECT_EQ(seen.value(0), expected.value(0));
+            const int sign = turned ? -1 : 1;
+            EXPECT_TRUE(SameAirTexts(expected, seen, {1, sign, sign})) << seen.join(u'|').toStdString();
+            // The flows of the file are those the tables held: compared where both were solved.
+            if (!solved)
+                air->BranchQ = expectedAir->BranchQ;
+            const QStringList differences = AirDifferences(*expectedAir, *air, 0.02, 1e-4);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
+        }
+    }
 }
 
 // "Сохранить как" → "Файл VENT" while a fire model lives writes the normal
