@@ -37,7 +37,7 @@ void MirrorBranches(TNetworkTables &t, const std::vector<int> &branches)
 void ClearNegativeZeros(TNetworkTables &t)
 {
     for (auto *column : {&t.BranchQ, &t.BranchAuxDepression, &t.HeldNormalH, &t.HeldNormalQ, &t.HeldEmergencyH,
-                         &t.HeldEmergencyQ, &t.HeldLeftH, &t.HeldLeftQ})
+                         &t.HeldEmergencyQ})
         for (double &value : *column)
             if (value == 0)
                 value = 0;

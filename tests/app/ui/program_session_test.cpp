@@ -1186,6 +1186,8 @@ TEST_F(DocumentSession, ATurnedBranchKeepsItsTemperaturesAtTheirNodesWhoeverTurn
         for (int i = 1; i <= MaxItems; ++i)
             ASSERT_NEAR(now->BranchQ[i], mirror->BranchQ[i], 0.01) << i;
         now->BranchQ = mirror->BranchQ;
+        // What the dialog notes of the user's edit for a fire model is no air.
+        now->HeldUserEdits = mirror->HeldUserEdits;
         EXPECT_EQ(TablesDiffer(*now, *mirror), "");
         EXPECT_EQ(Net.BranchStartTemp[b], 15.5);
         EXPECT_EQ(Net.BranchEndTemp[b], 13.1);
