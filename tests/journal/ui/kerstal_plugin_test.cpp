@@ -77,7 +77,7 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
     OpenFolderAtStart();
 
     QStringList listed, shown, after, boxes;
-    bool closing = false;
+    bool started = false, closing = false;
     // A look still queued when the run ends finds the test over.
     const auto over = std::make_shared<bool>(false);
     std::function<void()> step = [&, over] {
@@ -96,10 +96,11 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
         if (closing && !modal)
             return;
         auto *tree = modal ? modal->findChild<QTreeWidget *>(QStringLiteral("tvKerstal")) : nullptr;
-        if (closing || !tree || !tree->topLevelItemCount() || !tree->topLevelItem(0)->childCount()) {
+        if (started || !tree || !tree->topLevelItemCount() || !tree->topLevelItem(0)->childCount()) {
             QTimer::singleShot(5, step);
             return;
         }
+        started = true;
         auto *records = modal->findChild<QTreeWidget *>(QStringLiteral("lvRecords"));
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         modal->findChild<QAction *>(QStringLiteral("UpdateRecords"))->trigger();
