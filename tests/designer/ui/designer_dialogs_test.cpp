@@ -14,6 +14,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -100,7 +101,7 @@ bool InEditor(TfrMemoView &memo, const std::function<void()> &drive)
 }
 } // namespace
 
-TEST(TextEditor, InsertsReferencesThroughTheClipboard)
+TEST(TextEditor, InsertsTheChosenFieldInBrackets)
 {
     TDialogFixture f;
     TfrMemoView memo;
@@ -128,28 +129,51 @@ TEST(TextEditor, InsertsReferencesThroughTheClipboard)
     }
 }
 
-TEST(TextEditor, VariablePickerCancelKeepsTheClipboard)
+// Cancelled, confirmed with no variable selected, or with one: only the last
+// inserts, in place of the memo's selection, and none of them touches the
+// system clipboard.
+TEST(TextEditor, VariablePickerInsertsOnlyAChosenVariable)
 {
     TDialogFixture f;
-    TfrMemoView memo;
-    QGuiApplication::clipboard()->setText("kept");
-    InEditor(memo, [&] {
-        OnModal([] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
-        Child<QPushButton>("VarButton")->click();
-        Accept();
-    });
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-    EXPECT_TRUE(memo.Lines.isEmpty());
-
-    InEditor(memo, [&] {
-        OnModal([] {
-            ChooseRow(Child<QListWidget>("Variables"), "Шахта");
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Pick;
+        QStringList Lines;
+    } cases[] = {
+        {"cancelled", [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); }, {"old text"}},
+        {"nothing selected",
+         [] {
+             Child<QListWidget>("Variables")->clearSelection();
+             Accept();
+         },
+         {"old text"}},
+        {"a variable",
+         [] {
+             ChooseRow(Child<QListWidget>("Variables"), "Шахта");
+             Accept();
+         },
+         {"old [Шахта]"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrMemoView memo;
+        memo.Lines = {"old text"};
+        QGuiApplication::clipboard()->setText("kept");
+        InEditor(memo, [&] {
+            // "text" selected: a choice takes its place.
+            auto *m1 = Child<QPlainTextEdit>("M1");
+            QTextCursor cursor = m1->textCursor();
+            cursor.setPosition(4);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            m1->setTextCursor(cursor);
+            OnModal(c.Pick);
+            Child<QPushButton>("VarButton")->click();
             Accept();
         });
-        Child<QPushButton>("VarButton")->click();
-        Accept();
-    });
-    EXPECT_EQ(memo.Lines, QStringList{"[Шахта]"});
+        EXPECT_EQ(memo.Lines, c.Lines);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    }
 }
 
 TEST(TextEditor, CtrlEnterStoresOnceEscapeNothingSeveralNotOpened)
@@ -448,6 +472,19 @@ TEST(BandSourceDialogs, CountsNoneAndCrossBands)
     });
     EXPECT_FALSE(EditCrossBandSources(cross, page, nullptr));
     EXPECT_EQ(cross.FormatText, before);
+
+    // A page with no band to pair: OK on the empty list keeps the text.
+    TfrPage alone(9, 0, 0, 0);
+    alone.TemplateObjects.push_back(std::move(page.TemplateObjects.back()));
+    cross.FormatText = "Records";
+    OnModal([] {
+        QListWidget *bands = Child<QListWidget>("LB1");
+        EXPECT_EQ(bands->count(), 0);
+        QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        Accept();
+    });
+    EXPECT_FALSE(EditCrossBandSources(cross, alone, nullptr));
+    EXPECT_EQ(cross.FormatText, "Records");
 }
 
 TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
