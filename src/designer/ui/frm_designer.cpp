@@ -860,6 +860,7 @@ void InstallReportDesigner()
         if (CurrentDesignerForm)
             CurrentDesignerForm->SetFileName(file);
         report.DesignReport();
+        return CurrentDesignerForm ? CurrentDesignerForm->TemplateFile() : file;
     };
 }
 

@@ -62,6 +62,8 @@ public:
     std::unique_ptr<TfrReportDesigner> CreateAnother() const override;
 
     void SetFileName(const QString &name);
+    // The file whose template the designer shows; empty for a new one that has none yet.
+    QString TemplateFile() const;
     void SetPage(int n);
     // Shows the current page again after the preview or an options dialog.
     // Its selection and the undo lists stay while it holds the objects it

@@ -3,14 +3,18 @@
 // "Оформление".
 #include "calc/ui/frm_depres.h"
 #include "calc/ui/frm_reports1.h"
+#include "calc/ui/frm_zakor.h"
+#include "calc/solver.h"
 #include "designer/ui/frm_designer.h"
 #include "platform/prompt.h"
 #include "program_wiring.h"
 #include "report/engine.h"
 #include "report/report_objects.h"
 #include "report/report_page.h"
+#include "report/ui/speed_button.h"
 #include "designer/ui/design_page.h"
 #include "shell/ui/frm_main.h"
+#include "file_dialog_choice.h"
 #include "modal.h"
 
 #include <QtCore/QDir>
@@ -23,6 +27,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -30,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -69,9 +75,10 @@ protected:
     void SetUp() override
     {
         qputenv("TUNVEX_CONFIG_DIR", Config.path().toUtf8());
-        ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/Депрессиограмма")));
+        for (const char *folder : {"Отчеты/Депрессиограмма", "Отчеты/Закорачивание"})
+            ASSERT_TRUE(QDir(Program.path()).mkpath(QString::fromUtf8(folder)));
         for (const char *file : {"Стандартный отчет без сетки.frf", "Маршруты.frf",
-                                 "Депрессиограмма/Депрессиограмма.frf"})
+                                 "Депрессиограмма/Депрессиограмма.frf", "Закорачивание/Закорачивание (двери).frf"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты/") + QString::fromUtf8(file),
                                     Reports(QString::fromUtf8(file))));
         ClearAllItems(Net);
@@ -221,5 +228,130 @@ TEST_F(DesignerSession, TheTextEditorsPickersInsertOnlyWhatIsChosen)
         EXPECT_TRUE(picked);
         EXPECT_EQ(after, before + c.Inserted);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+}
+
+// A study's "Оформление" → the designer: what it shows when "Закрыть" is
+// pressed is what the study's "Сохранить" writes, to the file that template
+// belongs to. Another template opened there (Ctrl+O) goes back to its own
+// file; a new one replaces the study's template only when the user says so.
+// The study prints through its template afterwards in every case.
+TEST_F(DesignerSession, AStudySavesWhatItsDesignerShowsToItsOwnFile)
+{
+    ASSERT_TRUE(CalcAir(Window.get()));
+    const QString routes = Reports(QStringLiteral("Маршруты (копия).frf"));
+    ASSERT_TRUE(QFile::copy(Reports(QStringLiteral("Маршруты.frf")), routes));
+    // The texts of a template's objects, page by page.
+    const auto texts = [](const QString &file) {
+        TfrReport report;
+        report.LoadFromFile(file);
+        QStringList all;
+        for (int i = 0; i < report.TemplatePages.Count(); ++i)
+            for (const auto &v : report.TemplatePages.GetPage(i).TemplateObjects)
+                all << v->Lines;
+        return all;
+    };
+    const QStringList routesTexts = texts(routes);
+    const auto open = [&](TfrDesignerForm &form) {
+        TWhenModal inFiles([](QWidget &w) { return qobject_cast<QFileDialog *>(&w) != nullptr; },
+                           [&](QWidget &w) { ChooseInFileDialog(static_cast<QFileDialog &>(w), 0, routes); });
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_TRUE(inFiles.Ran);
+        EXPECT_EQ(form.FileName, routes);
+    };
+    const auto create = [](TfrDesignerForm &form) {
+        QTest::mouseClick(form.Button(QStringLiteral("FileBtn1")), Qt::LeftButton);
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TfrDesignerForm &)> InDesigner;
+        int Answer;  // to the question before the study's template is replaced; 0: none asked
+        bool OwnReplaced;
+    } cases[] = {
+        {"its own template", [](TfrDesignerForm &) {}, 0, false},
+        {"another template opened", open, 0, false},
+        {"a new template, not replacing", create, idNo, false},
+        {"a new template, replacing", create, idYes, true},
+    };
+    const struct
+    {
+        const char *Command, *Window;
+        QString Own;
+        // The window's "Оформление", "Сохранить" and "Печать".
+        std::function<std::array<QPushButton *, 3>(QWidget &)> Buttons;
+        // Between the command and the window, and in it before the designer.
+        std::function<void()> Opening;
+        std::function<void(QWidget &)> Prepare;
+    } studies[] = {
+        {"TaskDepressiogram", "TfrmDepres", Reports(QStringLiteral("Депрессиограмма/Депрессиограмма.frf")),
+         [](QWidget &w) {
+             auto &f = static_cast<TfrmDepres &>(w);
+             return std::array{f.btnDesig, f.btnSave, f.btnShow};
+         },
+         [] {}, [](QWidget &) {}},
+        {"TaskShorting", "TfrmZakor", Reports(QStringLiteral("Закорачивание/Закорачивание (двери).frf")),
+         [](QWidget &w) {
+             auto &f = static_cast<TfrmZakor &>(w);
+             return std::array{f.btnDesign, f.btnSave, f.btnPrint};
+         },
+         [this] { Prompt.Answer(idOk); },
+         [this](QWidget &w) {
+             auto &f = static_cast<TfrmZakor &>(w);
+             Prompt.Answer(idYes);
+             QTest::mouseClick(f.btnStart, Qt::LeftButton);
+             f.Pages->setCurrentIndex(sctDoors);
+         }},
+    };
+    for (const auto &study : studies) {
+        const QStringList ownTexts = texts(study.Own);
+        ASSERT_FALSE(ownTexts.isEmpty());
+        ASSERT_NE(routesTexts, ownTexts);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(study.Command) + ", " + c.Name);
+            bool designed = false, previewed = false;
+            TWhenModal inStudy([&](QWidget &w) { return w.inherits(study.Window); }, [&](QWidget &w) {
+                study.Prepare(w);
+                Prompt.Asked.clear();
+                const auto [design, save, print] = study.Buttons(w);
+                TWhenModal inDesigner([](QWidget &d) { return &d == CurrentDesignerForm; }, [&](QWidget &d) {
+                    auto &form = static_cast<TfrDesignerForm &>(d);
+                    form.activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                    c.InDesigner(form);
+                    QTest::mouseClick(form.Button(QStringLiteral("ExitB")), Qt::LeftButton);
+                    designed = !form.isVisible();
+                });
+                QTest::mouseClick(design, Qt::LeftButton);
+                ASSERT_TRUE(save->isEnabled());
+                if (c.Answer)
+                    Prompt.Answer(c.Answer);
+                QTest::mouseClick(save, Qt::LeftButton);
+                TWhenModal inPreview(
+                    [](QWidget &p) { return p.windowTitle().startsWith(QStringLiteral("Предварительный просмотр")); },
+                    [&](QWidget &p) {
+                        previewed = true;
+                        p.close();
+                    });
+                QTest::mouseClick(print, Qt::LeftButton);
+                EXPECT_TRUE(inPreview.Ran);
+                CloseOpenModals();
+            });
+            study.Opening();
+            Window->Action(QString::fromLatin1(study.Command))->trigger();
+            EXPECT_TRUE(inStudy.Ran);
+            EXPECT_TRUE(designed);
+            EXPECT_TRUE(previewed);
+            if (c.Answer) {
+                ASSERT_EQ(Prompt.Asked.size(), 1u);
+                EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Заменить шаблон отчёта\r") + study.Own
+                                                    + QStringLiteral("\rшаблоном из дизайнера?"));
+            } else {
+                for (const auto &asked : Prompt.Asked)
+                    ADD_FAILURE() << asked.Text.toStdString();
+            }
+            EXPECT_EQ(texts(study.Own), c.OwnReplaced ? QStringList() : ownTexts);
+            EXPECT_EQ(texts(routes), routesTexts);
+        }
     }
 }
