@@ -5,6 +5,7 @@
 // through CurrentDesignerForm first.
 #include "designer/design_undo.h"
 #include "designer/designer_core.h"
+#include "designer/ui/elided_label.h"
 #include "platform/colors.h"
 #include "report/report.h"
 
@@ -196,7 +197,9 @@ public:
     QTabBar *Tab1;
     QScrollArea *ScrollBox1;
     TfrDesignerPage *PageView;
-    QLabel *StatusUnits, *StatusPos, *StatusText;
+    QLabel *StatusUnits, *StatusPos;
+    // The first text line of the selected object, cut to the room it has.
+    TElidedLabel *StatusText;
     QMenu *MastMenu;
     TfrInspForm *Inspector;
     TPropEditor *MemoEditor = nullptr;

@@ -355,3 +355,51 @@ TEST_F(DesignerSession, AStudySavesWhatItsDesignerShowsToItsOwnFile)
         }
     }
 }
+
+// A text whose first line is longer than the screen is wide, typed into an
+// object of the standard report: the status line cuts it, the designer
+// keeps the screen's width, while the object is selected and after another is.
+TEST_F(DesignerSession, ALongFirstLineIsCutInTheStatusLineAndTheWindowKeepsItsWidth)
+{
+    for (const int length : {215, 1300}) {
+        SCOPED_TRACE(length);
+        const QString line = QString(length, u'W');
+        DesignFromManager(QStringLiteral("Стандартный отчет без сетки.frf"), [&](TfrDesignerForm &form) {
+            const QRect screen = form.screen()->geometry();
+            const int width = form.width();
+            ASSERT_LE(width, screen.width());
+            std::vector<TfrView *> texts;
+            for (const auto &v : form.Page->TemplateObjects)
+                if (v->ReportObjectType == gtMemo)
+                    texts.push_back(v.get());
+            ASSERT_GE(texts.size(), 2u);
+            const auto click = [&](TfrView *text) {
+                QTest::mouseClick(form.PageView, Qt::LeftButton, {}, QPoint(text->Left + 3, text->Top + 3));
+            };
+            TWhenModal inEditor([](QWidget &w) { return w.windowTitle() == QStringLiteral("Редактор текста"); },
+                                [&](QWidget &editor) {
+                                    auto *memo = Child<QPlainTextEdit>(editor, "M1");
+                                    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+                                    QTest::keyClicks(memo, line);
+                                    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+                                });
+            DoubleClickFirstText(form);
+            ASSERT_TRUE(inEditor.Ran);
+            ASSERT_EQ(texts[0]->Lines.value(0), line);
+            QApplication::processEvents();
+            for (TfrView *selected : {texts[0], texts[1], texts[0]}) {
+                click(selected);
+                QApplication::processEvents();
+                EXPECT_EQ(form.width(), width);
+                EXPECT_LE(form.minimumSizeHint().width(), screen.width());
+            }
+            EXPECT_EQ(form.StatusText->text(), line);
+            const QString shown = form.StatusText->ShownText();
+            EXPECT_TRUE(shown.endsWith(u'…')) << shown.size();
+            EXPECT_TRUE(line.startsWith(shown.chopped(1)));
+            EXPECT_LE(form.StatusText->fontMetrics().horizontalAdvance(shown), form.StatusText->contentsRect().width());
+            Prompt.Answer(idNo);
+            QTest::mouseClick(form.Button(QStringLiteral("ExitB")), Qt::LeftButton);
+        });
+    }
+}
