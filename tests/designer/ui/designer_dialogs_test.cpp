@@ -174,6 +174,25 @@ TEST(TextEditor, VariablePickerInsertsOnlyAChosenVariable)
         EXPECT_EQ(memo.Lines, c.Lines);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
     }
+
+    // Insert in the script memo picks for the script.
+    TfrMemoView memo;
+    memo.ScriptLines = {"x := "};
+    InEditor(memo, [&] {
+        Child<QCheckBox>("ScriptCB")->setChecked(true);
+        auto *m2 = Child<QPlainTextEdit>("M2");
+        m2->setFocus();
+        m2->moveCursor(QTextCursor::End);
+        OnModal([] {
+            ChooseRow(Child<QListWidget>("Variables"), "Дата замера");
+            Accept();
+        });
+        QTest::keyClick(m2, Qt::Key_Insert);
+        Accept();
+    });
+    EXPECT_TRUE(memo.Lines.isEmpty());
+    EXPECT_EQ(memo.ScriptLines, QStringList{"x := [Дата замера]"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
 TEST(TextEditor, CtrlEnterStoresOnceEscapeNothingSeveralNotOpened)
