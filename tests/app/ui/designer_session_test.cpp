@@ -41,29 +41,6 @@
 
 namespace {
 
-// Runs act on the modal window that is(window) picks once it is up; the timer
-// dies with the object.
-class TWhenModal
-{
-public:
-    TWhenModal(std::function<bool(QWidget &)> is, std::function<void(QWidget &)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, is = std::move(is), act = std::move(act)] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || !is(*modal))
-                return;
-            m_timer.stop();
-            Ran = true;
-            act(*modal);
-        });
-        m_timer.start(5);
-    }
-    bool Ran = false;
-
-private:
-    QTimer m_timer;
-};
-
 template <class T> T *Child(QWidget &window, const char *name)
 {
     return window.findChild<T *>(QString::fromLatin1(name));
@@ -106,25 +83,25 @@ protected:
     // while the designer is the modal window.
     void DesignFromManager(const QString &file, const std::function<void(TfrDesignerForm &)> &inside)
     {
-        TWhenModal inDesigner([](QWidget &w) { return &w == CurrentDesignerForm; },
-                              [&](QWidget &w) {
-                                  inside(static_cast<TfrDesignerForm &>(w));
-                                  CloseOpenModals();
-                              });
-        TWhenModal inManager([](QWidget &w) { return qobject_cast<TfrmReports1 *>(&w) != nullptr; },
-                             [&](QWidget &w) {
-                                 auto &manager = static_cast<TfrmReports1 &>(w);
-                                 QTreeWidget *list = manager.lvFindedFiles;
-                                 for (int i = 0; i < list->topLevelItemCount(); ++i)
-                                     if (list->topLevelItem(i)->text(0) == file) {
-                                         list->scrollToItem(list->topLevelItem(i));
-                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                           list->visualItemRect(list->topLevelItem(i)).center());
-                                     }
-                                 ASSERT_TRUE(manager.btnDesign->isEnabled());
-                                 QTest::mouseClick(manager.btnDesign, Qt::LeftButton);
-                                 CloseOpenModals();
-                             });
+        TOnModal inDesigner([](QWidget *w) { return w == CurrentDesignerForm; },
+                            [&](QWidget &w) {
+                                inside(static_cast<TfrDesignerForm &>(w));
+                                CloseOpenModals();
+                            });
+        TOnModal inManager([](QWidget *w) { return qobject_cast<TfrmReports1 *>(w) != nullptr; },
+                           [&](QWidget &w) {
+                               auto &manager = static_cast<TfrmReports1 &>(w);
+                               QTreeWidget *list = manager.lvFindedFiles;
+                               for (int i = 0; i < list->topLevelItemCount(); ++i)
+                                   if (list->topLevelItem(i)->text(0) == file) {
+                                       list->scrollToItem(list->topLevelItem(i));
+                                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                         list->visualItemRect(list->topLevelItem(i)).center());
+                                   }
+                               ASSERT_TRUE(manager.btnDesign->isEnabled());
+                               QTest::mouseClick(manager.btnDesign, Qt::LeftButton);
+                               CloseOpenModals();
+                           });
         Window->Action(QStringLiteral("mnuFastRep"))->trigger();
         EXPECT_TRUE(inManager.Ran);
         EXPECT_TRUE(inDesigner.Ran);
@@ -199,28 +176,28 @@ TEST_F(DesignerSession, TheTextEditorsPickersInsertOnlyWhatIsChosen)
         bool picked = false;
         QString before, after;
         DesignFromManager(c.Template, [&](TfrDesignerForm &form) {
-            TWhenModal inEditor([](QWidget &w) { return w.windowTitle() == QStringLiteral("Редактор текста"); },
-                                [&](QWidget &editor) {
-                                    auto *memo = Child<QPlainTextEdit>(editor, "M1");
-                                    before = memo->toPlainText();
-                                    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-                                    TWhenModal inPicker(
-                                        [&](QWidget &w) { return w.windowTitle() == QString::fromUtf8(c.Picker); },
-                                        [&](QWidget &picker) {
-                                            auto *combo = Child<QComboBox>(picker, "ValCombo");
-                                            // "Прочие переменные", the last source.
-                                            if (combo)
-                                                QTest::keyClick(combo, Qt::Key_End);
-                                            auto *list = Child<QListWidget>(picker, c.List);
-                                            ASSERT_NE(list, nullptr);
-                                            c.Click(*list);
-                                            picked = !picker.isVisible();
-                                        });
-                                    QTest::mouseClick(Child<QPushButton>(editor, c.Button), Qt::LeftButton);
-                                    EXPECT_TRUE(inPicker.Ran);
-                                    after = memo->toPlainText();
-                                    QTest::keyClick(memo, Qt::Key_Escape);
-                                });
+            TOnModal inEditor([](QWidget *w) { return w->windowTitle() == QStringLiteral("Редактор текста"); },
+                              [&](QWidget &editor) {
+                                  auto *memo = Child<QPlainTextEdit>(editor, "M1");
+                                  before = memo->toPlainText();
+                                  QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+                                  TOnModal inPicker(
+                                      [&](QWidget *w) { return w->windowTitle() == QString::fromUtf8(c.Picker); },
+                                      [&](QWidget &picker) {
+                                          auto *combo = Child<QComboBox>(picker, "ValCombo");
+                                          // "Прочие переменные", the last source.
+                                          if (combo)
+                                              QTest::keyClick(combo, Qt::Key_End);
+                                          auto *list = Child<QListWidget>(picker, c.List);
+                                          ASSERT_NE(list, nullptr);
+                                          c.Click(*list);
+                                          picked = !picker.isVisible();
+                                      });
+                                  QTest::mouseClick(Child<QPushButton>(editor, c.Button), Qt::LeftButton);
+                                  EXPECT_TRUE(inPicker.Ran);
+                                  after = memo->toPlainText();
+                                  QTest::keyClick(memo, Qt::Key_Escape);
+                              });
             DoubleClickFirstText(form);
             EXPECT_TRUE(inEditor.Ran);
             EXPECT_TRUE(form.isVisible());
@@ -253,8 +230,8 @@ TEST_F(DesignerSession, AStudySavesWhatItsDesignerShowsToItsOwnFile)
     };
     const QStringList routesTexts = texts(routes);
     const auto open = [&](TfrDesignerForm &form) {
-        TWhenModal inFiles([](QWidget &w) { return qobject_cast<QFileDialog *>(&w) != nullptr; },
-                           [&](QWidget &w) { ChooseInFileDialog(static_cast<QFileDialog &>(w), 0, routes); });
+        TOnModal inFiles([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+                         [&](QWidget &w) { ChooseInFileDialog(static_cast<QFileDialog &>(w), 0, routes); });
         QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
         EXPECT_TRUE(inFiles.Ran);
         EXPECT_EQ(form.FileName, routes);
@@ -310,11 +287,11 @@ TEST_F(DesignerSession, AStudySavesWhatItsDesignerShowsToItsOwnFile)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(study.Command) + ", " + c.Name);
             bool designed = false, previewed = false;
-            TWhenModal inStudy([&](QWidget &w) { return w.inherits(study.Window); }, [&](QWidget &w) {
+            TOnModal inStudy([&](QWidget *w) { return w->inherits(study.Window); }, [&](QWidget &w) {
                 study.Prepare(w);
                 Prompt.Asked.clear();
                 const auto [design, save, print] = study.Buttons(w);
-                TWhenModal inDesigner([](QWidget &d) { return &d == CurrentDesignerForm; }, [&](QWidget &d) {
+                TOnModal inDesigner([](QWidget *d) { return d == CurrentDesignerForm; }, [&](QWidget &d) {
                     auto &form = static_cast<TfrDesignerForm &>(d);
                     form.activateWindow();
                     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -327,8 +304,8 @@ TEST_F(DesignerSession, AStudySavesWhatItsDesignerShowsToItsOwnFile)
                 if (c.Answer)
                     Prompt.Answer(c.Answer);
                 QTest::mouseClick(save, Qt::LeftButton);
-                TWhenModal inPreview(
-                    [](QWidget &p) { return p.windowTitle().startsWith(QStringLiteral("Предварительный просмотр")); },
+                TOnModal inPreview(
+                    [](QWidget *p) { return p->windowTitle().startsWith(QStringLiteral("Предварительный просмотр")); },
                     [&](QWidget &p) {
                         previewed = true;
                         p.close();
@@ -376,13 +353,13 @@ TEST_F(DesignerSession, ALongFirstLineIsCutInTheStatusLineAndTheWindowKeepsItsWi
             const auto click = [&](TfrView *text) {
                 QTest::mouseClick(form.PageView, Qt::LeftButton, {}, QPoint(text->Left + 3, text->Top + 3));
             };
-            TWhenModal inEditor([](QWidget &w) { return w.windowTitle() == QStringLiteral("Редактор текста"); },
-                                [&](QWidget &editor) {
-                                    auto *memo = Child<QPlainTextEdit>(editor, "M1");
-                                    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-                                    QTest::keyClicks(memo, line);
-                                    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
-                                });
+            TOnModal inEditor([](QWidget *w) { return w->windowTitle() == QStringLiteral("Редактор текста"); },
+                              [&](QWidget &editor) {
+                                  auto *memo = Child<QPlainTextEdit>(editor, "M1");
+                                  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+                                  QTest::keyClicks(memo, line);
+                                  QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+                              });
             DoubleClickFirstText(form);
             ASSERT_TRUE(inEditor.Ran);
             ASSERT_EQ(texts[0]->Lines.value(0), line);
