@@ -570,6 +570,44 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
     EXPECT_EQ(loaded.VariableLines, f.Report.VariableLines);
 }
 
+// The designer's other pickers with nothing chosen: the field wizard
+// confirmed with no field selected, the group condition's field picker
+// clicked below its last field and then on "[Нет]". Nothing changes.
+TEST(DesignerPickers, NothingChosenChangesNothing)
+{
+    TDialogFixture f;
+    const auto clickBelowLast = [](QListWidget *list) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
+    };
+    TfrPage page(9, 0, 0, 0);
+    OnModal([&] {
+        clickBelowLast(Child<QListWidget>("FieldsL"));
+        Accept();
+    });
+    EXPECT_TRUE(InsertDBFields(page, TWizardOptions(), "Arial", 10, nullptr).empty());
+    EXPECT_TRUE(page.TemplateObjects.empty());
+
+    TfrBandView group;
+    group.FormatText = "[Orders.\"Num\"]";
+    OnModal([&] {
+        OnModal([&] {
+            QWidget *picker = QApplication::activeModalWidget();
+            auto *fields = Child<QListWidget>("ValList");
+            clickBelowLast(fields);
+            EXPECT_TRUE(picker->isVisible());
+            const auto none = fields->findItems("[Нет]", Qt::MatchExactly);
+            ASSERT_EQ(none.size(), 1);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(none[0]).center());
+            EXPECT_FALSE(picker->isVisible());
+        });
+        Child<QPushButton>("FieldButton")->click();
+        EXPECT_EQ(Child<QLineEdit>("Edit1")->text(), "[Orders.\"Num\"]");
+        Accept();
+    });
+    EXPECT_TRUE(EditGroupCondition(group, nullptr));
+    EXPECT_EQ(group.FormatText, "[Orders.\"Num\"]");
+}
+
 TEST(FieldWizard, InsertsTextObjectsForTheChosenFields)
 {
     TDialogFixture f;
