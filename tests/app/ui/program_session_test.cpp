@@ -12,6 +12,7 @@
 #include "emergency/fire_zone_report.h"
 #include "emergency/stability.h"
 #include "emergency/stability_report.h"
+#include "emergency/ui/frm_bd_branch.h"
 #include "emergency/ui/frm_gaz_sourse.h"
 #include "emergency/ui/frm_pojar.h"
 #include "emergency/ui/frm_puti.h"
@@ -1421,6 +1422,227 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     EXPECT_FALSE(Act("spbtnWays")->isEnabled());
     EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
     FreeFireWindow();
+}
+
+namespace {
+
+// "Маршрут" in the route window that is up until its route table shows, or
+// a message keeps it where it is.
+void ToRouteTable()
+{
+    for (int page = frmPuti->Page(); page != TfrmPuti::pgRoute; page = frmPuti->Page()) {
+        QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+        if (frmPuti->Page() == page)
+            return;
+    }
+}
+
+} // namespace
+
+// The route window judges its workings and names its nodes under the
+// numbers they have now: branch and node renumbers, a chain through a freed
+// number and a deleted working whose number another takes, made while a
+// route of each task is kept, give on "Вернуться к маршрутам" (the route
+// table, back to the first page with its nodes and the impassable list,
+// "Маршрут" again, the route on the scheme) what the same edits made before
+// the task give, without a data check that the edits made up.
+TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, start = 7;
+    struct TEdit
+    {
+        char Kind; // 'b' a branch renumbered, 'n' a node renumbered, 'd' a branch deleted
+        int From, To;
+    };
+    const auto make = [&](const TEdit &e) {
+        if (e.Kind == 'b') {
+            RenumberInTable({{e.From, e.To}});
+            ASSERT_TRUE(BranchPresent(Net, e.To));
+        } else if (e.Kind == 'd') {
+            DialogInTable(e.From, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+            ASSERT_FALSE(BranchPresent(Net, e.From));
+        } else {
+            WhenModal([=] {
+                auto *table = Modal<TfrmNodTab>();
+                ASSERT_NE(table, nullptr);
+                F3OnRow(table->SGNodTab, e.From, Answer<TfrmNewNode>([=](TfrmNewNode &dialog) {
+                            TypeInto(dialog.edNodeNo, QString::number(e.To));
+                            dialog.bbtnOK->click();
+                        }));
+                table->OKBtn->click();
+            });
+            Act("mnuEditNodes")->trigger();
+            ASSERT_TRUE(NodeExist(Net, e.To));
+        }
+    };
+    // A node's number after the edits.
+    const auto node = [](const std::vector<TEdit> &edits, int n) {
+        for (const TEdit &e : edits)
+            if (e.Kind == 'n' && e.From == n)
+                n = e.To;
+        return n;
+    };
+    const auto route = [&] {
+        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
+                         frmPuti->lbRoute->text(), frmPuti->lbTime->text()};
+        return seen << GridTexts(frmPuti->grdRoute);
+    };
+    const auto scheme = [&] {
+        QStringList seen;
+        const TSchemeColors &palette = Window->Options().Colors;
+        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+            const TColor c = Window->Document().BranchColors[b];
+            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
+                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
+        }
+        return seen;
+    };
+    // The task's command, its route from node `from` to node `to` (the
+    // working the grid proposes for the evacuation), "Готово".
+    const auto task = [&](const char *command, int from, int to) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti)) {
+                       TypeInto(frmPuti->edStart, QString::number(from));
+                       TypeInto(frmPuti->edEnd, QString::number(to));
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        Act(command)->trigger();
+        Prompt.WhenAsked = nullptr;
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+    };
+    // "Вернуться к маршрутам": the table, back to the first page (its nodes
+    // and the impassable workings), "Маршрут" on to the table, "Готово";
+    // every question asked on the way is answered "Отмена".
+    const auto reopened = [&] {
+        QStringList seen = scheme();
+        const std::size_t asked = Prompt.Asked.size();
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << route();
+                   while (frmPuti->Page() != TfrmPuti::pgNodes)
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti))
+                       seen << frmPuti->edStart->text() << frmPuti->edEnd->text();
+                   QTimer::singleShot(0, Answer<TfrmBdBranch>([&](TfrmBdBranch &list) {
+                                          seen << GridTexts(list.Grid);
+                                          list.reject();
+                                      }));
+                   QTest::mouseClick(frmPuti->btnBdBranches, Qt::LeftButton);
+                   ToRouteTable();
+                   seen << route();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        return seen << scheme();
+    };
+
+    const struct
+    {
+        const char *Name;
+        std::vector<TEdit> Edits;
+        int End;
+    } cases[] = {
+        {"a branch renumbered", {{'b', 13, 98}}, 17},
+        // The doors of the yard take the number of a passable working.
+        {"a chain through a freed number", {{'b', 14, 97}, {'b', 13, 14}}, 17},
+        {"a passable working takes the doors' number", {{'b', 13, 98}, {'b', 14, 13}}, 11},
+        {"the doors deleted, their number given to another", {{'d', 13, 0}, {'b', 14, 13}}, 11},
+        {"the end node renumbered", {{'n', 17, 99}}, 17},
+        {"a node of the route takes the end node's number", {{'n', 17, 99}, {'n', 8, 17}}, 17},
+    };
+    const struct
+    {
+        const char *Command;
+        int Task;
+    } tasks[] = {{"mnuRazv", rtReconnaissance},
+                 {"mnuLikvAvar", rtLiquidation},
+                 {"mnuTransp", rtTransport},
+                 {"TaskWorkersEvacuate", rtEvacuation}};
+    for (const auto &c : cases) {
+        for (const auto &t : tasks) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + t.Command);
+            Window->Document().OpenFile(Sample());
+            for (const TEdit &e : c.Edits)
+                make(e);
+            ModelFire(fire);
+            task(t.Command, node(c.Edits, start), node(c.Edits, c.End));
+            const QStringList before = reopened();
+            FreeFireWindow();
+            ASSERT_TRUE(before.filter(QStringLiteral("спрошено")).isEmpty()) << before.join(u'\n').toStdString();
+
+            Window->Document().OpenFile(Sample());
+            ModelFire(fire);
+            task(t.Command, start, c.End);
+            for (const TEdit &e : c.Edits)
+                make(e);
+            EXPECT_EQ(reopened().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+            FreeFireWindow();
+        }
+    }
+}
+
+// A fire set again through a route command after its burning working was
+// deleted leaves the caption as the same steps leave it without the earlier
+// fire: the route window's "Отменить" the plain caption over the zones of
+// the new fire, "Готово" the task's; it never says the working is deleted.
+TEST_F(DocumentSession, AFireSetAgainThroughARouteCommandNamesNoDeletedWorking)
+{
+    Start(Sample());
+    const int deleted = 35, fire = 42;
+    // F4, the fire typed in the fire window, "Маршрут"; the route window
+    // left with "Отменить" or through "Маршрут" with "Готово".
+    const auto steps = [&](bool done) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [&](QWidget &) {
+                   TypeInto(frmPojar->EdInr, QString::number(fire));
+                   QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (!done) {
+                       QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+                       return;
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        EXPECT_NE(frmPojar, nullptr);
+        EXPECT_EQ(Window->Document().BranchColors[fire], Window->Options().Colors[sciFire]);
+        return Window->CaptionSuffix();
+    };
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Готово" : "Отменить");
+        Window->Document().OpenFile(Sample());
+        const QString before = steps(done);
+        FreeFireWindow();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(deleted);
+        DialogInTable(deleted, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+        ASSERT_EQ(Window->CaptionSuffix(), u' ' + TFireModel::FireLostText());
+        EXPECT_EQ(steps(done), before);
+        FreeFireWindow();
+    }
 }
 
 // The boost window follows its branch renumbered in its own "Свойства
