@@ -160,8 +160,8 @@ void TypeInto(QLineEdit *edit, const QString &text)
 }
 
 // In the branch table that is up: types text into the cell of branch n in
-// the column, key by key, and closes the table with OK.
-void TypeAndConfirm(int n, int column, const QString &text)
+// the column, key by key, and leaves the cell for the row's number.
+void TypeIntoCell(int n, int column, const QString &text, bool leave = true)
 {
     auto *form = Modal<TfrmMineTab>();
     ASSERT_NE(form, nullptr);
@@ -178,7 +178,17 @@ void TypeAndConfirm(int n, int column, const QString &text)
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
-    QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+    if (leave)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, bcNumber)).center());
+}
+
+// The same, the table closed with OK while the cell is still being edited.
+void TypeAndConfirm(int n, int column, const QString &text)
+{
+    TypeIntoCell(n, column, text, false);
+    if (auto *form = Modal<TfrmMineTab>())
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
 }
 
 // Whether the paint box shows the tables as they are: a redraw changes nothing.
@@ -1594,6 +1604,140 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
             FreeFireWindow();
         }
     }
+}
+
+// Renumbers made in the table that the route wizard's data check opens are
+// judged as the same renumbers made before the task: the doors given a
+// passable working's number are asked about no more, and the route goes
+// round them.
+TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, lacking = 7;
+    const std::vector<std::pair<int, int>> moves{{14, 97}, {13, 14}};
+    // The transport task from 7 to 17 over Демо with a working lacking its
+    // length: the question, the table (its length typed again, the moves
+    // made there unless made before), the route table.
+    const auto run = [&](bool movedBefore) {
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        Net.BranchLength[lacking] = 0;
+        if (movedBefore)
+            RenumberInTable(moves);
+        ModelFire(fire);
+        QStringList seen;
+        int questions = 0;
+        Prompt.WhenAsked = [&] { Prompt.Answer(++questions == 1 ? idOk : idCancel); };
+        const std::size_t asked = Prompt.Asked.size();
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmMineTab"); },
+               [&](QWidget &) {
+                   auto *form = Modal<TfrmMineTab>();
+                   TypeIntoCell(lacking, bcLength, QString::number(length));
+                   for (const auto &[from, to] : movedBefore ? std::vector<std::pair<int, int>>{} : moves) {
+                       form->cmbDiap->lineEdit()->selectAll();
+                       QTest::keyClicks(form->cmbDiap->lineEdit(), QStringLiteral("1-5000"));
+                       F3OnRow(form->SGMineTab, from, Answer<TfrmBranch>([to](TfrmBranch &dialog) {
+                                   TypeInto(dialog.edNo, QString::number(to));
+                                   dialog.bbtnOK->click();
+                               }));
+                   }
+                   QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                   TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                   ToRouteTable();
+                   seen << frmPuti->lbRoute->text() << frmPuti->lbTime->text() << GridTexts(frmPuti->grdRoute);
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("mnuTransp")->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        EXPECT_EQ(Net.BranchLength[lacking], length);
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        FreeFireWindow();
+        return seen.join(u'\n').toStdString();
+    };
+    const std::string before = run(true);
+    ASSERT_NE(before.find("Кратчайший путь"), std::string::npos) << before;
+    EXPECT_EQ(run(false), before);
+}
+
+// A node the route window holds, deleted, is said plainly: the route whose
+// end it was is gone from the route table, the edits that named it are
+// empty and "Маршрут" says why, and the node later given its number is not
+// taken for it.
+TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNode)
+{
+    Start(Sample());
+    // The fan channel's outer end, a node with one working.
+    const int fire = 36, lone = 4, channel = 4, renumbered = 52;
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    // A route from the node to itself: no steps, nothing but the node.
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               TypeInto(frmPuti->edStart, QString::number(lone));
+               TypeInto(frmPuti->edEnd, QString::number(lone));
+               ToRouteTable();
+               QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+           },
+           stop);
+    Act("mnuRazv")->trigger();
+    *stop = true;
+    ASSERT_NE(frmPuti, nullptr);
+    ASSERT_NE(frmPuti->ChosenRoute(), nullptr);
+    ASSERT_EQ(frmPuti->ChosenRoute()->To, lone);
+
+    DialogInTable(channel, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    const auto inNodeDialog = [&](int n, std::function<void(TfrmNewNode &)> drive) {
+        WhenModal([=] {
+            auto *table = Modal<TfrmNodTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
+            table->OKBtn->click();
+        });
+        Act("mnuEditNodes")->trigger();
+    };
+    inNodeDialog(lone, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
+    ASSERT_FALSE(NodeExist(Net, lone));
+    inNodeDialog(renumbered, [=](TfrmNewNode &dialog) {
+        TypeInto(dialog.edNodeNo, QString::number(lone));
+        dialog.bbtnOK->click();
+    });
+    ASSERT_TRUE(NodeExist(Net, lone));
+
+    QString said, start, end, grid;
+    const std::size_t asked = Prompt.Asked.size();
+    Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               said = frmPuti->lbRoute->text();
+               grid = QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti));
+               QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+               start = frmPuti->edStart->text();
+               end = frmPuti->edEnd->text();
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               EXPECT_EQ(frmPuti->Page(), TfrmPuti::pgNodes);
+               QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+           },
+           std::make_shared<bool>(false));
+    Act("spbtnWays")->trigger();
+    Prompt.WhenAsked = nullptr;
+    EXPECT_EQ(said, TfrmPuti::NodeLostText());
+    EXPECT_EQ(grid, QStringLiteral("0"));
+    EXPECT_EQ(start, QString());
+    EXPECT_EQ(end, QString());
+    ASSERT_EQ(Prompt.Asked.size(), asked + 1);
+    EXPECT_EQ(Prompt.Asked.back().Text, TfrmPuti::NodeLostText());
+    EXPECT_EQ(frmPuti, nullptr);
+    FreeFireWindow();
 }
 
 // A fire set again through a route command after its burning working was
