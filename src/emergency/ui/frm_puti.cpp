@@ -78,24 +78,25 @@ constexpr std::uint8_t RouteToMark = 0x08;
 constexpr std::uint8_t RouteNodeMark = 0x10;
 constexpr std::uint8_t AllNodeMarks = 0x1F;
 
-// The present branches that carry the mark, in number order.
-std::vector<int> MarkedBranches(const TNetworkTables &t, std::uint8_t mark)
-{
-    std::vector<int> marked;
-    for (int b = 1; b <= MaxItems; ++b)
-        if ((t.HeldMarks[b] & mark) && BranchPresent(t, b))
-            marked.push_back(b);
-    return marked;
-}
-
-// The existing nodes that carry the mark, in number order.
-std::vector<int> MarkedNodes(const TNetworkTables &t, std::uint8_t mark)
+// The items that carry the mark and exist, in number order.
+template <typename Exists>
+std::vector<int> Marked(const TTable<std::uint8_t> &marks, std::uint8_t mark, Exists exists)
 {
     std::vector<int> marked;
     for (int n = 1; n <= MaxItems; ++n)
-        if ((t.HeldNodeMarks[n] & mark) && NodeExist(t, n))
+        if ((marks[n] & mark) && exists(n))
             marked.push_back(n);
     return marked;
+}
+
+std::vector<int> MarkedBranches(const TNetworkTables &t, std::uint8_t mark)
+{
+    return Marked(t.HeldMarks, mark, [&t](int b) { return BranchPresent(t, b); });
+}
+
+std::vector<int> MarkedNodes(const TNetworkTables &t, std::uint8_t mark)
+{
+    return Marked(t.HeldNodeMarks, mark, [&t](int n) { return NodeExist(t, n); });
 }
 
 // The one node that carries the mark; 0 when it is gone.

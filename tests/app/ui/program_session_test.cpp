@@ -638,6 +638,19 @@ protected:
         Act("mnuMuchBranches")->trigger();
     }
 
+    // The node dialog opened with F3 on the row of node n in the node table,
+    // drive answering it; then the table's OK.
+    void NodeDialogInTable(int n, std::function<void(TfrmNewNode &)> drive)
+    {
+        WhenModal([=] {
+            auto *table = Modal<TfrmNodTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
+            table->OKBtn->click();
+        });
+        Act("mnuEditNodes")->trigger();
+    }
+
     // The dialog of the branch clicked on the scheme, drive answering it.
     void DialogOnScheme(int n, std::function<void(TfrmBranch &)> drive)
     {
@@ -1013,6 +1026,29 @@ QStringList GridTexts(QTableWidget *grid)
     return rows;
 }
 
+// The route table of the route window that is up: its lines, whether its
+// grid shows, and the grid's rows.
+QStringList RouteTableTexts()
+{
+    QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
+                     frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
+                     QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
+    return seen << GridTexts(frmPuti->grdRoute);
+}
+
+// The branches the scheme draws as a route, with their colours.
+QStringList RouteOnScheme(TfrmMain &window)
+{
+    QStringList seen;
+    const TSchemeColors &palette = window.Options().Colors;
+    for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+        const TColor c = window.Document().BranchColors[b];
+        if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
+            seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
+    }
+    return seen;
+}
+
 } // namespace
 
 // Renumbers made while fire 35 is modelled show what the same renumbers
@@ -1140,23 +1176,8 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
 {
     Start(Sample());
     const int fire = 35, working = 37;
-    const auto route = [&] {
-        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
-                         frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
-                         QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
-        return seen << GridTexts(frmPuti->grdRoute);
-    };
-    // The route on the scheme.
-    const auto scheme = [&] {
-        QStringList seen;
-        const TSchemeColors &palette = Window->Options().Colors;
-        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
-            const TColor c = Window->Document().BranchColors[b];
-            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
-                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
-        }
-        return seen;
-    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
     // F4 from the working's row through "Маршрут" to "Готово".
     const auto evacuate = [&](int people) {
         const auto stop = std::make_shared<bool>(false);
@@ -1473,16 +1494,10 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
             DialogInTable(e.From, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
             ASSERT_FALSE(BranchPresent(Net, e.From));
         } else {
-            WhenModal([=] {
-                auto *table = Modal<TfrmNodTab>();
-                ASSERT_NE(table, nullptr);
-                F3OnRow(table->SGNodTab, e.From, Answer<TfrmNewNode>([=](TfrmNewNode &dialog) {
-                            TypeInto(dialog.edNodeNo, QString::number(e.To));
-                            dialog.bbtnOK->click();
-                        }));
-                table->OKBtn->click();
+            NodeDialogInTable(e.From, [=](TfrmNewNode &dialog) {
+                TypeInto(dialog.edNodeNo, QString::number(e.To));
+                dialog.bbtnOK->click();
             });
-            Act("mnuEditNodes")->trigger();
             ASSERT_TRUE(NodeExist(Net, e.To));
         }
     };
@@ -1493,21 +1508,8 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
                 n = e.To;
         return n;
     };
-    const auto route = [&] {
-        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
-                         frmPuti->lbRoute->text(), frmPuti->lbTime->text()};
-        return seen << GridTexts(frmPuti->grdRoute);
-    };
-    const auto scheme = [&] {
-        QStringList seen;
-        const TSchemeColors &palette = Window->Options().Colors;
-        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
-            const TColor c = Window->Document().BranchColors[b];
-            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
-                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
-        }
-        return seen;
-    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
     // The task's command, its route from node `from` to node `to` (the
     // working the grid proposes for the evacuation), "Готово".
     const auto task = [&](const char *command, int from, int to) {
@@ -1696,18 +1698,9 @@ TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNo
     ASSERT_EQ(frmPuti->ChosenRoute()->To, lone);
 
     DialogInTable(channel, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
-    const auto inNodeDialog = [&](int n, std::function<void(TfrmNewNode &)> drive) {
-        WhenModal([=] {
-            auto *table = Modal<TfrmNodTab>();
-            ASSERT_NE(table, nullptr);
-            F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
-            table->OKBtn->click();
-        });
-        Act("mnuEditNodes")->trigger();
-    };
-    inNodeDialog(lone, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
+    NodeDialogInTable(lone, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
     ASSERT_FALSE(NodeExist(Net, lone));
-    inNodeDialog(renumbered, [=](TfrmNewNode &dialog) {
+    NodeDialogInTable(renumbered, [=](TfrmNewNode &dialog) {
         TypeInto(dialog.edNodeNo, QString::number(lone));
         dialog.bbtnOK->click();
     });
