@@ -215,9 +215,9 @@ void ClearAllPlaces(TNetworkTables &t);
 void MoveBranchEntry(TNetworkTables &t, int from, int to);
 // Renumbering a node: only to a valid number that differs and names no
 // existing node. Node `to` takes the whole entry of `from` (position, also
-// the unplaced one, altitude, flags, 3D coordinates, held marks); every branch that
-// started or ended at `from` then does so at `to`, its edge points rebuilt.
-// True when renumbered.
+// the unplaced one, altitude, flags, 3D coordinates, held marks); every
+// branch that started or ended at `from` then does so at `to`, its edge
+// points rebuilt. True when renumbered.
 bool RenumberNode(TNetworkTables &t, int to, int from);
 void DestroyAllNodes(TNetworkTables &t);
 void ClearAllItems(TNetworkTables &t);

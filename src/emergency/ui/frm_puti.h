@@ -133,7 +133,7 @@ private:
     void TrackEdit(int which);
     // Each edit names its node under the number it has now.
     void FollowEdits();
-    // Why there is no route: the working or a branch of the routes deleted.
+    // Why there is no route: the working, or a branch or node of the routes, deleted.
     QString LostText() const;
     // What was taken of the fire, under the numbers its branches have now:
     // the burning working, the smoke zone (as the page it was taken from

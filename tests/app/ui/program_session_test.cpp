@@ -1608,25 +1608,21 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
     }
 }
 
-// Renumbers made in the table that the route wizard's data check opens are
-// judged as the same renumbers made before the task: the doors given a
-// passable working's number are asked about no more, and the route goes
-// round them.
+// Renumbers made in the table that the route wizard's data check opens, when
+// the task starts or when its route table is shown again, are judged as the
+// same renumbers made before the task: the doors given a passable working's
+// number are asked about no more, and the route table reads as the route
+// computed over the numbers of now.
 TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersNow)
 {
     Start(Sample());
     const int fire = 36, lacking = 7;
-    const std::vector<std::pair<int, int>> moves{{14, 97}, {13, 14}};
-    // The transport task from 7 to 17 over Демо with a working lacking its
-    // length: the question, the table (its length typed again, the moves
-    // made there unless made before), the route table.
-    const auto run = [&](bool movedBefore) {
-        Window->Document().OpenFile(Sample());
-        const int length = Net.BranchLength[lacking];
-        Net.BranchLength[lacking] = 0;
-        if (movedBefore)
-            RenumberInTable(moves);
-        ModelFire(fire);
+    const std::vector<std::pair<int, int>> moves{{14, 97}, {13, 14}, {8, 99}};
+    // The command given over a working lacking its length: the question,
+    // answered OK once, then "Отмена"; in the table the length typed again
+    // and, unless made before, the moves; the transport route from 7 to 17,
+    // "Готово". What the route table and the questions read.
+    const auto give = [&](const char *command, int length, bool moved) {
         QStringList seen;
         int questions = 0;
         Prompt.WhenAsked = [&] { Prompt.Answer(++questions == 1 ? idOk : idCancel); };
@@ -1636,7 +1632,7 @@ TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersN
                [&](QWidget &) {
                    auto *form = Modal<TfrmMineTab>();
                    TypeIntoCell(lacking, bcLength, QString::number(length));
-                   for (const auto &[from, to] : movedBefore ? std::vector<std::pair<int, int>>{} : moves) {
+                   for (const auto &[from, to] : moved ? std::vector<std::pair<int, int>>{} : moves) {
                        form->cmbDiap->lineEdit()->selectAll();
                        QTest::keyClicks(form->cmbDiap->lineEdit(), QStringLiteral("1-5000"));
                        F3OnRow(form->SGMineTab, from, Answer<TfrmBranch>([to](TfrmBranch &dialog) {
@@ -1649,25 +1645,73 @@ TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersN
                stop);
         WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
                [&](QWidget &) {
-                   TypeInto(frmPuti->edStart, QStringLiteral("7"));
-                   TypeInto(frmPuti->edEnd, QStringLiteral("17"));
-                   ToRouteTable();
-                   seen << frmPuti->lbRoute->text() << frmPuti->lbTime->text() << GridTexts(frmPuti->grdRoute);
+                   if (frmPuti->Page() == TfrmPuti::pgNodes) {
+                       TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                       TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                       ToRouteTable();
+                   }
+                   seen << RouteTableTexts();
                    QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
                },
                stop);
-        Act("mnuTransp")->trigger();
+        Act(command)->trigger();
         *stop = true;
         Prompt.WhenAsked = nullptr;
         EXPECT_EQ(Net.BranchLength[lacking], length);
         for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
             seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
-        FreeFireWindow();
+        seen << RouteOnScheme(*Window);
         return seen.join(u'\n').toStdString();
     };
-    const std::string before = run(true);
-    ASSERT_NE(before.find("Кратчайший путь"), std::string::npos) << before;
-    EXPECT_EQ(run(false), before);
+    const auto lacks = [&](bool moved) {
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        Net.BranchLength[lacking] = 0;
+        if (moved)
+            RenumberInTable(moves);
+        ModelFire(fire);
+        return length;
+    };
+
+    std::string before;
+    {
+        SCOPED_TRACE("the moves made before the task");
+        const int length = lacks(true);
+        before = give("mnuTransp", length, true);
+        FreeFireWindow();
+        ASSERT_NE(before.find("Кратчайший путь"), std::string::npos) << before;
+    }
+    {
+        SCOPED_TRACE("the moves made in the table of the task's start");
+        const int length = lacks(false);
+        EXPECT_EQ(give("mnuTransp", length, false), before);
+        FreeFireWindow();
+    }
+    {
+        // The route kept over Демо whole; then the working's length cleared
+        // in "Таблица ветвей", so that the route table shown again asks.
+        SCOPED_TRACE("the moves made in the table of the route table shown again");
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        ModelFire(fire);
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                   TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("mnuTransp")->trigger();
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+        WhenModal([=] { TypeAndConfirm(lacking, bcLength, QStringLiteral("0")); });
+        Act("mnuMuchBranches")->trigger();
+        ASSERT_EQ(Net.BranchLength[lacking], 0);
+        EXPECT_EQ(give("spbtnWays", length, false), before);
+        FreeFireWindow();
+    }
 }
 
 // A node the route window holds, deleted, is said plainly: the route whose
