@@ -639,14 +639,14 @@ protected:
     }
 
     // The node dialog opened with F3 on the row of node n in the node table,
-    // drive answering it; then the table's OK.
-    void NodeDialogInTable(int n, std::function<void(TfrmNewNode &)> drive)
+    // drive answering it; then the table's OK, or its "Отмена".
+    void NodeDialogInTable(int n, std::function<void(TfrmNewNode &)> drive, bool ok = true)
     {
         WhenModal([=] {
             auto *table = Modal<TfrmNodTab>();
             ASSERT_NE(table, nullptr);
             F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
-            table->OKBtn->click();
+            (ok ? table->OKBtn : table->CancelBtn)->click();
         });
         Act("mnuEditNodes")->trigger();
     }
@@ -1483,7 +1483,9 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
     const int fire = 36, start = 7;
     struct TEdit
     {
-        char Kind; // 'b' a branch renumbered, 'n' a node renumbered, 'd' a branch deleted
+        // 'b' a branch renumbered, 'n' a node renumbered, 'c' the same in a
+        // node table left with "Отмена", 'd' a branch deleted
+        char Kind;
         int From, To;
     };
     const auto make = [&](const TEdit &e) {
@@ -1494,11 +1496,15 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
             DialogInTable(e.From, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
             ASSERT_FALSE(BranchPresent(Net, e.From));
         } else {
-            NodeDialogInTable(e.From, [=](TfrmNewNode &dialog) {
-                TypeInto(dialog.edNodeNo, QString::number(e.To));
-                dialog.bbtnOK->click();
-            });
-            ASSERT_TRUE(NodeExist(Net, e.To));
+            NodeDialogInTable(
+                e.From,
+                [=](TfrmNewNode &dialog) {
+                    TypeInto(dialog.edNodeNo, QString::number(e.To));
+                    dialog.bbtnOK->click();
+                    EXPECT_TRUE(NodeExist(Net, e.To));
+                },
+                e.Kind == 'n');
+            ASSERT_EQ(NodeExist(Net, e.To), e.Kind == 'n');
         }
     };
     // A node's number after the edits.
@@ -1576,6 +1582,7 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
         {"the doors deleted, their number given to another", {{'d', 13, 0}, {'b', 14, 13}}, 11},
         {"the end node renumbered", {{'n', 17, 99}}, 17},
         {"a node of the route takes the end node's number", {{'n', 17, 99}, {'n', 8, 17}}, 17},
+        {"the end node renumbered in a node table left with Отмена", {{'c', 17, 99}}, 17},
     };
     const struct
     {
