@@ -16,6 +16,7 @@
 #include "emergency/fire_zone_report.h"
 #include "emergency/stability.h"
 #include "emergency/stability_report.h"
+#include "emergency/ui/frm_bd_branch.h"
 #include "emergency/ui/frm_gaz_sourse.h"
 #include "emergency/ui/frm_pojar.h"
 #include "emergency/ui/frm_puti.h"
@@ -818,6 +819,19 @@ protected:
         Act("mnuMuchBranches")->trigger();
     }
 
+    // The node dialog opened with F3 on the row of node n in the node table,
+    // drive answering it; then the table's OK, or its "Отмена".
+    void NodeDialogInTable(int n, std::function<void(TfrmNewNode &)> drive, bool ok = true)
+    {
+        WhenModal([=] {
+            auto *table = Modal<TfrmNodTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
+            (ok ? table->OKBtn : table->CancelBtn)->click();
+        });
+        Act("mnuEditNodes")->trigger();
+    }
+
     void CopyFanCatalogue()
     {
         const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
@@ -1463,6 +1477,29 @@ QStringList GridTexts(QTableWidget *grid)
     return rows;
 }
 
+// The route table of the route window that is up: its lines, whether its
+// grid shows, and the grid's rows.
+QStringList RouteTableTexts()
+{
+    QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
+                     frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
+                     QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
+    return seen << GridTexts(frmPuti->grdRoute);
+}
+
+// The branches the scheme draws as a route, with their colours.
+QStringList RouteOnScheme(TfrmMain &window)
+{
+    QStringList seen;
+    const TSchemeColors &palette = window.Options().Colors;
+    for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+        const TColor c = window.Document().BranchColors[b];
+        if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
+            seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
+    }
+    return seen;
+}
+
 } // namespace
 
 // Renumbers made while fire 35 is modelled show what the same renumbers
@@ -1590,23 +1627,8 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
 {
     Start(Sample());
     const int fire = 35, working = 37;
-    const auto route = [&] {
-        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
-                         frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
-                         QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
-        return seen << GridTexts(frmPuti->grdRoute);
-    };
-    // The route on the scheme.
-    const auto scheme = [&] {
-        QStringList seen;
-        const TSchemeColors &palette = Window->Options().Colors;
-        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
-            const TColor c = Window->Document().BranchColors[b];
-            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
-                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
-        }
-        return seen;
-    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
     // F4 from the working's row through "Маршрут" to "Готово".
     const auto evacuate = [&](int people) {
         const auto stop = std::make_shared<bool>(false);
@@ -1882,6 +1904,388 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     EXPECT_FALSE(Act("spbtnWays")->isEnabled());
     EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
     FreeFireWindow();
+}
+
+namespace {
+
+// "Маршрут" in the route window that is up until its route table shows, or
+// a message keeps it where it is.
+void ToRouteTable()
+{
+    for (int page = frmPuti->Page(); page != TfrmPuti::pgRoute; page = frmPuti->Page()) {
+        QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+        if (frmPuti->Page() == page)
+            return;
+    }
+}
+
+} // namespace
+
+// The route window judges its workings and names its nodes under the
+// numbers they have now: branch and node renumbers, a chain through a freed
+// number and a deleted working whose number another takes, made while a
+// route of each task is kept, give on "Вернуться к маршрутам" (the route
+// table, back to the first page with its nodes and the impassable list,
+// "Маршрут" again, the route on the scheme) what the same edits made before
+// the task give, without a data check that the edits made up.
+TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, start = 7;
+    struct TEdit
+    {
+        // 'b' a branch renumbered, 'n' a node renumbered, 'c' the same in a
+        // node table left with "Отмена", 'd' a branch deleted
+        char Kind;
+        int From, To;
+    };
+    const auto make = [&](const TEdit &e) {
+        if (e.Kind == 'b') {
+            RenumberInTable({{e.From, e.To}});
+            ASSERT_TRUE(BranchPresent(Net, e.To));
+        } else if (e.Kind == 'd') {
+            DialogInTable(e.From, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+            ASSERT_FALSE(BranchPresent(Net, e.From));
+        } else {
+            NodeDialogInTable(
+                e.From,
+                [=](TfrmNewNode &dialog) {
+                    TypeInto(dialog.edNodeNo, QString::number(e.To));
+                    dialog.bbtnOK->click();
+                    EXPECT_TRUE(NodeExist(Net, e.To));
+                },
+                e.Kind == 'n');
+            ASSERT_EQ(NodeExist(Net, e.To), e.Kind == 'n');
+        }
+    };
+    // A node's number after the edits.
+    const auto node = [](const std::vector<TEdit> &edits, int n) {
+        for (const TEdit &e : edits)
+            if (e.Kind == 'n' && e.From == n)
+                n = e.To;
+        return n;
+    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
+    // The task's command, its route from node `from` to node `to` (the
+    // working the grid proposes for the evacuation), "Готово".
+    const auto task = [&](const char *command, int from, int to) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti)) {
+                       TypeInto(frmPuti->edStart, QString::number(from));
+                       TypeInto(frmPuti->edEnd, QString::number(to));
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        Act(command)->trigger();
+        Prompt.WhenAsked = nullptr;
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+    };
+    // "Вернуться к маршрутам": the table, back to the first page (its nodes
+    // and the impassable workings), "Маршрут" on to the table, "Готово";
+    // every question asked on the way is answered "Отмена".
+    const auto reopened = [&] {
+        QStringList seen = scheme();
+        const std::size_t asked = Prompt.Asked.size();
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << route();
+                   while (frmPuti->Page() != TfrmPuti::pgNodes)
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti))
+                       seen << frmPuti->edStart->text() << frmPuti->edEnd->text();
+                   QTimer::singleShot(0, Answer<TfrmBdBranch>([&](TfrmBdBranch &list) {
+                                          seen << GridTexts(list.Grid);
+                                          list.reject();
+                                      }));
+                   QTest::mouseClick(frmPuti->btnBdBranches, Qt::LeftButton);
+                   ToRouteTable();
+                   seen << route();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        return seen << scheme();
+    };
+
+    const struct
+    {
+        const char *Name;
+        std::vector<TEdit> Edits;
+        int End;
+    } cases[] = {
+        {"a branch renumbered", {{'b', 13, 98}}, 17},
+        // The doors of the yard take the number of a passable working.
+        {"a chain through a freed number", {{'b', 14, 97}, {'b', 13, 14}}, 17},
+        {"a passable working takes the doors' number", {{'b', 13, 98}, {'b', 14, 13}}, 11},
+        {"the doors deleted, their number given to another", {{'d', 13, 0}, {'b', 14, 13}}, 11},
+        {"the end node renumbered", {{'n', 17, 99}}, 17},
+        {"a node of the route takes the end node's number", {{'n', 17, 99}, {'n', 8, 17}}, 17},
+        {"the end node renumbered in a node table left with Отмена", {{'c', 17, 99}}, 17},
+    };
+    const struct
+    {
+        const char *Command;
+        int Task;
+    } tasks[] = {{"mnuRazv", rtReconnaissance},
+                 {"mnuLikvAvar", rtLiquidation},
+                 {"mnuTransp", rtTransport},
+                 {"TaskWorkersEvacuate", rtEvacuation}};
+    for (const auto &c : cases) {
+        for (const auto &t : tasks) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + t.Command);
+            Window->Document().OpenFile(Sample());
+            for (const TEdit &e : c.Edits)
+                make(e);
+            ModelFire(fire);
+            task(t.Command, node(c.Edits, start), node(c.Edits, c.End));
+            const QStringList before = reopened();
+            FreeFireWindow();
+            ASSERT_TRUE(before.filter(QStringLiteral("спрошено")).isEmpty()) << before.join(u'\n').toStdString();
+
+            Window->Document().OpenFile(Sample());
+            ModelFire(fire);
+            task(t.Command, start, c.End);
+            for (const TEdit &e : c.Edits)
+                make(e);
+            EXPECT_EQ(reopened().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+            FreeFireWindow();
+        }
+    }
+}
+
+// Renumbers made in the table that the route wizard's data check opens, when
+// the task starts or when its route table is shown again, are judged as the
+// same renumbers made before the task: the doors given a passable working's
+// number are asked about no more, and the route table reads as the route
+// computed over the numbers of now.
+TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, lacking = 7;
+    const std::vector<std::pair<int, int>> moves{{14, 97}, {13, 14}, {8, 99}};
+    // The command given over a working lacking its length: the question,
+    // answered OK once, then "Отмена"; in the table the length typed again
+    // and, unless made before, the moves; the transport route from 7 to 17,
+    // "Готово". What the route table and the questions read.
+    const auto give = [&](const char *command, int length, bool moved) {
+        QStringList seen;
+        int questions = 0;
+        Prompt.WhenAsked = [&] { Prompt.Answer(++questions == 1 ? idOk : idCancel); };
+        const std::size_t asked = Prompt.Asked.size();
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmMineTab"); },
+               [&](QWidget &) {
+                   auto *form = Modal<TfrmMineTab>();
+                   TCellGrid *grid = form->SGMineTab;
+                   TypeIntoCells(grid, lacking, {{bcLength, QString::number(length)}});
+                   // The cell left for the row's number keeps what was typed.
+                   const QModelIndex number = grid->model()->index(RowOfItem(grid, lacking), bcNumber);
+                   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(number).center());
+                   for (const auto &[from, to] : moved ? std::vector<std::pair<int, int>>{} : moves) {
+                       form->cmbDiap->lineEdit()->selectAll();
+                       QTest::keyClicks(form->cmbDiap->lineEdit(), QStringLiteral("1-5000"));
+                       F3OnRow(form->SGMineTab, from, Answer<TfrmBranch>([to](TfrmBranch &dialog) {
+                                   TypeInto(dialog.edNo, QString::number(to));
+                                   dialog.bbtnOK->click();
+                               }));
+                   }
+                   QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (frmPuti->Page() == TfrmPuti::pgNodes) {
+                       TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                       TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                       ToRouteTable();
+                   }
+                   seen << RouteTableTexts();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act(command)->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        EXPECT_EQ(Net.BranchLength[lacking], length);
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        seen << RouteOnScheme(*Window);
+        return seen.join(u'\n').toStdString();
+    };
+    const auto lacks = [&](bool moved) {
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        Net.BranchLength[lacking] = 0;
+        if (moved)
+            RenumberInTable(moves);
+        ModelFire(fire);
+        return length;
+    };
+
+    std::string before;
+    {
+        SCOPED_TRACE("the moves made before the task");
+        const int length = lacks(true);
+        before = give("mnuTransp", length, true);
+        FreeFireWindow();
+        ASSERT_NE(before.find("Кратчайший путь"), std::string::npos) << before;
+    }
+    {
+        SCOPED_TRACE("the moves made in the table of the task's start");
+        const int length = lacks(false);
+        EXPECT_EQ(give("mnuTransp", length, false), before);
+        FreeFireWindow();
+    }
+    {
+        // The route kept over Демо whole; then the working's length cleared
+        // in "Таблица ветвей", so that the route table shown again asks.
+        SCOPED_TRACE("the moves made in the table of the route table shown again");
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        ModelFire(fire);
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                   TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("mnuTransp")->trigger();
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+        WhenModal([=] { TypeAndConfirm(lacking, bcLength, QStringLiteral("0")); });
+        Act("mnuMuchBranches")->trigger();
+        ASSERT_EQ(Net.BranchLength[lacking], 0);
+        EXPECT_EQ(give("spbtnWays", length, false), before);
+        FreeFireWindow();
+    }
+}
+
+// A node the route window holds, deleted, is said plainly: the route whose
+// end it was is gone from the route table, the edits that named it are
+// empty and "Маршрут" says why, and the node later given its number is not
+// taken for it.
+TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNode)
+{
+    Start(Sample());
+    // The fan channel's outer end, a node with one working.
+    const int fire = 36, lone = 4, channel = 4, renumbered = 52;
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    // A route from the node to itself: no steps, nothing but the node.
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               TypeInto(frmPuti->edStart, QString::number(lone));
+               TypeInto(frmPuti->edEnd, QString::number(lone));
+               ToRouteTable();
+               QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+           },
+           stop);
+    Act("mnuRazv")->trigger();
+    *stop = true;
+    ASSERT_NE(frmPuti, nullptr);
+    ASSERT_NE(frmPuti->ChosenRoute(), nullptr);
+    ASSERT_EQ(frmPuti->ChosenRoute()->To, lone);
+
+    DialogInTable(channel, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    NodeDialogInTable(lone, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
+    ASSERT_FALSE(NodeExist(Net, lone));
+    NodeDialogInTable(renumbered, [=](TfrmNewNode &dialog) {
+        TypeInto(dialog.edNodeNo, QString::number(lone));
+        dialog.bbtnOK->click();
+    });
+    ASSERT_TRUE(NodeExist(Net, lone));
+
+    QString said, start, end, grid;
+    const std::size_t asked = Prompt.Asked.size();
+    Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               said = frmPuti->lbRoute->text();
+               grid = QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti));
+               QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+               start = frmPuti->edStart->text();
+               end = frmPuti->edEnd->text();
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               EXPECT_EQ(frmPuti->Page(), TfrmPuti::pgNodes);
+               QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+           },
+           std::make_shared<bool>(false));
+    Act("spbtnWays")->trigger();
+    Prompt.WhenAsked = nullptr;
+    EXPECT_EQ(said, TfrmPuti::NodeLostText());
+    EXPECT_EQ(grid, QStringLiteral("0"));
+    EXPECT_EQ(start, QString());
+    EXPECT_EQ(end, QString());
+    ASSERT_EQ(Prompt.Asked.size(), asked + 1);
+    EXPECT_EQ(Prompt.Asked.back().Text, TfrmPuti::NodeLostText());
+    EXPECT_EQ(frmPuti, nullptr);
+    FreeFireWindow();
+}
+
+// A fire set again through a route command after its burning working was
+// deleted leaves the caption as the same steps leave it without the earlier
+// fire: the route window's "Отменить" the plain caption over the zones of
+// the new fire, "Готово" the task's; it never says the working is deleted.
+TEST_F(DocumentSession, AFireSetAgainThroughARouteCommandNamesNoDeletedWorking)
+{
+    Start(Sample());
+    const int deleted = 35, fire = 42;
+    // F4, the fire typed in the fire window, "Маршрут"; the route window
+    // left with "Отменить" or through "Маршрут" with "Готово".
+    const auto steps = [&](bool done) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [&](QWidget &) {
+                   TypeInto(frmPojar->EdInr, QString::number(fire));
+                   QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (!done) {
+                       QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+                       return;
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        EXPECT_NE(frmPojar, nullptr);
+        EXPECT_EQ(Window->Document().BranchColors[fire], Window->Options().Colors[sciFire]);
+        return Window->CaptionSuffix();
+    };
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Готово" : "Отменить");
+        Window->Document().OpenFile(Sample());
+        const QString before = steps(done);
+        FreeFireWindow();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(deleted);
+        DialogInTable(deleted, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+        ASSERT_EQ(Window->CaptionSuffix(), u' ' + TFireModel::FireLostText());
+        EXPECT_EQ(steps(done), before);
+        FreeFireWindow();
+    }
 }
 
 // The boost window follows its branch renumbered in its own "Свойства
