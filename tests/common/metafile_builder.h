@@ -282,6 +282,14 @@ public:
             p.Words({pt.x(), pt.y()});
         return Record(86, p.Bytes);
     }
+    TEmfBuilder &Polygon16(const std::vector<QPoint> &points)
+    {
+        TLeBytes p;
+        p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
+        for (const QPoint &pt : points)
+            p.Words({pt.x(), pt.y()});
+        return Record(86, p.Bytes);
+    }
     TEmfBuilder &MoveTo(int x, int y) { return Record(27, {x, y}); }
     TEmfBuilder &LineTo(int x, int y) { return Record(54, {x, y}); }
     TEmfBuilder &TextOutW(int x, int y, const QString &text)
@@ -432,8 +440,10 @@ inline QByteArray ExcludingWmf(int rects)
 }
 
 // An EMF of paths clips: each a closed run of Bézier curves that cross
-// themselves, joined to the clip by XOR, a filled rectangle drawn after each.
-inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3)
+// themselves (or, with lines, a polygon of as many corners as the curves
+// have points), joined to the clip by XOR (or the mode given; the first
+// path by firstMode when one is given), a filled rectangle drawn after each.
+inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3, int firstMode = 0, bool lines = false)
 {
     TEmfBuilder b;
     std::mt19937 rng(7500u + unsigned(paths));
@@ -443,8 +453,51 @@ inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3)
         std::vector<QPoint> points{{any(), any()}};
         for (int i = 0; i < 3 * curves; ++i)
             points.emplace_back(any(), any());
-        b.BeginPath().PolyBezier16(points).EndPath().SelectClipPath(mode);
+        b.BeginPath();
+        if (lines)
+            b.Polygon16(points);
+        else
+            b.PolyBezier16(points);
+        b.EndPath().SelectClipPath(k == 0 && firstMode ? firstMode : mode);
         b.Rectangle(0, 0, 1000, 1000);
+    }
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
+// An EMF whose one gradient record shades the same triangle (the frame's
+// top-left, top-right and bottom-left corners) again and again: from three
+// vertices, or with strip from a vertex list of its own for each triangle
+// (triangle k takes vertices k, k + 1 and k + 2, whose colours differ).
+inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false)
+{
+    TLeBytes p;
+    const std::int64_t vertices = strip ? triangles + 2ll : 3;
+    p.Longs({0, 0, 1000, 1000, vertices, triangles, 2});
+    const QPoint corners[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    for (std::int64_t i = 0; i < vertices; ++i) {
+        const int shade = int(i * 7 % 256) << 8;
+        p.Longs({corners[i % 3].x(), corners[i % 3].y()}).Words({i % 3 == 0 ? 0xFF00 : shade, i % 3 == 1 ? 0xFF00 : 0,
+                                                                  i % 3 == 2 ? 0xFF00 : shade, 0});
+    }
+    for (std::int64_t k = 0; k < triangles; ++k)
+        for (std::int64_t c = 0; c < 3; ++c)
+            p.U32(strip ? k + c : c);
+    TEmfBuilder b;
+    b.Record(118, p.Bytes);
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
+// An EMF of regions each joined to the clip by XOR, a few small squares of
+// a grid each, a filled rectangle drawn after every tenth.
+inline QByteArray XorRegionsEmf(int regions)
+{
+    TEmfBuilder b;
+    b.Select(0x80000008).Brush(1, 0, 0x0000FF).Select(1);
+    for (int k = 0; k < regions; ++k) {
+        const int x = (k * 37) % 97 * 10, y = (k * 53) % 89 * 11;
+        b.ClipRegion({QRect(x, y, 14, 14), QRect((x + 500) % 990, y, 9, 9), QRect(x, (y + 400) % 980, 12, 7)}, 3);
+        if (k % 10 == 9)
+            b.Rectangle(0, 0, 1000, 1000);
     }
     return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
 }

@@ -10,6 +10,9 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <chrono>
+#include <functional>
+
 class QPainter;
 
 // Draws the metafile with its frame (see ReadMetafileFrame) on target, in
@@ -17,7 +20,23 @@ class QPainter;
 // target. The painter's state is left as it was. False when the bytes are
 // no metafile or the stream is damaged: what was read before the damage is
 // drawn, nothing is read past the bytes.
+// A play is given a time (MetafilePlayTime): a picture that would hold
+// the painter longer, whatever its records ask, is drawn as far as the
+// play got and returns true, as a whole one does.
 bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target);
+
+// How a play ended.
+enum class TMetafilePlay { Whole, Damaged, OutOfTime };
+
+// The play of PlayMetafile, ended when spent() says the time given to it is
+// spent: asked before each record and every so often within a record of
+// much work. What was drawn until then stays.
+TMetafilePlay PlayMetafileUntil(QPainter &painter, const QByteArray &bytes, const QRectF &target,
+                                const std::function<bool()> &spent);
+
+// The time a play of these bytes is given: half a second, and 0.4 s more
+// for each megabyte (under a second for a picture under a megabyte).
+std::chrono::milliseconds MetafilePlayTime(const QByteArray &bytes);
 
 // The metafile drawn on a transparent image of the size given; a null
 // image when the bytes are no metafile or the size is empty.

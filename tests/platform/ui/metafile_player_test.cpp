@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -569,4 +571,133 @@ TEST(MetafilePlayer, ClipRecordsCombine)
                 drawn += image.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_GT(drawn, 100);
     }
+}
+
+namespace {
+
+// The colour a gradient triangle has at a pixel's centre, as the system
+// shades it: each channel the corners' mixed by the pixel's barycentric
+// weights.
+QColor ShadeAt(QPoint pixel, const std::array<TEmfBuilder::TVertex, 3> &t)
+{
+    const double px = pixel.x() + 0.5, py = pixel.y() + 0.5;
+    const auto &[a, b, c] = t;
+    const double area = double(b.X - a.X) * (c.Y - a.Y) - double(c.X - a.X) * (b.Y - a.Y);
+    const double wb = ((px - a.X) * (c.Y - a.Y) - (c.X - a.X) * (py - a.Y)) / area;
+    const double wc = ((b.X - a.X) * (py - a.Y) - (px - a.X) * (b.Y - a.Y)) / area;
+    const double wa = 1 - wb - wc;
+    const auto mix = [&](int shift) {
+        const auto part = [shift](std::uint32_t color) { return double((color >> shift) & 0xFF); };
+        return int(std::lround(wa * part(a.Color) + wb * part(b.Color) + wc * part(c.Color)));
+    };
+    return QColor(mix(0), mix(8), mix(16));
+}
+
+void ExpectShaded(const QImage &image, QPoint pixel, const std::array<TEmfBuilder::TVertex, 3> &t)
+{
+    SCOPED_TRACE(QStringLiteral("shaded at %1, %2").arg(pixel.x()).arg(pixel.y()).toStdString());
+    const QColor seen(image.pixel(pixel)), wanted = ShadeAt(pixel, t);
+    EXPECT_NEAR(seen.red(), wanted.red(), 2);
+    EXPECT_NEAR(seen.green(), wanted.green(), 2);
+    EXPECT_NEAR(seen.blue(), wanted.blue(), 2);
+}
+
+} // namespace
+
+// Gradient triangles are shaded at each pixel the clip leaves, as the
+// system shades them, and nowhere else; of the triangles of one record the
+// later lie over the earlier, so one drawn a thousand times looks as it
+// does drawn once.
+TEST(MetafilePlayer, GradientTrianglesShadeEachPixelTheClipLeaves)
+{
+    const std::array<TEmfBuilder::TVertex, 3> wide{{{10, 60, Red}, {90, 60, Green}, {50, 98, Blue}}};
+    const auto nullPen = [](TEmfBuilder &b) { b.Select(0x80000008); };
+    const auto ground = [](TEmfBuilder &b, std::uint32_t color) {
+        b.Brush(7, 0, color).Select(7).Rectangle(0, 0, 101, 101);
+    };
+
+    // Clipped to a rectangle: shaded inside it, the ground left outside.
+    const QImage clipped = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        ground(b, Yellow);
+        b.IntersectClipRect(30, 55, 70, 80);
+        b.GradientFill({wide[0], wide[1], wide[2]}, {0, 1, 2}, 2);
+    }));
+    for (const QPoint at : {QPoint(31, 61), QPoint(50, 62), QPoint(68, 78), QPoint(45, 70)})
+        ExpectShaded(clipped, at, wide);
+    ExpectShows(clipped, {{{15, 62}, Yellow}, {{85, 62}, Yellow}, {{50, 90}, Yellow}, {{50, 58}, Yellow}});
+
+    // Clipped to the inside of an ellipse path.
+    const QImage round = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        b.BeginPath().Ellipse(30, 55, 70, 95).EndPath().SelectClipPath(5);
+        b.GradientFill({wide[0], wide[1], wide[2]}, {0, 1, 2}, 2);
+    }));
+    for (const QPoint at : {QPoint(50, 75), QPoint(40, 65), QPoint(50, 90)})
+        ExpectShaded(round, at, wide);
+    ExpectShows(round, {{{31, 57}, White}, {{15, 62}, White}, {{69, 93}, White}});
+
+    // Two triangles of one record over each other: the second shows where
+    // they meet, the first around it.
+    const std::array<TEmfBuilder::TVertex, 3> over{{{40, 10, Blue}, {90, 10, Magenta}, {40, 60, Cyan}}};
+    const QImage layered = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        b.GradientFill({{0, 0, Red}, {100, 0, Green}, {0, 100, Yellow}, over[0], over[1], over[2]}, {0, 1, 2, 3, 4, 5}, 2);
+    }));
+    for (const QPoint at : {QPoint(45, 15), QPoint(60, 20), QPoint(42, 50)})
+        ExpectShaded(layered, at, over);
+    for (const QPoint at : {QPoint(10, 10), QPoint(30, 40), QPoint(20, 70)})
+        ExpectShaded(layered, at, {{{0, 0, Red}, {100, 0, Green}, {0, 100, Yellow}}});
+
+    // The frame's triangle once, a thousand times, and at the end of a
+    // strip of 200,000 from vertices of their own: the same pixels drawn.
+    const QImage once = PlayedOneToOne(GradientTrianglesEmf(1));
+    EXPECT_EQ(PlayedOneToOne(GradientTrianglesEmf(1000)), once);
+    const QImage strip = PlayedOneToOne(GradientTrianglesEmf(200000, true));
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(strip.pixel(x, y) != qRgb(255, 255, 255), once.pixel(x, y) != qRgb(255, 255, 255)) << x << ", " << y;
+}
+
+// A play whose time is spent stops there: what was drawn stays, nothing
+// after is drawn, and the play says why it ended. Within a record of many
+// triangles the uppermost found so far are drawn.
+TEST(MetafilePlayer, APlayOutOfTimeKeepsWhatItDrew)
+{
+    const auto playedUntil = [](const QByteArray &bytes, int checks, TMetafilePlay *end) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        int asked = 0;
+        *end = PlayMetafileUntil(painter, bytes, QRectF(0, 0, 100, 100), [&asked, checks] { return ++asked > checks; });
+        return image;
+    };
+    TMetafilePlay end = TMetafilePlay::Damaged;
+
+    // Pen, brush, left half; brush, right half: out of time after five records.
+    const QByteArray halves = Emf100([](TEmfBuilder &b) {
+        b.Select(0x80000008).Brush(1, 0, Red).Select(1).Rectangle(0, 0, 50, 101);
+        b.Brush(2, 0, Green).Select(2).Rectangle(50, 0, 101, 101);
+    });
+    ExpectShows(playedUntil(halves, 5, &end), {{{25, 50}, Red}, {{75, 50}, White}});
+    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
+    ExpectShows(playedUntil(halves, 1000, &end), {{{25, 50}, Red}, {{75, 50}, Green}});
+    EXPECT_EQ(end, TMetafilePlay::Whole);
+
+    // 199 small red triangles along the left, then a blue one on the right:
+    // the time runs out within the record, after the last few were found.
+    TLeBytes p;
+    p.Longs({0, 0, 100, 100, 600, 200, 2});
+    for (int k = 0; k < 200; ++k) {
+        const int x = k < 199 ? k % 40 : 60, size = k < 199 ? 10 : 35;
+        const int red = k < 199 ? 0xFF00 : 0, blue = k < 199 ? 0 : 0xFF00;
+        for (const QPoint corner : {QPoint(x, 20), QPoint(x + size, 20), QPoint(x, 20 + size)})
+            p.Longs({corner.x(), corner.y()}).Words({red, 0, blue, 0});
+    }
+    for (int i = 0; i < 600; ++i)
+        p.U32(i);
+    const QByteArray many = Emf100([&p](TEmfBuilder &b) { b.Record(118, p.Bytes); });
+    ExpectShows(playedUntil(many, 1, &end), {{{65, 25}, Blue}, {{2, 22}, White}});
+    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
+    ExpectShows(playedUntil(many, 1000, &end), {{{65, 25}, Blue}, {{2, 22}, Red}});
+    EXPECT_EQ(end, TMetafilePlay::Whole);
 }
