@@ -1,11 +1,15 @@
 #include "platform/metafile.h"
 #include "platform/ui/metafile_player.h"
+#include "platform/ui/qt_canvas.h"
 
 #include "metafile_builder.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -700,4 +704,56 @@ TEST(MetafilePlayer, APlayOutOfTimeKeepsWhatItDrew)
     EXPECT_EQ(end, TMetafilePlay::OutOfTime);
     ExpectShows(playedUntil(many, 1000, &end), {{{65, 25}, Blue}, {{2, 22}, Red}});
     EXPECT_EQ(end, TMetafilePlay::Whole);
+}
+
+// Each way a picture reaches a device shades the frame's triangle drawn a
+// thousand times where its device shows it: the canvas of a page or the
+// preview (within the canvas's clip), the canvas of a PDF writer, as a
+// printer at its own resolution, and the image the designer's dialogs show.
+TEST(MetafilePlayer, EveryCallerShadesTheTrianglesWhereItsDeviceShows)
+{
+    const QByteArray picture = GradientTrianglesEmf(1000);
+    const auto shaded = [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.alpha() == 255 && std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+    };
+
+    // A page canvas clipped to its left half: the right half stays white.
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        TQtCanvas canvas(&page);
+        canvas.SetClipRect({0, 0, 100, 200});
+        canvas.StretchDraw({0, 0, 200, 200}, TCanvasImage{picture});
+        canvas.End();
+    }
+    EXPECT_TRUE(shaded(page.pixel(20, 20)));
+    EXPECT_TRUE(shaded(page.pixel(90, 60)));
+    EXPECT_EQ(page.pixel(150, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(20, 190), qRgb(255, 255, 255));
+
+    // The designer's image of the picture: shaded over the triangle,
+    // transparent beside it.
+    const QImage shown = MetafileImage(picture, QSize(120, 120));
+    EXPECT_TRUE(shaded(shown.pixel(20, 20)));
+    EXPECT_EQ(qAlpha(shown.pixel(110, 110)), 0);
+
+    // A PDF page at 600 dots an inch: the shading goes in as one image, with
+    // the mask of what the triangle covers.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF());
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        TQtCanvas canvas(&writer);
+        canvas.StretchDraw({0, 0, 4000, 4000}, TCanvasImage{picture});
+        canvas.End();
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray written = pdf.readAll();
+    EXPECT_EQ(written.count("/Subtype /Image"), 2);
+    EXPECT_EQ(written.count("/SMask"), 1);
 }
