@@ -3,7 +3,8 @@
 // 3,000 rectangles out of its clip, EMFs of 20 to 60 clip paths of curves
 // or polygons that cross themselves, joined by XOR, intersected and united,
 // 5,000 regions joined by XOR, and one gradient record shading the frame's
-// triangle 1,000 and 200,000 times. Playing must cost about what the
+// triangle 1,000 and 200,000 times, or 30,000 and 200,000 triangles near
+// it, no two the same. Playing must cost about what the
 // records and their size do, whatever they clip or shade, and never more
 // than the time the player gives a play: each play is held to a bound here.
 // Damaged copies of them (cut short, or with bytes changed at random) must
@@ -65,6 +66,8 @@ const std::vector<TClipHeavy> &Pictures()
          false},
         {"EMF, 1000 gradient triangles", GradientTrianglesEmf(1000)},
         {"EMF, 200000 gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true)},
+        {"EMF, 30000 different gradient triangles of a vertex strip", GradientTrianglesEmf(30000, true, 40)},
+        {"EMF, 200000 different gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true, 40)},
         {"EMF, 20 crossing polygons united", CrossingClipsEmf(20, 50, 2, 5, true)},
         {"EMF, 20 crossing paths united", CrossingClipsEmf(20, 12, 2, 5)},
         {"EMF, 5000 regions XOR", XorRegionsEmf(5000)},
@@ -115,6 +118,6 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
     if (slowest > BoundSeconds(picture.Bytes))
         state.SkipWithError("a play took longer than its bound");
 }
-BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
 
 } // namespace

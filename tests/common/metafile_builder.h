@@ -467,8 +467,10 @@ inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3, int
 // An EMF whose one gradient record shades the same triangle (the frame's
 // top-left, top-right and bottom-left corners) again and again: from three
 // vertices, or with strip from a vertex list of its own for each triangle
-// (triangle k takes vertices k, k + 1 and k + 2, whose colours differ).
-inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false)
+// (triangle k takes vertices k, k + 1 and k + 2, whose colours differ);
+// with shift the strip's vertices stand up to that many units apart from
+// the corners, so that no two triangles are the same.
+inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false, int shift = 0)
 {
     TLeBytes p;
     const std::int64_t vertices = strip ? triangles + 2ll : 3;
@@ -476,7 +478,8 @@ inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false)
     const QPoint corners[3] = {{0, 0}, {1000, 0}, {0, 1000}};
     for (std::int64_t i = 0; i < vertices; ++i) {
         const int shade = int(i * 7 % 256) << 8;
-        p.Longs({corners[i % 3].x(), corners[i % 3].y()}).Words({i % 3 == 0 ? 0xFF00 : shade, i % 3 == 1 ? 0xFF00 : 0,
+        const int off = shift ? int(i * 37 % (shift + 1)) : 0;
+        p.Longs({corners[i % 3].x() + off, corners[i % 3].y() + off / 2}).Words({i % 3 == 0 ? 0xFF00 : shade, i % 3 == 1 ? 0xFF00 : 0,
                                                                   i % 3 == 2 ? 0xFF00 : shade, 0});
     }
     for (std::int64_t k = 0; k < triangles; ++k)

@@ -386,8 +386,10 @@ public:
     {
         std::array<std::pair<double, double>, 3> corners{{{p[0].x(), p[0].y()}, {p[1].x(), p[1].y()}, {p[2].x(), p[2].y()}}};
         std::sort(corners.begin(), corners.end());
-        if (!m_seen.insert(corners).second) // the very same triangle drawn again later
+        if (m_seen.contains(corners)) // the very same triangle drawn again later
             return false;
+        if (m_seen.size() < MaxSeen)
+            m_seen.insert(corners);
         const double top = std::min({p[0].y(), p[1].y(), p[2].y()}), bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
         const int first = std::max(0, int(std::floor(std::clamp(top, -1.0, 1e9) - 1)));
         const int last = std::min(int(m_rows.size()) - 1, int(std::ceil(std::clamp(bottom, -2.0, 1e9))));
@@ -410,6 +412,8 @@ public:
 
 private:
     static constexpr double Error = 1.0 / 16;
+    // Triangles remembered to be told again at once.
+    static constexpr size_t MaxSeen = 65536;
 
     int Pixel(double x) const { return int(std::clamp(x, -1.0, double(m_width))); }
 
@@ -1553,23 +1557,23 @@ private:
             const qsizetype at = verticesAt + 16 * qsizetype(i);
             vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
         }
-        std::vector<std::array<TShadeVertex, 3>> triangles;
+        std::vector<std::array<std::uint32_t, 3>> triangles;
         for (std::uint32_t k = 0; k < shapes; ++k) {
-            std::array<TShadeVertex, 3> v;
+            std::array<std::uint32_t, 3> corner{};
             for (int c = 0; c < corners; ++c) {
-                const std::uint32_t index = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
-                if (index >= count)
+                corner[size_t(c)] = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
+                if (corner[size_t(c)] >= count)
                     return false;
-                v[size_t(c)] = vertices[index];
             }
             if (!m_valid || m_inPath)
                 continue;
             if (mode == 2) {
-                triangles.push_back(v);
+                triangles.push_back(corner);
                 continue;
             }
             if (k % 64 == 0 && Spent())
                 return true;
+            const TShadeVertex v[2] = {vertices[corner[0]], vertices[corner[1]]};
             PrepareClip();
             UsePainterMapping();
             const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
@@ -1580,7 +1584,7 @@ private:
             m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
         }
         if (!triangles.empty())
-            ShadedTriangles(triangles);
+            ShadedTriangles(vertices, triangles);
         return true;
     }
 
@@ -1590,7 +1594,8 @@ private:
     // clip leaves is shaded, each pixel once: the painter tells which
     // triangle shows at a pixel (the last one drawn over it, its own edges),
     // and triangles that later ones hide whole are never drawn at all.
-    void ShadedTriangles(const std::vector<std::array<TShadeVertex, 3>> &triangles)
+    void ShadedTriangles(const std::vector<TShadeVertex> &vertices,
+                         const std::vector<std::array<std::uint32_t, 3>> &triangles)
     {
         PrepareClip();
         QRect box = m_visible & m_state.ClipRegion.boundingRect();
@@ -1605,19 +1610,23 @@ private:
         const QTransform toImage = m_device * QTransform::fromTranslate(-box.left(), -box.top())
                                    * QTransform::fromScale(size.width() / double(box.width()),
                                                            size.height() / double(box.height()));
+        std::vector<QPointF> onImage;
+        onImage.reserve(vertices.size());
+        for (const TShadeVertex &v : vertices)
+            onImage.push_back(toImage.map(v.At));
         struct TOnImage
         {
             QPointF P[3];
-            QColor C[3];
+            std::array<std::uint32_t, 3> Corner;
             double Area;
         };
         std::vector<TOnImage> shown;
         shown.reserve(triangles.size());
-        for (const auto &t : triangles) {
-            const QPointF a = t[0].At, b = t[1].At, c = t[2].At;
+        for (const auto &corner : triangles) {
+            const QPointF &a = vertices[corner[0]].At, &b = vertices[corner[1]].At, &c = vertices[corner[2]].At;
             if ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()) == 0)
                 continue;
-            TOnImage on{{toImage.map(a), toImage.map(b), toImage.map(c)}, {t[0].Color, t[1].Color, t[2].Color}, 0};
+            TOnImage on{{onImage[corner[0]], onImage[corner[1]], onImage[corner[2]]}, corner, 0};
             on.Area = (on.P[1].x() - on.P[0].x()) * (on.P[2].y() - on.P[0].y())
                       - (on.P[2].x() - on.P[0].x()) * (on.P[1].y() - on.P[0].y());
             if (on.Area != 0 && std::isfinite(on.Area))
@@ -1673,9 +1682,10 @@ private:
                 wc = std::clamp(wc, 0.0, 1.0 - wb);
                 const double wa = 1 - wb - wc;
                 const auto mix = [&](int ra, int rb, int rc) { return int(std::lround(wa * ra + wb * rb + wc * rc)); };
-                row[x] = qRgb(mix(t.C[0].red(), t.C[1].red(), t.C[2].red()),
-                              mix(t.C[0].green(), t.C[1].green(), t.C[2].green()),
-                              mix(t.C[0].blue(), t.C[1].blue(), t.C[2].blue()));
+                const QColor &ca = vertices[t.Corner[0]].Color, &cb = vertices[t.Corner[1]].Color,
+                             &cc = vertices[t.Corner[2]].Color;
+                row[x] = qRgb(mix(ca.red(), cb.red(), cc.red()), mix(ca.green(), cb.green(), cc.green()),
+                              mix(ca.blue(), cb.blue(), cc.blue()));
             }
         }
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);

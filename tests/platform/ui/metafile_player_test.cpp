@@ -652,6 +652,29 @@ TEST(MetafilePlayer, GradientTrianglesShadeEachPixelTheClipLeaves)
     for (const QPoint at : {QPoint(10, 10), QPoint(30, 40), QPoint(20, 70)})
         ExpectShaded(layered, at, {{{0, 0, Red}, {100, 0, Green}, {0, 100, Yellow}}});
 
+    // Overlapping triangles at random in one record draw as the same
+    // triangles each in a record of its own, one over the other.
+    std::mt19937 rng(81);
+    TLeBytes together;
+    together.Longs({0, 0, 100, 100, 900, 300, 2});
+    TEmfBuilder apart;
+    for (int k = 0; k < 300; ++k) {
+        TLeBytes one;
+        one.Longs({0, 0, 100, 100, 3, 1, 2});
+        for (int c = 0; c < 3; ++c) {
+            const int x = int(rng() % 130) - 15, y = int(rng() % 130) - 15;
+            const int red = int(rng() % 256) << 8, green = int(rng() % 256) << 8, blue = int(rng() % 256) << 8;
+            together.Longs({x, y}).Words({red, green, blue, 0});
+            one.Longs({x, y}).Words({red, green, blue, 0});
+        }
+        one.Longs({0, 1, 2});
+        apart.Record(118, one.Bytes);
+    }
+    for (int i = 0; i < 900; ++i)
+        together.U32(i);
+    EXPECT_EQ(PlayedOneToOne(Emf100([&](TEmfBuilder &b) { b.Record(118, together.Bytes); })),
+              PlayedOneToOne(apart.Bytes(QRect(0, 0, 100, 100), QRect(0, 0, 10001, 10001), {254, 254}, {254, 254}, 8)));
+
     // The frame's triangle once, a thousand times, and at the end of a
     // strip of 200,000 from vertices of their own: the same pixels drawn.
     const QImage once = PlayedOneToOne(GradientTrianglesEmf(1));
