@@ -70,7 +70,8 @@ const std::vector<TClipHeavy> &Pictures()
         {"EMF, 200000 different gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true, 40)},
         {"EMF, 20 crossing polygons united", CrossingClipsEmf(20, 50, 2, 5, true)},
         {"EMF, 20 crossing paths united", CrossingClipsEmf(20, 12, 2, 5)},
-        {"EMF, 5000 regions XOR", XorRegionsEmf(5000)},
+        {"EMF, 5000 regions XOR, drawn through every tenth", XorRegionsEmf(5000)},
+        {"EMF, 5000 regions XOR, drawn through at the end", XorRegionsEmf(5000, 5000)},
     };
     return pictures;
 }
@@ -118,6 +119,6 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
     if (slowest > BoundSeconds(picture.Bytes))
         state.SkipWithError("a play took longer than its bound");
 }
-BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

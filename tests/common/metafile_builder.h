@@ -491,15 +491,16 @@ inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false, int sh
 }
 
 // An EMF of regions each joined to the clip by XOR, a few small squares of
-// a grid each, a filled rectangle drawn after every tenth.
-inline QByteArray XorRegionsEmf(int regions)
+// a grid each, a filled rectangle drawn after every drawEvery-th (and at
+// the end).
+inline QByteArray XorRegionsEmf(int regions, int drawEvery = 10)
 {
     TEmfBuilder b;
     b.Select(0x80000008).Brush(1, 0, 0x0000FF).Select(1);
     for (int k = 0; k < regions; ++k) {
         const int x = (k * 37) % 97 * 10, y = (k * 53) % 89 * 11;
         b.ClipRegion({QRect(x, y, 14, 14), QRect((x + 500) % 990, y, 9, 9), QRect(x, (y + 400) % 980, 12, 7)}, 3);
-        if (k % 10 == 9)
+        if ((k + 1) % drawEvery == 0 || k + 1 == regions)
             b.Rectangle(0, 0, 1000, 1000);
     }
     return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);

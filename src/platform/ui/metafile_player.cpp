@@ -23,6 +23,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -332,9 +333,9 @@ QImage AlphaDibImage(const QByteArray &info, const QByteArray &bits)
     return image;
 }
 
-// Rectangles as one region, merged pairwise so that many cost little more
-// than their number.
-QRegion United(std::vector<QRegion> parts)
+// Regions as one, joined (or, exclusive, joined by XOR) pairwise so that
+// many cost little more than their size.
+QRegion Merged(std::vector<QRegion> parts, bool exclusive = false)
 {
     if (parts.empty())
         return {};
@@ -342,7 +343,7 @@ QRegion United(std::vector<QRegion> parts)
         std::vector<QRegion> merged;
         merged.reserve(parts.size() / 2 + 1);
         for (size_t i = 0; i + 1 < parts.size(); i += 2)
-            merged.push_back(parts[i] | parts[i + 1]);
+            merged.push_back(exclusive ? parts[i] ^ parts[i + 1] : parts[i] | parts[i + 1]);
         if (parts.size() % 2)
             merged.push_back(parts.back());
         parts = std::move(merged);
@@ -593,6 +594,7 @@ private:
     {
         if (!m_clipDirty)
             return;
+        Join();
         m_clipDirty = false;
         m_painter.restore();
         m_painter.save();
@@ -607,6 +609,19 @@ private:
     }
 
     bool Whole(const QRegion &region) const { return region.rectCount() == 1 && region.boundingRect() == m_whole; }
+
+    // Regions joined to the clip by OR or XOR wait until the clip is needed,
+    // and are then joined to each other pairwise before the clip: a long run
+    // of them costs little more than their size, not the clip's size each.
+    void Join()
+    {
+        if (m_joining.empty())
+            return;
+        const bool exclusive = m_joiningMode == RgnXor;
+        const QRegion joined = Merged(std::exchange(m_joining, {}), exclusive);
+        QRegion &clip = m_state.ClipRegion;
+        clip = (exclusive ? clip ^ joined : clip | joined) & QRegion(m_whole);
+    }
 
     // Whether the mapping keeps rectangles upright, so that they stay
     // rectangles on the device.
@@ -644,6 +659,15 @@ private:
     void ClipRegion(const QRegion &region, int mode)
     {
         TDcState &s = m_state;
+        if ((mode == RgnOr || mode == RgnXor) && !s.ClipPath) {
+            if (mode != m_joiningMode)
+                Join();
+            m_joining.push_back(region);
+            m_joiningMode = mode;
+            m_clipDirty = true;
+            return;
+        }
+        Join();
         switch (mode) {
         case RgnAnd: s.ClipRegion &= region; break;
         case RgnDiff: s.ClipRegion -= region; break;
@@ -652,17 +676,14 @@ private:
             s.ClipPath.reset();
             break;
         case RgnOr:
-        case RgnXor:
-            if (s.ClipPath) {
-                if (region.rectCount() * 5 > MaxClipPathSize)
-                    return;
-                QPainterPath path;
-                path.addRegion(region);
-                ClipPath(path, mode);
+        case RgnXor: {
+            if (region.rectCount() * 5 > MaxClipPathSize)
                 return;
-            }
-            s.ClipRegion = (mode == RgnOr ? s.ClipRegion | region : s.ClipRegion ^ region) & QRegion(m_whole);
-            break;
+            QPainterPath path;
+            path.addRegion(region);
+            ClipPath(path, mode);
+            return;
+        }
         default: return;
         }
         m_clipDirty = true;
@@ -672,6 +693,7 @@ private:
     // as it was when the combination would cost more than is left for it.
     void ClipPath(const QPainterPath &path, int mode)
     {
+        Join();
         TDcState &s = m_state;
         std::optional<QPainterPath> result;
         switch (mode) {
@@ -789,6 +811,7 @@ private:
 
     void SaveDC()
     {
+        Join();
         if (m_saved.size() >= MaxSavedStates) {
             m_damaged = true;
             return;
@@ -802,6 +825,7 @@ private:
         const std::int64_t level = which < 0 ? std::int64_t(m_saved.size()) + which : which - 1;
         if (which == 0 || level < 0 || level >= std::int64_t(m_saved.size()))
             return;
+        m_joining.clear(); // they would have joined the clip now given up
         m_state = m_saved[size_t(level)];
         m_saved.resize(size_t(level));
         UpdateTransform();
@@ -1702,6 +1726,7 @@ private:
         if (!p.Ok())
             return false;
         if (mode == RgnCopy && size == 0) { // back to no clip
+            m_joining.clear();
             m_state.ClipRegion = QRegion(m_whole);
             m_state.ClipPath.reset();
             m_clipDirty = true;
@@ -1720,7 +1745,7 @@ private:
             parts.reserve(count);
             for (std::uint32_t i = 0; i < count; ++i)
                 parts.emplace_back(DevicePixels(toDevice.mapRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized())));
-            ClipRegion(United(std::move(parts)), int(mode));
+            ClipRegion(Merged(std::move(parts)), int(mode));
         } else if (count * 5 <= MaxClipPathSize) {
             QPainterPath path;
             for (std::uint32_t i = 0; i < count; ++i)
@@ -2032,6 +2057,8 @@ private:
     size_t m_firstFree = 0;
     QRect m_whole;
     QRect m_visible;
+    std::vector<QRegion> m_joining;
+    int m_joiningMode = 0;
     QTransform m_toTarget;
     QTransform m_transform;
     QTransform m_device;

@@ -529,6 +529,24 @@ TEST(MetafilePlayer, ClipRecordsCombine)
              fillRed(b);
          }),
          {{{20, 20}, White}, {{45, 45}, Red}, {{70, 70}, White}, {{85, 10}, Red}}},
+        {"regions joined by XOR and by OR in turn",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.ClipRegion({QRect(10, 10, 30, 30)}, 5).ClipRegion({QRect(30, 30, 20, 20)}, 3);
+             b.ClipRegion({QRect(60, 60, 30, 30)}, 2).ClipRegion({QRect(65, 65, 10, 10)}, 3);
+             b.ClipRegion({QRect(68, 68, 4, 4)}, 2);
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{35, 35}, White}, {{45, 45}, Red}, {{62, 62}, Red}, {{66, 66}, White}, {{70, 70}, Red},
+          {{95, 95}, White}, {{5, 5}, White}}},
+        {"regions joined after SaveDC go with RestoreDC",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.ClipRegion({QRect(10, 10, 30, 30)}, 5).ClipRegion({QRect(45, 10, 10, 10)}, 2).SaveDC();
+             b.ClipRegion({QRect(50, 50, 30, 30)}, 2).ClipRegion({QRect(10, 10, 30, 30)}, 3).RestoreDC();
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{50, 15}, Red}, {{60, 60}, White}}},
         {"RestoreDC brings back the clip saved",
          Emf100([&](TEmfBuilder &b) {
              nullPen(b);
