@@ -81,7 +81,7 @@ const std::vector<TClipHeavy> &Pictures()
 // gives it and a quarter of a second for the record it stops after.
 double BoundSeconds(const QByteArray &bytes)
 {
-    return std::max(1.0, std::chrono::duration<double>(MetafilePlayTime(bytes)).count() + 0.25);
+    return std::max(1.0, std::chrono::duration<double>(MetafilePlayTime(bytes, 1e6)).count() + 0.25);
 }
 
 void BM_PlayClipHeavyMetafile(benchmark::State &state)
@@ -101,7 +101,7 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
     for (auto _ : state) {
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
-        const auto until = start + MetafilePlayTime(picture.Bytes);
+        const auto until = start + MetafilePlayTime(picture.Bytes, 1e6);
         QPainter painter(&image);
         const TMetafilePlay end = PlayMetafileUntil(painter, picture.Bytes, QRectF(0, 0, 1000, 1000),
                                                     [until] { return std::chrono::steady_clock::now() > until; });

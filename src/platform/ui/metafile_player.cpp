@@ -2093,14 +2093,16 @@ TMetafilePlay PlayMetafileUntil(QPainter &painter, const QByteArray &bytes, cons
     return outOfTime ? TMetafilePlay::OutOfTime : played ? TMetafilePlay::Whole : TMetafilePlay::Damaged;
 }
 
-std::chrono::milliseconds MetafilePlayTime(const QByteArray &bytes)
+std::chrono::milliseconds MetafilePlayTime(const QByteArray &bytes, double targetPixels)
 {
-    return std::chrono::milliseconds(500 + bytes.size() / 2560);
+    const double larger = std::clamp(targetPixels / 2e6, 1.0, 16.0);
+    return std::chrono::milliseconds(std::int64_t((500 + double(bytes.size()) / 2560) * larger));
 }
 
 bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target)
 {
-    const auto until = std::chrono::steady_clock::now() + MetafilePlayTime(bytes);
+    const QRectF onDevice = painter.transform().mapRect(target);
+    const auto until = std::chrono::steady_clock::now() + MetafilePlayTime(bytes, onDevice.width() * onDevice.height());
     return PlayMetafileUntil(painter, bytes, target, [until] { return std::chrono::steady_clock::now() > until; })
            != TMetafilePlay::Damaged;
 }
