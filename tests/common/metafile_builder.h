@@ -274,22 +274,16 @@ public:
     TEmfBuilder &Select(std::int64_t handle) { return Record(37, {handle}); }
     TEmfBuilder &Rectangle(int l, int t, int r, int b) { return Record(43, {l, t, r, b}); }
     TEmfBuilder &Ellipse(int l, int t, int r, int b) { return Record(42, {l, t, r, b}); }
-    TEmfBuilder &Polygon16(std::initializer_list<QPoint> points)
+    // A record of 16-bit points after its bounds and their count.
+    TEmfBuilder &Points16(std::uint32_t type, const std::vector<QPoint> &points)
     {
         TLeBytes p;
         p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
         for (const QPoint &pt : points)
             p.Words({pt.x(), pt.y()});
-        return Record(86, p.Bytes);
+        return Record(type, p.Bytes);
     }
-    TEmfBuilder &Polygon16(const std::vector<QPoint> &points)
-    {
-        TLeBytes p;
-        p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
-        for (const QPoint &pt : points)
-            p.Words({pt.x(), pt.y()});
-        return Record(86, p.Bytes);
-    }
+    TEmfBuilder &Polygon16(const std::vector<QPoint> &points) { return Points16(86, points); }
     TEmfBuilder &MoveTo(int x, int y) { return Record(27, {x, y}); }
     TEmfBuilder &LineTo(int x, int y) { return Record(54, {x, y}); }
     TEmfBuilder &TextOutW(int x, int y, const QString &text)
@@ -383,14 +377,7 @@ public:
     TEmfBuilder &SelectClipPath(int mode) { return Record(67, {mode}); }
     TEmfBuilder &IntersectClipRect(int l, int t, int r, int b) { return Record(30, {l, t, r, b}); }
     TEmfBuilder &ExcludeClipRect(int l, int t, int r, int b) { return Record(29, {l, t, r, b}); }
-    TEmfBuilder &PolyBezier16(const std::vector<QPoint> &points)
-    {
-        TLeBytes p;
-        p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
-        for (const QPoint &pt : points)
-            p.Words({pt.x(), pt.y()});
-        return Record(85, p.Bytes);
-    }
+    TEmfBuilder &PolyBezier16(const std::vector<QPoint> &points) { return Points16(85, points); }
     TEmfBuilder &StretchDIBits(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight)
     {
         TLeBytes p;
