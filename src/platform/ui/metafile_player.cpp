@@ -7,6 +7,7 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
@@ -508,6 +509,8 @@ public:
         m_visible = m_whole;
         if (m_painter.hasClipping())
             m_visible &= m_outer.mapRect(m_painter.clipBoundingRect()).toAlignedRect();
+        if (const QPaintDevice *device = m_painter.device())
+            m_visible &= QRect(0, 0, device->width(), device->height());
         m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
                          QPointF(target.width(), target.height()));
         if (m_wmf) {
