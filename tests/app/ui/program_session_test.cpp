@@ -2141,7 +2141,8 @@ TEST_F(ProgramSession, EveryReportChooserSaysWhyATemplateCannotBePrinted)
 
 namespace {
 
-// Pixels of a shading, neither grey nor of the page's black and white.
+// Pixels (of every other row and column) that show a shading, neither grey
+// nor the page's black and white.
 int ShadedPixels(const QImage &image)
 {
     int shaded = 0;
@@ -2156,9 +2157,10 @@ int ShadedPixels(const QImage &image)
 } // namespace
 
 // A template whose table header, repeated on each page, holds a picture of
-// one gradient record that shades the frame's triangle a thousand times, previewed from "Отчеты..."
-// and paged with Page Down: each page shows the picture shaded, drawn again
-// for each view the keys move to, and the preview closes to the chooser.
+// one gradient record that shades the frame's triangle a thousand times:
+// previewed from "Отчеты..." and paged with Page Down and Ctrl+Page Down,
+// each view the keys move to draws the picture again, shaded wherever the
+// header shows, on the first page and on the next.
 TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThrough)
 {
     Start(Sample());
