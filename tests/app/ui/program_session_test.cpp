@@ -31,6 +31,10 @@
 #include "platform/ui/file_dialogs.h"
 #include "program_wiring.h"
 #include "report/engine.h"
+#include "report/report_document.h"
+#include "report/report_objects.h"
+#include "report/report_page.h"
+#include "report/ui/frm_preview.h"
 #include "report/ui/report_chooser.h"
 #include "scheme/branch_table.h"
 #include "scheme/node_form.h"
@@ -52,6 +56,7 @@
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
+#include "metafile_builder.h"
 #include "mirror_network.h"
 #include "modal.h"
 #include "table_typing.h"
@@ -73,6 +78,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -2535,6 +2541,108 @@ TEST_F(ProgramSession, EveryReportChooserSaysWhyATemplateCannotBePrinted)
         EXPECT_EQ(told[1].toStdString(), told[0].toStdString());
         EXPECT_EQ(printed, 0);
     }
+}
+
+namespace {
+
+// Pixels (of every other row and column) that show a shading, neither grey
+// nor the page's black and white.
+int ShadedPixels(const QImage &image)
+{
+    int shaded = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c(image.pixel(x, y));
+            shaded += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
+        }
+    return shaded;
+}
+
+} // namespace
+
+// A template whose table header, repeated on each page, holds a picture of
+// one gradient record that shades the frame's triangle a thousand times:
+// previewed from "Отчеты..." and paged with Page Down and Ctrl+Page Down,
+// each view the keys move to draws the picture again, shaded wherever the
+// header shows, on the first page and on the next.
+TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThrough)
+{
+    Start(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    {
+        TfrReportDocument report;
+        report.LoadFromFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты/Стандартный отчет без сетки.frf"));
+        ASSERT_GT(report.TemplatePages.Count(), 0);
+        TfrPage &page = report.TemplatePages.GetPage(0);
+        TfrBandView *header = nullptr;
+        for (const auto &object : page.TemplateObjects)
+            if (auto *band = dynamic_cast<TfrBandView *>(object.get());
+                band && band->GetBandType() == btMasterHeader && (band->Flags & flags::RepeatOnPages))
+                header = band;
+        ASSERT_NE(header, nullptr);
+        // A header as tall as the picture, the bands under it moved down.
+        const int below = header->Top + header->Height, taller = 300 - header->Height;
+        for (const auto &object : page.TemplateObjects)
+            if (object->Top >= below)
+                object->Top += taller;
+        header->Height = 300;
+        auto picture = std::make_unique<TfrPictureView>();
+        picture->Name = QStringLiteral("Picture1");
+        picture->Left = header->Left + 20;
+        picture->Top = header->Top;
+        picture->Width = 600;
+        picture->Height = 300;
+        picture->Flags = flags::Stretched;
+        picture->Picture = {TfrPicture::gkMetafile, GradientTrianglesEmf(1000)};
+        page.TemplateObjects.push_back(std::move(picture));
+        report.SaveToFile(Program.filePath(QStringLiteral("Отчеты/Треугольники.frf")));
+    }
+
+    int pages = 0, shownPages = 0;
+    std::vector<int> shaded, positions;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return dynamic_cast<TfrPreviewForm *>(&window) != nullptr; },
+           [&](QWidget &window) {
+               auto &preview = dynamic_cast<TfrPreviewForm &>(window);
+               pages = preview.PageCount();
+               const auto look = [&] {
+                   QApplication::processEvents();
+                   shaded.push_back(ShadedPixels(preview.PageBox->grab().toImage()));
+                   positions.push_back(preview.VScrollBar->value());
+                   shownPages = std::max(shownPages, preview.CurrentPage);
+               };
+               look();
+               for (int i = 0; i < 8; ++i) {
+                   QTest::keyClick(&preview, Qt::Key_PageDown);
+                   look();
+               }
+               QTest::keyClick(&preview, Qt::Key_PageDown, Qt::ControlModifier);
+               look();
+           },
+           stop);
+    WhenUp([](QWidget &window) { return dynamic_cast<TReportChooser *>(&window) != nullptr; },
+           [](QWidget &window) {
+               auto &chooser = dynamic_cast<TReportChooser &>(window);
+               QTreeWidget *list = chooser.lvFindedFiles;
+               const auto found = list->findItems(QStringLiteral("Треугольники.frf"), Qt::MatchExactly);
+               ASSERT_EQ(found.size(), 1);
+               list->scrollToItem(found.first());
+               QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+               ASSERT_TRUE(chooser.btnPreview->isEnabled());
+               QTest::mouseClick(chooser.btnPreview, Qt::LeftButton);
+           },
+           stop);
+    Act("mnuFastRep")->trigger();
+    *stop = true;
+    CloseOpenModals();
+
+    ASSERT_GT(pages, 1);
+    ASSERT_EQ(shaded.size(), 10u);
+    EXPECT_GT(shaded.front(), 200);
+    EXPECT_GT(positions[8], positions[0]);
+    EXPECT_GT(shownPages, 1);
+    // The table header comes round again on the next page.
+    EXPECT_GT(shaded.back(), 200);
 }
 
 // An extra depression typed into the branch table while a fire model holds
