@@ -149,6 +149,10 @@ struct TNetworkTables
     TTable<double> HeldLeftQ{};
     TTable<std::int16_t> HeldLeftStart{};
     TTable<std::int16_t> HeldLeftEnd{};
+    // The branch each open branch dialog edits, one bit per dialog: a window
+    // opened over a dialog may renumber or delete its branch, and the dialog
+    // finds it again by its bit, never by a number another branch may take.
+    TTable<std::uint32_t> HeldDialogMarks{};
 };
 
 // The program's one set of tables, alive for the whole run.
