@@ -65,6 +65,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -1606,6 +1607,80 @@ TEST_F(DocumentSession, ABranchDialogFollowsItsBranchRenumberedInAWindowOverIt)
             EXPECT_TRUE(SchemeShowsTables(*Window));
         }
     }
+}
+
+// The object search names the branch renumbered in its "Свойства": its OK
+// finds the branch under the new number, as after the same renumber made
+// before, and as the boost window's picker it hands that number back.
+TEST_F(DocumentSession, TheObjectSearchFollowsTheBranchRenumberedInItsDialog)
+{
+    Start(Sample());
+    const auto find = [](const QString &number, bool renumber, QString *shown) {
+        return Answer<TfrmFind>([=](TfrmFind &dialog) {
+            dialog.rbBranch->click();
+            TypeInto(dialog.edBranch, number);
+            if (renumber) {
+                QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &branch) {
+                    TypeInto(branch.edNo, QStringLiteral("70"));
+                    QTest::mouseClick(branch.bbtnOK, Qt::LeftButton);
+                }));
+                QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+            }
+            if (shown)
+                *shown = dialog.edBranch->text();
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+    };
+    Window->Document().OpenFile(Sample());
+    RenumberInTable({{35, 70}});
+    WhenModal(find(QStringLiteral("70"), false, nullptr));
+    Act("spbtnFind")->trigger();
+    const QByteArray before = Saved();
+
+    Window->Document().OpenFile(Sample());
+    QString shown;
+    WhenModal(find(QStringLiteral("35"), true, &shown));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("70"));
+    EXPECT_TRUE(Saved() == before);
+
+    // A node renumbered there likewise.
+    const int node = Net.BranchStartNode[36];
+    const int freeNode = MaxNodeNo(Net) + 1;
+    WhenModal(Answer<TfrmFind>([&](TfrmFind &dialog) {
+        dialog.rbNode->click();
+        TypeInto(dialog.edNode, QString::number(node));
+        QTimer::singleShot(0, Answer<TfrmNewNode>([&](TfrmNewNode &nodeDialog) {
+            TypeInto(nodeDialog.edNodeNo, QString::number(freeNode));
+            QTest::mouseClick(nodeDialog.bbtnOK, Qt::LeftButton);
+        }));
+        QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+        shown = dialog.edNode->text();
+    }));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QString::number(freeNode));
+    EXPECT_FALSE(NodeExist(Net, node));
+
+    // The boost window's "Взять ветвь из списка".
+    Window->Document().OpenFile(Sample());
+    QString target;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+           [&](QWidget &window) {
+               auto &boost = static_cast<TfrmQAccelerate &>(window);
+               QTimer::singleShot(0, find(QStringLiteral("35"), true, nullptr));
+               QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+               target = boost.lblBrNo->text();
+           },
+           stop);
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    Act("tbtnQAccelerate")->trigger();
+    ClickScheme(OnBranch(36));
+    QTest::qWait(20);
+    *stop = true;
+    EXPECT_EQ(target, QStringLiteral("70"));
+    EXPECT_TRUE(BranchPresent(Net, 70));
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
 }
 
 // A branch dialog whose branch is deleted, and its number given to another,
