@@ -134,6 +134,25 @@ void F3OnRow(TCellGrid *grid, int n, std::function<void()> drive)
     QTest::keyClick(grid, Qt::Key_F3);
 }
 
+// In the node dialog that is up: a double click on the row of branch b in
+// either list, drive answering the branch dialog it opens.
+void BranchOfNodeDialog(TfrmNewNode &node, int b, std::function<void(TfrmBranch &)> drive)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&node));
+    for (QTreeWidget *list : {node.lvOutBranches, node.lvInBranches})
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == b) {
+                QTreeWidgetItem *row = list->topLevelItem(r);
+                list->scrollToItem(row);
+                const QPoint at = list->visualItemRect(row).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTimer::singleShot(0, Answer<TfrmBranch>(std::move(drive)));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+    ADD_FAILURE() << "no row of " << b;
+}
+
 // Runs fn on the modal window that is(window) picks once it is up, then
 // closes what is open; looks no more once *stop is set. Unlike WhenModal it
 // lets the message boxes asked before that window go by.
@@ -652,18 +671,7 @@ protected:
             F3OnRow(table->SGNodTab, node, [=] {
                 auto *dialog = Modal<TfrmNewNode>();
                 ASSERT_NE(dialog, nullptr);
-                QTreeWidget *list = dialog->lvOutBranches;
-                QTreeWidgetItem *row = nullptr;
-                for (int r = 0; r < list->topLevelItemCount(); ++r)
-                    if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == n)
-                        row = list->topLevelItem(r);
-                ASSERT_NE(row, nullptr) << "no row of " << n;
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                list->scrollToItem(row);
-                const QPoint at = list->visualItemRect(row).center();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                QTimer::singleShot(0, Answer<TfrmBranch>(drive));
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                BranchOfNodeDialog(*dialog, n, drive);
                 dialog->bbtnOK->click();
             });
             table->OKBtn->click();
@@ -1704,26 +1712,10 @@ TEST_F(DocumentSession, ABranchDialogWhoseBranchWasDeletedOverItStoresNothing)
                 other = b;
         ASSERT_NE(other, 0);
     };
-    // Opens the dialog of branch b from the node dialog that is up.
-    const auto fromNodeDialog = [](TfrmNewNode &node, int b, std::function<void(TfrmBranch &)> drive) {
-        for (QTreeWidget *list : {node.lvOutBranches, node.lvInBranches})
-            for (int r = 0; r < list->topLevelItemCount(); ++r)
-                if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == b) {
-                    QTreeWidgetItem *row = list->topLevelItem(r);
-                    list->scrollToItem(row);
-                    const QPoint at = list->visualItemRect(row).center();
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                    QTimer::singleShot(0, Answer<TfrmBranch>(std::move(drive)));
-                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-                    return;
-                }
-        ADD_FAILURE() << "no row of " << b;
-    };
     // In the start node's dialog: the branch deleted, the other given its number, OK.
     const auto deleteAndReuse = [&](TfrmNewNode &node) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&node));
-        fromNodeDialog(node, n, [](TfrmBranch &second) { QTest::mouseClick(second.bbtnDelete, Qt::LeftButton); });
-        fromNodeDialog(node, other, [n](TfrmBranch &third) {
+        BranchOfNodeDialog(node, n, [](TfrmBranch &second) { QTest::mouseClick(second.bbtnDelete, Qt::LeftButton); });
+        BranchOfNodeDialog(node, other, [n](TfrmBranch &third) {
             TypeInto(third.edNo, QString::number(n));
             QTest::mouseClick(third.bbtnOK, Qt::LeftButton);
         });
