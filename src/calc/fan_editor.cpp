@@ -184,7 +184,7 @@ void TFanEditor::WriteBack(QString &fanName, double &a, double &b, double &q, in
     fanName = Catalogue.TypeName;
     a = Drive * Plot.A;
     b = Plot.b;
-    q = WorkQ;
+    q = Drive * WorkQ;
     curveIndex = CurveIndex;
     efficiency = Efficiency;
 }

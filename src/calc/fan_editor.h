@@ -116,7 +116,9 @@ public:
     void Open(int branch, const QString &fanName, double a, double b, double q, int curveIndex, int efficiency);
     // Lists the catalogue and loads the branch's type (the window's opening).
     void Start();
-    // What EditBranchFan hands back, whatever the end.
+    // What EditBranchFan hands back, whatever the end: a and q as the
+    // branch is drawn (Drive times the fan's own), so that they hold the
+    // same air whichever way the fan's branch runs.
     void WriteBack(QString &fanName, double &a, double &b, double &q, int &curveIndex, int &efficiency) const;
 
     bool IsNewCurve() const { return CurveIndex > Catalogue.LastCurve; }

@@ -1,6 +1,7 @@
 #include "calc/fixir.h"
 
 #include "calc/solver.h"
+#include "model/branch_values.h"
 #include "platform/numbers.h"
 
 #include <cmath>
@@ -100,27 +101,46 @@ bool TFixirStudy::ContrInform() const
     return draught >= 1;
 }
 
+namespace {
+
+struct TProvisional
+{
+    bool FixedFlow = false, FixedDepression = false;
+    double Rc = 0, Hadd = 0;
+};
+
+// What the first solve gives a branch with the required flow q, the fixed
+// depression h and its own additional depression `own`.
+TProvisional Provisional(double q, double h, double own)
+{
+    TProvisional p;
+    if (h > 0 && q > 0) {
+        p.FixedFlow = true;
+        p.Rc = std::clamp(h / (q * q), FixirMinR, FixirMaxRc);
+    } else if (q > 0) {
+        p.FixedFlow = true;
+        // A head large enough to drive the required flow whatever the network.
+        p.Hadd = (q < 1 ? 1000 : q < 5 ? 9000 : 200000) + own;
+        p.Rc = p.Hadd / (q * q);
+    } else if (h > 0) {
+        p.FixedDepression = true;
+        p.Rc = FixirMinR;
+        p.Hadd = own - h;
+    }
+    return p;
+}
+
+} // namespace
+
 void TFixirStudy::FixirClassify(int b)
 {
     FixirStudyTables &s = Tables;
-    const double q = Given(s.Qf[b]) ? s.Qf[b] : 0;
-    const double h = Given(s.Hf[b]) ? s.Hf[b] : 0;
-    s.Hadd[b] = 0;
-    s.Rc[b] = 0;
-    s.FixedFlow[b] = s.FixedDepression[b] = s.NoInformation[b] = s.ToCompute[b] = 0;
-    if (h > 0 && q > 0) {
-        s.FixedFlow[b] = 1;
-        s.Rc[b] = std::clamp(h / (q * q), FixirMinR, FixirMaxRc);
-    } else if (q > 0) {
-        s.FixedFlow[b] = 1;
-        // A head large enough to drive the required flow whatever the network.
-        s.Hadd[b] = (q < 1 ? 1000 : q < 5 ? 9000 : 200000) + s.H[b];
-        s.Rc[b] = s.Hadd[b] / (q * q);
-    } else if (h > 0) {
-        s.FixedDepression[b] = 1;
-        s.Rc[b] = FixirMinR;
-        s.Hadd[b] = s.H[b] - h;
-    }
+    const TProvisional p = Provisional(GivenFlow(b), GivenDepression(b), s.H[b]);
+    s.Hadd[b] = p.Hadd;
+    s.Rc[b] = p.Rc;
+    s.FixedFlow[b] = p.FixedFlow;
+    s.FixedDepression[b] = p.FixedDepression;
+    s.NoInformation[b] = s.ToCompute[b] = 0;
     if (s.R[b] == 0) {
         if (s.Rc[b] == 0)
             s.NoInformation[b] = 1;
@@ -128,6 +148,18 @@ void TFixirStudy::FixirClassify(int b)
             s.ToCompute[b] = 1;
     }
 }
+
+void TFixirStudy::ProvideAlong(int b, double along)
+{
+    FixirStudyTables &s = Tables;
+    const TProvisional p = Provisional(GivenFlow(b), GivenDepression(b), along * s.H[b]);
+    s.Rc[b] = p.Rc;
+    s.Hadd[b] = along * p.Hadd;
+}
+
+double TFixirStudy::GivenFlow(int b) const { return Given(Tables.Qf[b]) ? Tables.Qf[b] : 0; }
+
+double TFixirStudy::GivenDepression(int b) const { return Given(Tables.Hf[b]) ? Tables.Hf[b] : 0; }
 
 void TFixirStudy::FixirCount()
 {
@@ -189,13 +221,30 @@ TFixirOutcome TFixirStudy::Start()
     for (int b = 1; b <= m_maxBranch; ++b)
         if (Present(b) && s.ToCompute[b])
             compute.push_back(b);
+    const QString failure1 = QStringLiteral("Сбой 1 при расчете вентиляции!") + cr + QStringLiteral("Задание СНИМАЕТСЯ!...");
+    // The way the network itself drives the air through each branch to
+    // compute, whichever way the branch is drawn and whatever flows the
+    // tables held: a solve with provisional resistances that do not depend
+    // on the drawing, and no added head. The branch then gets what it gets
+    // drawn along that air, its head drives the air that way, and every flow
+    // of the branch is read along it.
     for (int b : compute) {
         s.Error[b] = -1;
+        ProvideAlong(b, 0);
+        s.R[b] = s.Rc[b];
+    }
+    if (!Solve(s.Qc))
+        return fail(failure1, 0);
+    const auto reference = std::make_unique<TTable<double>>(s.Qc);
+    for (int b : compute) {
+        ProvideAlong(b, FlowSign((*reference)[b]));
         s.R[b] = s.Rc[b];
         s.H[b] = s.Hadd[b];
     }
+    // A value of branch b read along its air.
+    const auto air = [&](int b, double x) { return AlongAir(x, (*reference)[b]); };
     if (!Solve(s.Qc))
-        return fail(QStringLiteral("Сбой 1 при расчете вентиляции!") + cr + QStringLiteral("Задание СНИМАЕТСЯ!..."), 0);
+        return fail(failure1, 0);
 
     const auto markNegative = [&](int b) {
         s.Negative[b] = 1;
@@ -209,7 +258,7 @@ TFixirOutcome TFixirStudy::Start()
             continue;
         }
         const double qq = std::fabs(q) * q;
-        s.R[b] = s.FixedFlow[b] ? (qq * s.Rc[b] - s.Hadd[b]) / qq : s.Hf[b] / qq;
+        s.R[b] = s.FixedFlow[b] ? (qq * s.Rc[b] - s.Hadd[b]) / qq : s.Hf[b] / (std::fabs(q) * air(b, q));
         if (s.R[b] < FixirMinR)
             markNegative(b);
     }
@@ -223,7 +272,7 @@ TFixirOutcome TFixirStudy::Start()
     if (!Solve(s.Qc))
         return fail(QStringLiteral("Сбой 2 при расчете вентиляции!") + cr + QStringLiteral("Проверьте исходную информацию!"), 0);
     for (int b : compute)
-        if (s.Qc[b] == 0 || (s.FixedDepression[b] && s.Qc[b] < 0))
+        if (s.Qc[b] == 0 || (s.FixedDepression[b] && air(b, s.Qc[b]) < 0))
             markNegative(b);
     if (s.NegativeCount > 0)
         return fail(QStringLiteral("В данной сети обеспечить заданные") + cr
@@ -233,8 +282,8 @@ TFixirOutcome TFixirStudy::Start()
 
     for (int b : compute) {
         const double q = s.Qc[b];
-        const double e = s.FixedFlow[b] ? FixirDiscrepancy(s.Qf[b], q)
-                                        : FixirDiscrepancy(s.Hf[b], std::fabs(q) * s.R[b] * q - s.HOpen[b]);
+        const double e = s.FixedFlow[b] ? FixirDiscrepancy(s.Qf[b], air(b, q))
+                                        : FixirDiscrepancy(s.Hf[b], air(b, std::fabs(q) * s.R[b] * q - s.HOpen[b]));
         if (e > FixirTolerance) {
             s.Discrepant[b] = 1;
             ++s.DiscrepantCount;

@@ -130,6 +130,14 @@ public:
 private:
     bool Present(int b) const;
     bool Solve(TTable<double> &q);
+    // The required flow and the fixed depression as entered, 0 when not.
+    double GivenFlow(int b) const;
+    double GivenDepression(int b) const;
+    // Branch b's provisional resistance and added head as if it were drawn
+    // along its air, its own depression times `along` (1: the air runs as
+    // drawn, -1: the other way, 0: the direction is not known yet); the head
+    // turned back to the drawing.
+    void ProvideAlong(int b, double along);
     void RestoreWorking(const TTable<double> &r, const TTable<double> &h);
 
     TNetworkTables &m_t;

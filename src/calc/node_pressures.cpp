@@ -147,8 +147,14 @@ void ExtractPressures(TTraversalWorkArrays &w)
 
 void NodePressuresOfSolved(const TNetworkTables &t, std::vector<double> &pressures)
 {
+    NodePressuresOfSolved(t, t.BranchQ, pressures);
+}
+
+void NodePressuresOfSolved(const TNetworkTables &t, const TTable<double> &q, std::vector<double> &pressures)
+{
     TTraversalWorkArrays &w = TraversalWorkArrays;
     w.TakeSnapshot(t);
+    w.BranchQ = q;
     w.BuildAdjacency();
     BuildFlowLayers(w);
     PropagatePressures(w);

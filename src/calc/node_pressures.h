@@ -80,6 +80,9 @@ void ExtractPressures(TTraversalWorkArrays &w);
 bool ComputeNodePressures(TNetworkTables &t, std::vector<double> &pressures, QObject *owner = nullptr);
 // The same on tables already solved.
 void NodePressuresOfSolved(const TNetworkTables &t, std::vector<double> &pressures);
+// The same with the flows q solved from the tables' depressions in place of
+// the tables' own flows.
+void NodePressuresOfSolved(const TNetworkTables &t, const TTable<double> &q, std::vector<double> &pressures);
 
 // Number with the given field width and decimals, right-aligned; the studies'
 // text tables use it.

@@ -152,6 +152,9 @@ CalcResult RunBoostSearch(const TNetworkTables &t, int target, TBoostState &stat
     const auto first = std::make_unique<TNetworkTables>(t);
     if (const CalcResult code = solve(*first); code != crSolved)
         return code;
+    // The target's air runs as this solve gives it, not as flows that may be
+    // stale or never computed say.
+    state = StartBoost(*first, target);
     const std::vector<int> candidates = BoostCandidates(t);
     if (candidates.empty())
         return crSolved;

@@ -2,8 +2,9 @@
 // The ventilation boost search: a stopping of 1 kilomurgue is tried in every
 // ordinary working in turn, the network is solved each time, and the two
 // places that give a target branch the most air are kept. The target's air
-// runs the way its flow ran before the search, whichever way the branch is
-// drawn: a flow is compared, and its change told, along that air.
+// runs the way the solve of the unchanged network that starts the search
+// gives it, whichever way the branch is drawn and whatever flows the tables
+// held: a flow is compared, and its change told, along that air.
 //
 // The trials solve copies of the tables, several at once, so the caller's
 // tables, flows included, are never changed by the search. The result is
@@ -60,7 +61,8 @@ TBoostState StartBoost(const TNetworkTables &t, int target);
 void TakeBoostTrial(TBoostState &state, const TBoostTrial &trial);
 
 // Solves the unchanged network once (its failure code is returned and no
-// trial runs), then tries every candidate. threads = 0 takes one per core.
+// trial runs), takes the target's flow before the search from that solve,
+// then tries every candidate. threads = 0 takes one per core.
 CalcResult RunBoostSearch(const TNetworkTables &t, int target, TBoostState &state,
                           const TBoostProgress &progress = {}, const TBoostSolve &solve = SolveOwnTables,
                           int threads = 0);

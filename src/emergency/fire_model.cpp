@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -50,9 +49,6 @@ void SetPlaces(TTable<std::int32_t> &places, const std::vector<int> &list)
         if (ValidItemIndex(b) && places[b] == 0)
             places[b] = ++place;
 }
-
-// Bit for bit, so that a value that is no number still counts as unchanged.
-bool SameValue(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 } // namespace
 
@@ -101,8 +97,7 @@ std::vector<TFireLoadRow> FireLoadTableRows(const TFireSeries &a, const TFireSer
 
 TFireModel::TFireModel(TNetworkTables &t)
     : NormalH(t.HeldNormalH), NormalQ(t.HeldNormalQ), EmergencyH(t.HeldEmergencyH), EmergencyQ(t.HeldEmergencyQ),
-      m_t(t), m_leftH(t.HeldLeftH), m_leftQ(t.HeldLeftQ), m_leftStart(t.HeldLeftStart), m_leftEnd(t.HeldLeftEnd),
-      m_zone1Place(t.HeldZone1Place), m_zone2Place(t.HeldZone2Place), m_itemPlace(t.HeldItemPlace),
+      m_t(t), m_zone1Place(t.HeldZone1Place), m_zone2Place(t.HeldZone2Place), m_itemPlace(t.HeldItemPlace),
       m_marks(t.HeldMarks)
 {
     NormalH = t.BranchAuxDepression;
@@ -112,20 +107,20 @@ TFireModel::TFireModel(TNetworkTables &t)
     for (auto *places : {&m_zone1Place, &m_zone2Place, &m_itemPlace})
         places->fill(0);
     m_marks.fill(0);
-    LeaveTables();
+    // The tables as they stand are the normal set: nothing is left to take.
+    m_t.HeldUserEdits.fill(0);
 }
 
 TFireModel::~TFireModel()
 {
     PutNormal();
     // Nothing of the model stays in the tables after it.
-    for (TTable<double> *held : {&NormalH, &NormalQ, &EmergencyH, &EmergencyQ, &m_leftH, &m_leftQ})
+    for (TTable<double> *held : {&NormalH, &NormalQ, &EmergencyH, &EmergencyQ})
         held->fill(0);
     for (auto *places : {&m_zone1Place, &m_zone2Place, &m_itemPlace})
         places->fill(0);
     m_marks.fill(0);
-    m_leftStart.fill(0);
-    m_leftEnd.fill(0);
+    m_t.HeldUserEdits.fill(0);
 }
 
 QString TFireModel::FireLostText()
@@ -181,51 +176,46 @@ std::vector<int> TFireModel::Items() const
 
 void TFireModel::TakeUserChanges()
 {
+    const int fire = FireBranch();
     for (int b = 1; b < TableSize; ++b) {
-        const double h = m_t.BranchAuxDepression[b];
-        if (!SameValue(h, m_leftH[b]))
-            NormalH[b] = EmergencyH[b] = m_leftH[b] = h;
+        const std::uint8_t edits = m_t.HeldUserEdits[b];
+        if (edits == 0)
+            continue;
+        m_t.HeldUserEdits[b] = 0;
         // "Развернуть" swaps the ends and negates the flow shown: both sets
-        // turn with the branch, whichever of them the tables hold.
-        const std::int16_t start = m_t.BranchStartNode[b];
-        const std::int16_t end = m_t.BranchEndNode[b];
-        if (start != end && start == m_leftEnd[b] && end == m_leftStart[b]) {
+        // turn with the branch, whichever of them the tables hold. The fire
+        // goes on acting on its air, so its own depression turns with its
+        // working; the user's additional depression stays as it is.
+        if (edits & ueTurned) {
             NormalQ[b] = -NormalQ[b];
             EmergencyQ[b] = -EmergencyQ[b];
-            m_leftQ[b] = -m_leftQ[b];
+            if (b == fire)
+                EmergencyH[b] = NormalH[b] - (EmergencyH[b] - NormalH[b]);
         }
-        m_leftStart[b] = start;
-        m_leftEnd[b] = end;
-        const double q = m_t.BranchQ[b];
-        if (!SameValue(q, m_leftQ[b]))
-            NormalQ[b] = EmergencyQ[b] = m_leftQ[b] = q;
+        if (edits & ueAuxDepression)
+            NormalH[b] = EmergencyH[b] = m_t.BranchAuxDepression[b];
+        if (edits & ueFlow)
+            NormalQ[b] = EmergencyQ[b] = m_t.BranchQ[b];
+        m_t.BranchAuxDepression[b] = m_emergencyShown ? EmergencyH[b] : NormalH[b];
     }
 }
 
-void TFireModel::LeaveTables()
-{
-    m_leftH = m_t.BranchAuxDepression;
-    m_leftQ = m_t.BranchQ;
-    m_leftStart = m_t.BranchStartNode;
-    m_leftEnd = m_t.BranchEndNode;
-}
-
-void TFireModel::Put(const TTable<double> &h, const TTable<double> &q)
+void TFireModel::Put(bool emergency)
 {
     TakeUserChanges();
-    m_t.BranchAuxDepression = h;
-    m_t.BranchQ = q;
-    LeaveTables();
+    m_t.BranchAuxDepression = emergency ? EmergencyH : NormalH;
+    m_t.BranchQ = emergency ? EmergencyQ : NormalQ;
+    m_emergencyShown = emergency;
 }
 
 void TFireModel::PutNormal()
 {
-    Put(NormalH, NormalQ);
+    Put(false);
 }
 
 void TFireModel::PutEmergency()
 {
-    Put(EmergencyH, EmergencyQ);
+    Put(true);
 }
 
 void TFireModel::SwapNormal()
@@ -237,6 +227,23 @@ void TFireModel::SwapNormal()
     m_swapped = !m_swapped;
     std::swap(m_t.BranchAuxDepression, NormalH);
     std::swap(m_t.BranchQ, NormalQ);
+}
+
+CalcResult TFireModel::QuietSolve(TTable<double> &shownQ)
+{
+    TakeUserChanges();
+    const auto solve = [this](const TTable<double> &h, TTable<double> &q) {
+        return CalcAirDistribution(m_t, MaxBranchNo(m_t), MaxNodeNo(m_t), m_t.BranchNo, m_t.BranchStartNode,
+                                   m_t.BranchEndNode, m_t.NodeIsSurface, m_t.BranchR, h, q);
+    };
+    const CalcResult normal = solve(NormalH, NormalQ);
+    if (!m_emergencyShown) {
+        m_t.BranchQ = NormalQ;
+        shownQ = NormalQ;
+        return normal;
+    }
+    shownQ = EmergencyQ;
+    return solve(EmergencyH, shownQ);
 }
 
 TFireBranchInfo TFireModel::ShowFireBranch(int b)
@@ -326,7 +333,7 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
     // been made before the fire.
     TakeUserChanges();
     m_t.BranchAuxDepression = NormalH;
-    m_leftH = NormalH;
+    m_emergencyShown = false;
     if (!CalcAir(Owner, m_t)) {
         // The branch table that a failure opens may have changed depressions.
         PutNormal();
@@ -334,7 +341,6 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
         return false;
     }
     NormalQ = m_t.BranchQ;
-    m_leftQ = NormalQ;
     DescribeFireBranch(b);
     result = CheckInput(text);
     if (result != fiOk)
@@ -353,7 +359,7 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
     SetPlaces(m_zone2Place, BuildZone(VentKind));
     EmergencyH = m_t.BranchAuxDepression;
     EmergencyQ = m_t.BranchQ;
-    LeaveTables();
+    m_emergencyShown = true;
     m_computed = true;
     WarnAfterCompute();
     return true;

@@ -6,14 +6,17 @@
 // lives it owns the tables' BranchAuxDepression and BranchQ: each page puts
 // the normal or the emergency set into them, and the normal set goes back
 // when the model ends. An additional depression or a flow that the user
-// changes in between (in a table, a dialog) is the network's new value: it
-// is taken into both sets before anything is put back, so that neither a
-// page, a recomputation, a save nor the end of the model loses it; a branch
-// the user turns ("Развернуть") turns both sets' flows with it. Whatever the
-// model keeps of a branch (both sets, the burning working, its place in the
-// zones and in the list shown) lives in the tables' held columns, so that
-// it follows the branch through create, delete, renumber and a table's
-// "Отмена"; a burning working deleted leaves the fire without a branch.
+// changes in between (in a table, a dialog) is the network's new value: the
+// edit notes it (NoteUserEdit), and it is taken into both sets before
+// anything is put back, so that neither a page, a recomputation, a save nor
+// the end of the model loses it; a branch the user turns ("Развернуть")
+// turns both sets' flows with it, and the burning working its fire's own
+// depression too. What the program itself writes into the tables (its
+// solves) is never taken for the user's. Whatever the model keeps of a
+// branch (both sets, the burning working, its place in the zones and in the
+// list shown) lives in the tables' held columns, so that it follows the
+// branch through create, delete, renumber and a table's "Отмена"; a burning
+// working deleted leaves the fire without a branch.
 #include "emergency/gas_zone.h"
 #include "platform/geometry.h"
 
@@ -140,6 +143,14 @@ public:
     // Exchanges the normal set with what the tables hold; twice restores.
     // A save writes the network's own flows and depressions this way.
     void SwapNormal();
+    // The solve that the program makes by itself while the model lives (the
+    // pressure labels, the node dialog): the normal flows are solved from
+    // the normal depressions as they would be without the model (into the
+    // tables too while they show the normal set); shownQ receives the flows
+    // of the distribution on show, solved from the depressions the tables
+    // hold, while the emergency flows shown stay as they are. The result is
+    // that of the solve on show.
+    CalcResult QuietSolve(TTable<double> &shownQ);
 
     // Shows the normal set and describes branch b, the branch the window's
     // field now names; VentKind follows it.
@@ -197,23 +208,17 @@ private:
     void SortItems(std::vector<int> items);
     // Some existing branch runs the other way in the emergency set.
     bool AnyReversal() const;
-    // Takes the additional depressions and flows changed since the model
-    // last put a set into the tables into both sets, and turns both sets'
-    // flows of a branch whose ends were swapped.
+    // Takes the additional depressions and flows that the user changed
+    // (noted in the tables' HeldUserEdits) into both sets, and turns both
+    // sets' flows of a branch the user turned, the fire's own depression
+    // with its burning working; the notes are cleared.
     void TakeUserChanges();
-    // The tables as the model leaves them: what a later change is told from.
-    void LeaveTables();
-    void Put(const TTable<double> &h, const TTable<double> &q);
+    void Put(bool emergency);
     int MarkedBranch(std::uint8_t mark, int &hint) const;
     void Mark(std::uint8_t mark, int b);
 
     TNetworkTables &m_t;
     bool m_computed = false;
-    // The additional depressions, the flows and the ends as the model last
-    // left them in the tables.
-    TTable<double> &m_leftH;
-    TTable<double> &m_leftQ;
-    TTable<std::int16_t> &m_leftStart, &m_leftEnd;
     // The places of the branches in the zones and in the list shown.
     TTable<std::int32_t> &m_zone1Place, &m_zone2Place, &m_itemPlace;
     TTable<std::uint8_t> &m_marks;
@@ -222,4 +227,6 @@ private:
     bool m_fieldMarked = false;
     // Between the two exchanges of a save the tables hold the normal set.
     bool m_swapped = false;
+    // The set the model last put into the tables.
+    bool m_emergencyShown = false;
 };

@@ -160,9 +160,9 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchCableCells); f(t.BranchDegasValve); f(t.BranchFirePipeDiameter);
     f(t.BranchBeltType); f(t.BranchBeltWidth); f(t.BranchGasLayerControl);
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
-    f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ); f(t.HeldLeftH);
+    f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
-    f(t.HeldLeftQ); f(t.HeldLeftStart); f(t.HeldLeftEnd); f(t.HeldDialogMarks);
+    f(t.HeldUserEdits); f(t.HeldDialogMarks);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the
@@ -263,12 +263,6 @@ bool RenumberNode(TNetworkTables &t, int to, int from)
     for (int n = 1; n <= MaxItems; ++n) {
         if (!BranchPresent(t, n))
             continue;
-        // The ends a model saw follow the node, so that a renumbered node
-        // is not taken for a branch turned.
-        if (t.HeldLeftStart[n] == from)
-            t.HeldLeftStart[n] = static_cast<std::int16_t>(to);
-        if (t.HeldLeftEnd[n] == from)
-            t.HeldLeftEnd[n] = static_cast<std::int16_t>(to);
         const bool starts = t.BranchStartNode[n] == from;
         const bool ends = t.BranchEndNode[n] == from;
         if (!starts && !ends)
@@ -281,6 +275,16 @@ bool RenumberNode(TNetworkTables &t, int to, int from)
         InsertBranchEdgeTurns(t, n);
     }
     return true;
+}
+
+void NoteUserEdit(TNetworkTables &t, int n, std::uint8_t edits, bool turned)
+{
+    if (!ValidItemIndex(n))
+        return;
+    std::uint8_t &noted = t.HeldUserEdits[n];
+    noted = static_cast<std::uint8_t>(noted | (edits & (ueAuxDepression | ueFlow)));
+    if (turned)
+        noted = static_cast<std::uint8_t>(noted ^ ueTurned);
 }
 
 void DestroyAllBranches(TNetworkTables &t)

@@ -124,36 +124,46 @@ struct TNetworkTables
     TTable<double> BranchRBaseline{};
 
     // Copies that a model holding BranchAuxDepression and BranchQ keeps of
-    // them while it lives (the fire model: the normal and the emergency set,
-    // and the depressions it last left in the tables). They are columns
-    // like the others, so that a branch's copies follow it through create,
-    // destroy and renumber, and come back with the tables when a table
-    // editor is cancelled. All 0 while no model lives.
+    // them while it lives (the fire model: the normal and the emergency set).
+    // They are columns like the others, so that a branch's copies follow it
+    // through create, destroy and renumber, and come back with the tables
+    // when a table editor is cancelled. All 0 while no model lives.
     TTable<double> HeldNormalH{};
     TTable<double> HeldNormalQ{};
     TTable<double> HeldEmergencyH{};
     TTable<double> HeldEmergencyQ{};
-    TTable<double> HeldLeftH{};
     // What such a model keeps of a branch besides values: the marks of the
     // burning working, of the branch its window's field names and of the
     // route window's evacuation working and route branches, the
     // branch's place (from 1) in each of its two zones and in the list its
-    // window shows, 0 outside; and the flow and ends it last left in the
-    // tables, so that a flow the user types or turns with the branch is
-    // known for the user's. A branch deleted takes its marks and places
+    // window shows, 0 outside. A branch deleted takes its marks and places
     // with it, and a branch made later at its number starts without them.
     TTable<std::uint8_t> HeldMarks{};
     TTable<std::int32_t> HeldZone1Place{};
     TTable<std::int32_t> HeldZone2Place{};
     TTable<std::int32_t> HeldItemPlace{};
-    TTable<double> HeldLeftQ{};
-    TTable<std::int16_t> HeldLeftStart{};
-    TTable<std::int16_t> HeldLeftEnd{};
+    // What the user changed of a branch by hand (TUserEdit bits), noted
+    // where the edit is applied, so that such a model takes the user's
+    // values and no other writer's (its own pages, the program's solves).
+    // Noted with or without a model; a model clears them as it starts, as it
+    // takes them and as it ends.
+    TTable<std::uint8_t> HeldUserEdits{};
     // The branch each open branch dialog edits, one bit per dialog: a window
     // opened over a dialog may renumber or delete its branch, and the dialog
     // finds it again by its bit, never by a number another branch may take.
     TTable<std::uint32_t> HeldDialogMarks{};
 };
+
+// The bits of HeldUserEdits.
+enum TUserEdit : std::uint8_t {
+    ueAuxDepression = 0x01, // the additional depression typed
+    ueFlow = 0x02,          // the flow typed
+    ueTurned = 0x04,        // turned round ("Развернуть") an odd number of times
+};
+// Notes the user's edit of branch n: the value bits of `edits`, and a turn
+// when `turned` (two turns cancel). Only a model that holds the tables' flows
+// and depressions reads and clears the notes.
+void NoteUserEdit(TNetworkTables &t, int n, std::uint8_t edits, bool turned = false);
 
 // The program's one set of tables, alive for the whole run.
 extern TNetworkTables Net;

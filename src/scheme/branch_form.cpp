@@ -673,6 +673,10 @@ void TBranchForm::StoreValues(const TValues &v)
         m_t.BranchQ[n] = v[TBranchField::Q];
     else if (m_flowNegated)
         m_t.BranchQ[n] = -m_t.BranchQ[n];
+    // A model holding the flows and depressions learns here what the user changed.
+    NoteUserEdit(m_t, n,
+                 (v.IsGiven(TBranchField::AuxDepression) ? ueAuxDepression : 0) | (v.IsGiven(TBranchField::Q) ? ueFlow : 0),
+                 Reversed);
     store(TBranchField::StartTemp, m_t.BranchStartTemp);
     store(TBranchField::EndTemp, m_t.BranchEndTemp);
     store(TBranchField::Area, m_t.BranchArea);

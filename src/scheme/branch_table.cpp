@@ -300,7 +300,14 @@ void TBranchTable::StoreCell(int col, int row)
         break;
     }
     case bcArea: StoreIfDiffers(t.BranchArea[n], number(0), changed); break;
-    case bcAuxDepression: StoreIfDiffers(t.BranchAuxDepression[n], number(0), changed); break;
+    case bcAuxDepression: {
+        bool typed = false;
+        StoreIfDiffers(t.BranchAuxDepression[n], number(0), typed);
+        if (typed)
+            NoteUserEdit(t, n, ueAuxDepression);
+        changed = changed || typed;
+        break;
+    }
     case bcStartTemp: StoreIfDiffers(t.BranchStartTemp[n], number(TempNotGiven), changed); break;
     case bcEndTemp: StoreIfDiffers(t.BranchEndTemp[n], number(TempNotGiven), changed); break;
     case bcHeight: StoreIfDiffers(t.BranchHeight[n], number(0), changed); break;

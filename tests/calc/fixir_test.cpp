@@ -2,6 +2,7 @@
 
 #include "calc/vent_boost.h"
 #include "four_branches.h"
+#include "mirror_network.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,66 @@ TEST_F(Fixir, ImpossibleCalculationsRestoreTheWorkingTables)
     EXPECT_EQ(z.Rows(flNegative), std::vector<int>{5});
     EXPECT_EQ(z.Tables.R[5], 0);
     EXPECT_EQ(z.Tables.H, z.Tables.HOpen);
+}
+
+// A branch drawn against its air gets the resistance, the flow and the
+// verdicts that it gets drawn along it, its flow and depression shown with
+// the drawing's signs; the tables' flows, solved or all 0, do not matter.
+TEST_F(Fixir, ABranchDrawnEitherWayGetsTheSameResistance)
+{
+    struct Case
+    {
+        int Branch;
+        double Qf, Hf;
+        bool Computed;
+    };
+    const Case cases[] = {
+        {3, 30, 0, true},    // a required flow
+        {3, 0, 40, true},    // a fixed depression
+        {3, 10, 20, true},   // both
+        {3, 0.5, 0, true},   // a flow below 1, a small head
+        {4, 60, 0, false},   // the fan's branch: its own depression turns with it
+        {4, 0, 150, true},
+        {1, 200, 0, false},  // more than the fan gives: impossible either way
+    };
+    const auto number = [](const QString &text) { return text.trimmed().replace(u',', u'.').toDouble(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "branch " << c.Branch << " Qf " << c.Qf << " Hf " << c.Hf);
+        struct TSeen
+        {
+            TFixirOutcome Out;
+            double R = 0;
+            QStringList Row;
+        };
+        const auto run = [&](bool mirrored, bool solved) {
+            MakeFourBranches(t);
+            if (mirrored)
+                MirrorBranches(t, {c.Branch});
+            t.BranchR[c.Branch] = 0;
+            t.BranchRequiredFlow[c.Branch] = c.Qf;
+            t.BranchFixedDepression[c.Branch] = c.Hf;
+            if (solved)
+                SolveOwnTables(t);
+            TFixirStudy &s = Open();
+            TSeen seen{s.Start(), s.Tables.R[c.Branch], s.Row(c.Branch)};
+            return seen;
+        };
+        const TSeen drawn = run(false, true);
+        for (const bool solved : {false, true}) {
+            SCOPED_TRACE(solved ? "solved" : "flows all 0");
+            EXPECT_EQ(run(false, solved).Row, drawn.Row);
+            const TSeen turned = run(true, solved);
+            EXPECT_EQ(turned.Out.Computed, drawn.Out.Computed);
+            EXPECT_EQ(turned.Out.Warning, drawn.Out.Warning);
+            EXPECT_EQ(turned.Out.List, drawn.Out.List);
+            EXPECT_NEAR(turned.R, drawn.R, 1e-9 * std::max(1.0, drawn.R));
+            EXPECT_EQ(turned.Row[fcR], drawn.Row[fcR]);
+            EXPECT_EQ(turned.Row[fcError], drawn.Row[fcError]);
+            for (int column : {fcQc, fcHc})
+                EXPECT_NEAR(number(turned.Row[column]), -number(drawn.Row[column]), 0.011) << column;
+        }
+        EXPECT_EQ(drawn.Out.Computed, c.Computed) << drawn.Out.Warning.toStdString();
+    }
 }
 
 TEST_F(Fixir, PreliminaryCheck)

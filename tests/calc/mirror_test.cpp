@@ -5,15 +5,21 @@
 #include "calc/air_table.h"
 #include "calc/depressiogram.h"
 #include "calc/fan_editor.h"
+#include "calc/fixir.h"
 #include "calc/natural_draught.h"
 #include "calc/node_pressures.h"
 #include "calc/report_manager.h"
+#include "calc/resistance.h"
+#include "calc/resistance_block.h"
 #include "calc/solver.h"
 #include "calc/speed_control.h"
 #include "generated_network.h"
 #include "mirror_network.h"
+#include "model/branch_values.h"
 #include "model/scheme_file.h"
 #include "platform/prompt.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -243,24 +249,66 @@ TEST(MirrorNetwork, NaturalDraught)
             return s;
         };
         const auto a = run(*c.Net);
-        const auto b = run(*c.Mirror);
-        for (int branch = 1; branch <= MaxBranchNo(*c.Net); ++branch) {
-            if (!BranchExist(*c.Net, branch))
-                continue;
-            SCOPED_TRACE(branch);
-            EXPECT_EQ(a->BeginNode[branch], b->BeginNode[branch]);
-            EXPECT_NEAR(a->Qn[branch], b->Qn[branch], 1e-6);
-            EXPECT_NEAR(a->Qe[branch], b->Qe[branch], 1e-6);
-            EXPECT_NEAR(a->He[branch], b->He[branch], 1e-6);
-            EXPECT_EQ(a->StartTemp[branch], b->StartTemp[branch]);
-            EXPECT_EQ(a->EndTemp[branch], b->EndTemp[branch]);
-            EXPECT_EQ(a->Reversed.Has(branch), b->Reversed.Has(branch));
-            EXPECT_EQ(a->Reduced.Has(branch), b->Reduced.Has(branch));
-            EXPECT_EQ(a->Increased.Has(branch), b->Increased.Has(branch));
+        // The study solves when it opens: flows all 0 in the tables give
+        // what the solved ones give.
+        for (const bool solved : {true, false}) {
+            SCOPED_TRACE(solved ? "solved" : "flows all 0");
+            auto mirror = std::make_unique<TNetworkTables>(*c.Mirror);
+            if (!solved)
+                mirror->BranchQ.fill(0);
+            const auto b = run(*mirror);
+            for (int branch = 1; branch <= MaxBranchNo(*c.Net); ++branch) {
+                if (!BranchExist(*c.Net, branch))
+                    continue;
+                SCOPED_TRACE(branch);
+                EXPECT_EQ(a->BeginNode[branch], b->BeginNode[branch]);
+                EXPECT_NEAR(a->Qn[branch], b->Qn[branch], 1e-6);
+                EXPECT_NEAR(a->Qe[branch], b->Qe[branch], 1e-6);
+                EXPECT_NEAR(a->He[branch], b->He[branch], 1e-6);
+                EXPECT_EQ(a->StartTemp[branch], b->StartTemp[branch]);
+                EXPECT_EQ(a->EndTemp[branch], b->EndTemp[branch]);
+                EXPECT_EQ(a->Reversed.Has(branch), b->Reversed.Has(branch));
+                EXPECT_EQ(a->Reduced.Has(branch), b->Reduced.Has(branch));
+                EXPECT_EQ(a->Increased.Has(branch), b->Increased.Has(branch));
+            }
+            for (int node = 1; node <= MaxNodeNo(*c.Net); ++node)
+                EXPECT_NEAR(a->NodeTemp[node], b->NodeTemp[node], 1e-6) << node;
         }
-        for (int node = 1; node <= MaxNodeNo(*c.Net); ++node)
-            EXPECT_NEAR(a->NodeTemp[node], b->NodeTemp[node], 1e-6) << node;
     }
+}
+
+// The strongest fan of a network.
+int StrongestFan(const TNetworkTables &t)
+{
+    int fan = 0;
+    for (int b = 1; b <= MaxBranchNo(t); ++b)
+        if (BranchExist(t, b) && (fan == 0 || std::fabs(t.BranchAuxDepression[b]) > std::fabs(t.BranchAuxDepression[fan])))
+            fan = b;
+    return fan;
+}
+
+// "Работа на ШВС" of the fan of branch `fan` in the editor e, on a
+// characteristic through the point (q0, h0) it works at; the editor solves t.
+TWorkingPoint RunFanWorkingPoint(TFanEditor &e, TNetworkTables &t, int fan, double q0, double h0)
+{
+    TPlotState &plot = e.Plot;
+    e.Tables = &t;
+    e.Open(fan, QString(), t.BranchAuxDepression[fan], t.BranchR[fan], std::fabs(t.BranchQ[fan]), 0, 80);
+    TFanCurve &curve = e.Catalogue.Curves[0];
+    for (int k = 0; k <= 4; ++k) {
+        const double q = q0 * (0.5 + 0.25 * k);
+        curve.Q[k] = q;
+        curve.H[k] = h0 * (1.3 - 0.3 * (q / q0) * (q / q0));
+    }
+    curve.LastIndex = 4;
+    e.Catalogue.LastCurve = 0;
+    e.CurveIndex = 0;
+    plot.QminWork = 0.5 * q0;
+    plot.QmaxWork = 1.5 * q0;
+    BuildSpline(curve);
+    e.Services.Solve = [&t] { CalcTablesAir(t); };
+    e.Services.AskEfficiency = [](int &) { return true; };
+    return e.RunWorkingPoint();
 }
 
 TEST(MirrorNetwork, FanWorkingPoint)
@@ -270,11 +318,7 @@ TEST(MirrorNetwork, FanWorkingPoint)
     for (const TMirrorCase &c : MirrorCases()) {
         SCOPED_TRACE(c.Name.toStdString());
         // The strongest fan, on a characteristic through its present point.
-        int fan = 0;
-        for (int b = 1; b <= MaxBranchNo(*c.Net); ++b)
-            if (BranchExist(*c.Net, b)
-                && (fan == 0 || std::fabs(c.Net->BranchAuxDepression[b]) > std::fabs(c.Net->BranchAuxDepression[fan])))
-                fan = b;
+        const int fan = StrongestFan(*c.Net);
         turnedFans += c.Mirror->BranchStartNode[fan] != c.Net->BranchStartNode[fan];
         const double q0 = std::fabs(c.Net->BranchQ[fan]);
         const double h0 = std::fabs(c.Net->BranchAuxDepression[fan]);
@@ -288,24 +332,8 @@ TEST(MirrorNetwork, FanWorkingPoint)
             TPlotState plot;
             TFanEditor e(plot);
             const double h = t.BranchAuxDepression[fan];
-            e.Tables = &t;
-            e.Open(fan, QString(), h, t.BranchR[fan], std::fabs(t.BranchQ[fan]), 0, 80);
-            TFanCurve &curve = e.Catalogue.Curves[0];
-            for (int k = 0; k <= 4; ++k) {
-                const double q = q0 * (0.5 + 0.25 * k);
-                curve.Q[k] = q;
-                curve.H[k] = h0 * (1.3 - 0.3 * (q / q0) * (q / q0));
-            }
-            curve.LastIndex = 4;
-            e.Catalogue.LastCurve = 0;
-            e.CurveIndex = 0;
-            plot.QminWork = 0.5 * q0;
-            plot.QmaxWork = 1.5 * q0;
-            BuildSpline(curve);
-            e.Services.Solve = [&t] { CalcTablesAir(t); };
-            e.Services.AskEfficiency = [](int &) { return true; };
             TPoint p;
-            p.Result = e.RunWorkingPoint();
+            p.Result = RunFanWorkingPoint(e, t, fan, q0, h0);
             p.Q = e.WorkQ;
             p.H = e.WorkH;
             p.A = plot.A;
@@ -316,6 +344,8 @@ TEST(MirrorNetwork, FanWorkingPoint)
             int curveIndex = 0, efficiency = 0;
             e.WriteBack(name, a, r, q, curveIndex, efficiency);
             EXPECT_EQ(a < 0, h < 0) << "the fan keeps its direction";
+            EXPECT_EQ(q < 0, h < 0) << "the flow is the fan's, as the branch is drawn";
+            EXPECT_NEAR(std::fabs(q), e.WorkQ, 1e-12);
             return p;
         };
         const TPoint a = run(*c.Net);
@@ -333,4 +363,154 @@ TEST(MirrorNetwork, FanWorkingPoint)
         EXPECT_NEAR(a.B, b.B, 0.05 * a.B);
     }
     EXPECT_GT(turnedFans, 0);
+}
+
+// Every command that writes a computed value back into the network, run on
+// a network and on its mirror, from solved flows and from flows all 0: the
+// files saved afterwards hold the same air. The studies that solve take the
+// air from their own solve, so the flows the tables held do not matter.
+TEST(MirrorNetwork, WrittenBackValuesSaveTheSameAir)
+{
+    TScriptedPrompt prompt;  // "Сохранить результаты редактирования?" Yes
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct TCommand
+    {
+        const char *Name;
+        // Runs the command on t; `net` is the solved network drawn as
+        // given, from which the command's branches are chosen.
+        std::function<void(TNetworkTables &t, const TNetworkTables &net)> Run;
+        bool WritesFlows;
+        // What the command writes agrees within this, absolute and
+        // relative; flows solved on a network and on its mirror agree within
+        // the solver's tolerance (a few hundredths of m³/s on the random
+        // networks).
+        double Absolute = 1e-9, Relative = 1e-9;
+    };
+    // Branches with air that are no fan, every fifth of them.
+    const auto chosen = [](const TNetworkTables &net) {
+        std::vector<int> out;
+        int k = 0;
+        for (int b = 1; b <= MaxBranchNo(net); ++b)
+            if (BranchExist(net, b) && net.BranchAuxDepression[b] == 0 && std::fabs(net.BranchQ[b]) > 1 && k++ % 5 == 0)
+                out.push_back(b);
+        return out;
+    };
+    const TCommand commands[] = {
+        {"the fan working point",
+         [](TNetworkTables &t, const TNetworkTables &net) {
+             const int fan = StrongestFan(net);
+             TPlotState plot;
+             TFanEditor e(plot);
+             RunFanWorkingPoint(e, t, fan, std::fabs(net.BranchQ[fan]), std::fabs(net.BranchAuxDepression[fan]));
+             // What the branch dialog stores on OK.
+             QString name;
+             int curve = 0, efficiency = 0;
+             e.WriteBack(name, t.BranchAuxDepression[fan], t.BranchR[fan], t.BranchQ[fan], curve, efficiency);
+         },
+         // The characteristic is read at tenths of its interval, which can
+         // turn the solver's tolerance into a neighbouring step (see
+         // FanWorkingPoint): a few per cent of the fan's flow spread over the
+         // network, where a flow or a fan turned the wrong way is off by
+         // twice its size.
+         true, 1, 0.05},
+        {"the fixed-values study",
+         [&](TNetworkTables &t, const TNetworkTables &net) {
+             // The flow it carries required of one branch, the depression
+             // across it fixed for another.
+             const std::vector<int> branches = chosen(net);
+             EXPECT_GE(branches.size(), 2u);
+             for (std::size_t i = 0; i < std::min<std::size_t>(branches.size(), 2); ++i) {
+                 const int b = branches[i];
+                 t.BranchR[b] = 0;
+                 if (i == 0)
+                     t.BranchRequiredFlow[b] = std::fabs(net.BranchQ[b]);
+                 else
+                     t.BranchFixedDepression[b] = BranchDepression(net, b);
+             }
+             TFixirStudy study(t);
+             study.Open(t.BranchR, t.BranchRequiredFlow, t.BranchFixedDepression);
+             study.FixirCount();
+             const TFixirOutcome out = study.Start();
+             EXPECT_TRUE(out.Computed) << out.Warning.toStdString();
+             study.WriteBack(t.BranchR, t.BranchRequiredFlow, t.BranchFixedDepression);
+         },
+         // A resistance derived from a solved flow takes the solver's
+         // tolerance along, enlarged by the study's large added heads.
+         false, 1e-9, 0.01},
+        {"the resistance block",
+         [&](TNetworkTables &t, const TNetworkTables &net) {
+             for (int b : chosen(net)) {
+                 t.BranchR[b] = 0;
+                 t.BranchMeasuredDepression[b] = BranchDepression(net, b);
+                 t.BranchMeasuredFlow[b] = std::fabs(net.BranchQ[b]);
+             }
+             TRBlock block(RBlockArraysOf(t));
+             EXPECT_TRUE(block.CheckTopology());
+             block.ComputeResistances();
+             block.Edited = true;
+             block.ApplyOk();
+             block.WriteBack();
+         },
+         false},
+        {"the resistance and regulator calculators",
+         [&](TNetworkTables &t, const TNetworkTables &net) {
+             // "Расчет" beside R from the airway's geometry, then a regulator
+             // whose window is half the section, as the branch dialog stores them.
+             for (int b : chosen(net)) {
+                 const double area = t.BranchArea[b] > 0 ? t.BranchArea[b] : 10;
+                 const double length = t.BranchLength[b] > 0 ? t.BranchLength[b] : 100;
+                 t.BranchR[b] = CalcRByAlpha(area, length, 0.0012) + RegulatorResistance(area, area / 2);
+             }
+         },
+         false},
+        {"the speed control", [](TNetworkTables &t, const TNetworkTables &) { EXPECT_EQ(CalcTablesAir(t), crSolved); },
+         true, 0.05, 1e-6},
+        {"natural draught",
+         [](TNetworkTables &t, const TNetworkTables &) {
+             auto s = std::make_unique<HetStudyTables>();
+             THetCalc calc(t, *s);
+             EXPECT_EQ(calc.Open(), static_cast<int>(crSolved));
+             calc.CheckData();
+             EXPECT_TRUE(calc.Calculate());
+             calc.Close();
+         },
+         false},
+    };
+    const auto saved = [&](TNetworkTables &t, const std::vector<int> &turned) {
+        const QString file = folder.filePath(QStringLiteral("saved.mine"));
+        TSchemeDocument doc;
+        EXPECT_TRUE(WriteMineFile(file, t, doc, TSchemeView{}));
+        return ReadDrawnBack(file, turned);
+    };
+    for (const TMirrorCase &c : MirrorCases(AddAltitudesAndTemperatures)) {
+        SCOPED_TRACE(c.Name.toStdString());
+        std::vector<int> turned;
+        for (int b = 1; b <= MaxBranchNo(*c.Net); ++b)
+            if (BranchExist(*c.Net, b) && c.Net->BranchStartNode[b] != c.Mirror->BranchStartNode[b])
+                turned.push_back(b);
+        for (const TCommand &command : commands) {
+            SCOPED_TRACE(command.Name);
+            std::unique_ptr<TNetworkTables> expected;
+            for (const bool mirrored : {false, true}) {
+                for (const bool solved : {true, false}) {
+                    SCOPED_TRACE(std::string(mirrored ? "mirror" : "network") + (solved ? ", solved" : ", flows all 0"));
+                    auto t = std::make_unique<TNetworkTables>(mirrored ? *c.Mirror : *c.Net);
+                    if (!solved)
+                        t->BranchQ.fill(0);
+                    command.Run(*t, *c.Net);
+                    auto air = saved(*t, mirrored ? turned : std::vector<int>{});
+                    if (!expected) {
+                        expected = std::move(air);
+                        continue;
+                    }
+                    // A command that writes no flow leaves those the tables held.
+                    if (!command.WritesFlows && !solved)
+                        air->BranchQ = expected->BranchQ;
+                    const QStringList differences = AirDifferences(*expected, *air, command.Absolute, command.Relative);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
+                }
+            }
+        }
+    }
 }

@@ -211,15 +211,16 @@ namespace {
 // the stopping in each candidate (its flow read along its air before).
 struct TBoostAnswer
 {
+    double Q0 = 0;
     int Best = 0, Second = 0;
     std::map<int, double> Air;
 };
 
 // The search, checking on the way that no trial gave the target more air
-// than the best place, nor more than the second save the best.
-TBoostAnswer Search(const TNetworkTables &t, int target)
+// than the best place, nor more than the second save the best; the target's
+// air runs as q0 of the solved network.
+TBoostAnswer Search(const TNetworkTables &t, int target, double q0)
 {
-    const double q0 = t.BranchQ[target];
     const auto air = [q0](double q) { return q0 < 0 ? -q : q; };
     TBoostAnswer answer;
     TBoostState s;
@@ -238,6 +239,7 @@ TBoostAnswer Search(const TNetworkTables &t, int target)
             EXPECT_LE(trialAir, air(s.Second)) << "target " << target << ", stopping in " << branch;
         }
     }
+    answer.Q0 = s.Q0;
     answer.Best = s.BestBranch;
     answer.Second = s.SecondBranch;
     return answer;
@@ -284,7 +286,8 @@ TEST_F(VentBoost, ATargetDrawnAgainstItsAirGetsTheMostAir)
 
 // The places and the changes of the air do not depend on how the branches
 // are drawn: the search on a network with a third of its branches drawn
-// against the air, and on its mirror, answer alike.
+// against the air, and on its mirror, answer alike, whether the tables held
+// the solved flows or flows all 0.
 TEST(VentBoostMirror, PlacesDoNotDependOnTheDrawing)
 {
     struct Mine
@@ -312,10 +315,27 @@ TEST(VentBoostMirror, PlacesDoNotDependOnTheDrawing)
         ASSERT_EQ(SolveOwnTables(*mirror), crSolved);
         const std::vector<int> targets = Targets(*t, mine.Targets);
         ASSERT_GE(targets.size(), 4u);
+        // The same networks not yet solved, as drawn by hand.
+        auto unsolved = std::make_unique<TNetworkTables>(*t);
+        auto unsolvedMirror = std::make_unique<TNetworkTables>(*mirror);
+        unsolved->BranchQ.fill(0);
+        unsolvedMirror->BranchQ.fill(0);
         for (int target : targets) {
             SCOPED_TRACE(target);
-            const TBoostAnswer a = Search(*t, target);
-            const TBoostAnswer b = Search(*mirror, target);
+            TBoostAnswer answers[2];
+            for (const bool mirrored : {false, true}) {
+                const TNetworkTables &solved = mirrored ? *mirror : *t;
+                const double q0 = solved.BranchQ[target];
+                const TBoostAnswer &answer = answers[mirrored] = Search(solved, target, q0);
+                // Started from flows all 0, the search takes the air from
+                // the solve it starts with: the same answer.
+                const TBoostAnswer z = Search(mirrored ? *unsolvedMirror : *unsolved, target, q0);
+                EXPECT_EQ(z.Q0, q0);
+                EXPECT_EQ(z.Best, answer.Best);
+                EXPECT_EQ(z.Second, answer.Second);
+                EXPECT_EQ(z.Air, answer.Air);
+            }
+            const TBoostAnswer &a = answers[0], &b = answers[1];
             ASSERT_NE(a.Second, 0);
             ASSERT_EQ(a.Air.size(), b.Air.size());
             for (const auto &[branch, air] : a.Air)

@@ -6,6 +6,9 @@
 // network and on its mirror; tests compare the two.
 #include "model/network.h"
 
+#include <QtCore/QStringList>
+
+#include <memory>
 #include <vector>
 
 // Draws each listed branch (each existing branch when `branches` is empty) the
@@ -17,3 +20,13 @@ void MirrorBranches(TNetworkTables &t, const std::vector<int> &branches = {});
 // Every `step`-th existing branch, starting at the first: a third of the
 // network with step 3, for a mine where many branches run against their air.
 std::vector<int> EveryNthBranch(const TNetworkTables &t, int step);
+
+// Where two networks drawn alike (a mirror drawn back first) hold different
+// air: per existing branch its ends, flow, additional depression,
+// resistance, start and end temperatures, required flow and fixed
+// depression, each within absolute + relative × its size. Empty when they
+// hold the same air.
+QStringList AirDifferences(const TNetworkTables &a, const TNetworkTables &b, double absolute, double relative);
+
+// The tables of a saved scheme file, the listed branches drawn back.
+std::unique_ptr<TNetworkTables> ReadDrawnBack(const QString &file, const std::vector<int> &turned = {});

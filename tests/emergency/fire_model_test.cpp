@@ -5,6 +5,7 @@
 #include "emergency/fire_zone_report.h"
 #include "platform/float_format.h"
 #include "platform/prompt.h"
+#include "mirror_network.h"
 #include "sample_mine.h"
 #include "small_network.h"
 #include "../model/scheme_test_support.h"
@@ -370,6 +371,7 @@ TEST_F(FireModelOnSample, ADepressionChangedMeanwhileIsKept)
         ASSERT_TRUE(ComputeAt(1));
         ASSERT_NE(t.BranchAuxDepression, *normalH);
         t.BranchAuxDepression[7] = 50;
+        NoteUserEdit(t, 7, ueAuxDepression);
         c.Then(*model);
         EXPECT_EQ(t.BranchAuxDepression[7], 50);
         model.reset();
@@ -394,6 +396,14 @@ void Turn(TNetworkTables &t, int b)
 {
     std::swap(t.BranchStartNode[b], t.BranchEndNode[b]);
     t.BranchQ[b] = -t.BranchQ[b];
+    NoteUserEdit(t, b, 0, true);
+}
+
+// A flow typed in the branch dialog.
+void TypeFlow(TNetworkTables &t, int b, double q)
+{
+    t.BranchQ[b] = q;
+    NoteUserEdit(t, b, ueFlow);
 }
 
 } // namespace
@@ -431,7 +441,7 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
          }},
         // A flow the user types or turns with the branch ("Развернуть" swaps
         // the ends and negates the flow as stored) is the user's.
-        {"a flow typed", [=](TNetworkTables &t) { t.BranchQ[other] = 60; }},
+        {"a flow typed", [=](TNetworkTables &t) { TypeFlow(t, other, 60); }},
         {"turned", [=](TNetworkTables &t) { Turn(t, other); }},
         {"the burning working turned", [=](TNetworkTables &t) { Turn(t, fire); }},
         {"turned twice", [=](TNetworkTables &t) {
@@ -440,11 +450,26 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
          }},
         {"turned, its flow typed", [=](TNetworkTables &t) {
              Turn(t, other);
-             t.BranchQ[other] = 25;
+             TypeFlow(t, other, 25);
+         }},
+        {"its flow typed, then turned", [=](TNetworkTables &t) {
+             TypeFlow(t, other, 25);
+             Turn(t, other);
+         }},
+        // The node columns of the table change the ends and nothing else: no turn.
+        {"the ends swapped in the node columns", [=](TNetworkTables &t) {
+             std::swap(t.BranchStartNode[other], t.BranchEndNode[other]);
          }},
         {"renumbered, then turned", [=](TNetworkTables &t) {
              MoveBranchEntry(t, other, free);
              Turn(t, free);
+         }},
+        // What the user changed goes with the branch to its new number.
+        {"turned, its flow typed, then renumbered", [=](TNetworkTables &t) {
+             Turn(t, other);
+             TypeFlow(t, fire, 25);
+             MoveBranchEntry(t, other, free);
+             MoveBranchEntry(t, fire, other);
          }},
         {"a node renumbered, then a branch of it turned", [=](TNetworkTables &t) {
              const int node = t.BranchStartNode[other];
@@ -468,7 +493,97 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
         EXPECT_EQ(t.BranchQ, expected->BranchQ);
         model->SwapNormal();
         model.reset();
+        // The notes are the model's: none stays after it.
+        expected->HeldUserEdits.fill(0);
         EXPECT_EQ(TablesDiffer(t, *expected), "");
+    }
+}
+
+// The program's own solve while the model lives (the pressure labels, the
+// node dialog) solves the normal flows from the normal depressions as the
+// same solve does without the model, whichever set the tables show, and
+// leaves the emergency flows shown alone; it hands back the flows of the
+// distribution on show. Nothing of it is taken for the user's.
+TEST_F(FireModelOnSample, AQuietSolveLeavesTheFiresFlowsAlone)
+{
+    const auto original = std::make_unique<TNetworkTables>(t);
+    for (const bool emergencyShown : {true, false}) {
+        SCOPED_TRACE(emergencyShown);
+        ASSERT_TRUE(ComputeAt(35));
+        if (emergencyShown)
+            model->FillZone2();
+        else
+            model->FillZone1();
+        // The network as a save writes it, and the tables as shown, each
+        // solved after the resistance changed.
+        model->SwapNormal();
+        auto expected = std::make_unique<TNetworkTables>(t);
+        model->SwapNormal();
+        auto shown = std::make_unique<TNetworkTables>(t);
+        for (TNetworkTables *n : {&t, expected.get(), shown.get()})
+            n->BranchR[9] = 0.6;
+        ASSERT_EQ(CalcTablesAir(*expected), crSolved);
+        ASSERT_EQ(CalcTablesAir(*shown), crSolved);
+        const auto emergencyQ = std::make_unique<TTable<double>>(t.BranchQ);
+
+        const auto q = std::make_unique<TTable<double>>();
+        ASSERT_EQ(model->QuietSolve(*q), crSolved);
+        EXPECT_EQ(*q, shown->BranchQ);
+        EXPECT_EQ(t.BranchQ, emergencyShown ? *emergencyQ : expected->BranchQ);
+        // Pages shown and a save afterwards hold the solve's normal flows.
+        model->FillZone2();
+        model->FillZone1();
+        model->SwapNormal();
+        EXPECT_EQ(t.BranchQ, expected->BranchQ);
+        EXPECT_EQ(t.BranchAuxDepression, expected->BranchAuxDepression);
+        model->SwapNormal();
+        model.reset();
+        EXPECT_EQ(t.BranchQ, expected->BranchQ);
+        t = *original;
+        model = std::make_unique<TFireModel>(t);
+    }
+}
+
+// "Развернуть" of the burning working turns the fire's own depression with
+// it: the fire goes on acting on the same air, and the additional depression
+// of the working stays as it is, whichever set the tables show meanwhile and
+// whichever way the working was drawn.
+TEST_F(FireModelOnSample, TheBurningWorkingTurnsWithItsFire)
+{
+    const int fire = 35;
+    const auto original = std::make_unique<TNetworkTables>(t);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        model.reset(); // one model at a time holds the tables
+        t = *original;
+        if (mirrored)
+            MirrorBranches(t, {fire});
+        model = std::make_unique<TFireModel>(t);
+        ASSERT_TRUE(ComputeAt(fire));
+        model->FillZone2();
+        const double normal = model->NormalH[fire];
+        const double own = model->EmergencyH[fire] - normal;
+        ASSERT_NE(own, 0);
+        const auto before = std::make_unique<TTable<double>>();
+        ASSERT_EQ(model->QuietSolve(*before), crSolved);
+        for (const bool shownNormal : {false, true}) {
+            SCOPED_TRACE(shownNormal);
+            if (shownNormal)
+                model->FillZone1();
+            Turn(t, fire);
+            model->FillZone2();
+            EXPECT_EQ(t.BranchAuxDepression[fire], normal - own);
+            const auto after = std::make_unique<TTable<double>>();
+            ASSERT_EQ(model->QuietSolve(*after), crSolved);
+            for (int b = 1; b <= MaxBranchNo(t); ++b)
+                EXPECT_NEAR((*after)[b], b == fire ? -(*before)[b] : (*before)[b], 1e-6) << b;
+            model->FillZone1();
+            EXPECT_EQ(t.BranchAuxDepression[fire], normal);
+            // Turned back, the fire is as it was.
+            Turn(t, fire);
+            model->FillZone2();
+            EXPECT_DOUBLE_EQ(t.BranchAuxDepression[fire], normal + own);
+        }
     }
 }
 
@@ -586,6 +701,7 @@ TEST_F(FireModelOnSample, AComputationAfterAnEditReadsAsTheEditMadeBefore)
     ASSERT_TRUE(ComputeAt(fire));
     const TPages unedited = pages();
     t.BranchAuxDepression[7] = 150;
+    NoteUserEdit(t, 7, ueAuxDepression);
     prompt.Asked.clear();
     ASSERT_TRUE(model->Compute(QString::number(fire)));
     EXPECT_TRUE(pages() == before);

@@ -132,9 +132,9 @@ inline std::string TablesDiffer(const TNetworkTables &a, const TNetworkTables &b
     TUNVEX_SAME_POD(BranchMaxSpeed) TUNVEX_SAME_POD(BranchBeltType) TUNVEX_SAME_POD(BranchBeltWidth)
     TUNVEX_SAME_POD(BranchGasLayerControl) TUNVEX_SAME_POD(BranchExtraRecord)
     TUNVEX_SAME_POD(HeldNormalH) TUNVEX_SAME_POD(HeldNormalQ) TUNVEX_SAME_POD(HeldEmergencyH)
-    TUNVEX_SAME_POD(HeldEmergencyQ) TUNVEX_SAME_POD(HeldLeftH) TUNVEX_SAME_POD(HeldMarks)
+    TUNVEX_SAME_POD(HeldEmergencyQ) TUNVEX_SAME_POD(HeldMarks)
     TUNVEX_SAME_POD(HeldZone1Place) TUNVEX_SAME_POD(HeldZone2Place) TUNVEX_SAME_POD(HeldItemPlace)
-    TUNVEX_SAME_POD(HeldLeftQ) TUNVEX_SAME_POD(HeldLeftStart) TUNVEX_SAME_POD(HeldLeftEnd)
+    TUNVEX_SAME_POD(HeldUserEdits)
 #undef TUNVEX_SAME_POD
     for (int n = 1; n <= MaxItems; ++n) {
         const std::string at = " at " + std::to_string(n);

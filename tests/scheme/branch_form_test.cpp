@@ -212,7 +212,57 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
         f->Modified = true;
         c.Edit(*f);
         ASSERT_TRUE(f->Apply());
+        // What the dialog notes for a model is the next test's.
+        expected->HeldUserEdits = t.HeldUserEdits;
         EXPECT_EQ(TablesDiffer(t, *expected), "");
+    }
+}
+
+// A model that holds the flows and depressions (a fire) learns from the
+// dialog what the user changed: the flow and the additional depression
+// typed, and "Развернуть" (twice is none); nothing else is noted.
+TEST_F(TBranchFormTest, TheDialogNotesTheFlowsDepressionsAndTurnsTheUserChanged)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TBranchForm &)> Edit;
+        std::uint8_t Noted;
+    } cases[] = {
+        {"length", [](TBranchForm &f) { f.Text(TBranchField::Length) = QStringLiteral("121"); }, 0},
+        {"resistance", [](TBranchForm &f) { f.Text(TBranchField::R) = QStringLiteral("0,6"); }, 0},
+        {"extra depression", [](TBranchForm &f) { f.Text(TBranchField::AuxDepression) = QStringLiteral("-3"); },
+         ueAuxDepression},
+        {"flow", [](TBranchForm &f) { f.Text(TBranchField::Q) = QStringLiteral("5"); }, ueFlow},
+        {"the flow's own text typed over", [](TBranchForm &f) { f.Text(TBranchField::Q) = FormatBranchQ(f.Tables(), 7); },
+         0},
+        {"reversed", [](TBranchForm &f) { ASSERT_TRUE(f.Reverse()); }, ueTurned},
+        {"reversed twice", [](TBranchForm &f) { f.Reverse(); f.Reverse(); }, 0},
+        {"reversed, flow typed",
+         [](TBranchForm &f) {
+             f.Reverse();
+             f.Text(TBranchField::Q) = QStringLiteral("-2");
+         },
+         ueTurned | ueFlow},
+    };
+    const auto stored = std::make_unique<TNetworkTables>(t);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        t = *stored;
+        auto f = Open(7);
+        f->Modified = true;
+        c.Edit(*f);
+        ASSERT_TRUE(f->Apply());
+        EXPECT_EQ(t.HeldUserEdits[7], c.Noted);
+        for (int n = 1; n <= MaxItems; ++n)
+            if (n != 7)
+                ASSERT_EQ(t.HeldUserEdits[n], 0) << n;
+        // Noted once more, a turn undoes itself and the values stay noted.
+        f = Open(7);
+        f->Modified = true;
+        c.Edit(*f);
+        ASSERT_TRUE(f->Apply());
+        EXPECT_EQ(t.HeldUserEdits[7], c.Noted & (ueAuxDepression | ueFlow));
     }
 }
 

@@ -265,6 +265,27 @@ TEST_F(BranchTable, ANewRowMakesABranchWithItsNodesAndEndPointsAndCancelTakesThe
     EXPECT_FALSE(t.BranchTurns[101]);
 }
 
+// A model that holds the flows and depressions (a fire) learns from the
+// table what the user changed: an additional depression typed; the ends
+// swapped through the node columns (a direct swap is refused, so in three
+// edits) are no turn, and passing over cells notes nothing.
+TEST_F(BranchTable, ADepressionTypedIsNotedAndEndsSwappedAreNoTurn)
+{
+    t.BranchAuxDepression[1] = 12.345;
+    auto table = Open();
+    for (int col = bcStartNode; col < BranchColumnCount - 1; ++col)
+        if (col != bcR)
+            ASSERT_EQ(table->LeaveCell(col + 1, 1), TLeave::Allowed) << col;
+    ASSERT_EQ(Type(*table, bcStartNode, 2, QStringLiteral("9")), TLeave::Allowed);
+    ASSERT_EQ(Type(*table, bcEndNode, 2, QStringLiteral("2")), TLeave::Allowed);
+    ASSERT_EQ(Type(*table, bcStartNode, 2, QStringLiteral("3")), TLeave::Allowed);
+    ASSERT_EQ(t.BranchStartNode[2], 3);
+    ASSERT_EQ(t.BranchEndNode[2], 2);
+    ASSERT_EQ(Type(*table, bcAuxDepression, 3, QStringLiteral("7")), TLeave::Allowed);
+    for (int n = 1; n <= MaxItems; ++n)
+        EXPECT_EQ(t.HeldUserEdits[n], n == 3 ? ueAuxDepression : 0) << n;
+}
+
 TEST_F(BranchTable, ANewEndNodeMovesTheDrawnEnd)
 {
     AddTestNode(t, 20, 900, 900);

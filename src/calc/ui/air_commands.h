@@ -4,6 +4,7 @@
 // branches round, the air speed control, the resistances from fixed flows
 // and depressions, the natural draught study, the boost search, the
 // short-circuiting study and the depressiogram.
+#include "calc/solver.h"
 #include "model/network.h"
 
 #include <functional>
@@ -19,6 +20,9 @@ struct TFireModelHooks
 {
     std::function<bool()> Exists;
     std::function<void()> Free;
+    // The program's own solve while the model lives (TFireModel::QuietSolve):
+    // q receives the flows of the distribution on show.
+    std::function<CalcResult(TTable<double> &q)> QuietSolve;
 };
 extern TFireModelHooks FireModelHooks;
 

@@ -45,11 +45,17 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
     } else {
         fans.Add(n, name, curve, efficiency);
     }
-    // At its working point the fan drives the air it carries: q and |h| act the same way.
+    // The editor hands the depression and the flow back as the branch is
+    // stored: a fan drawn against its air drives it from the end to the
+    // start. Turned in the dialog since, the fields show the new drawing.
+    if (form.Reversed) {
+        h = -h;
+        q = -q;
+    }
     dialog.edAirDebt->setText(FormatFixedPD(q, 7, 2));
     dialog.edAuxDepr->setText(FormatFixedPD(h, 9, 4));
     dialog.edRes->setText(FormatFixedPD(r, 12, 8));
-    dialog.xqeDepr->setText(FormatFixedPD(BranchDepressionDrop(r, q, std::fabs(h)), 9, 4));
+    dialog.xqeDepr->setText(FormatFixedPD(BranchDepressionDrop(r, q, h), 9, 4));
     form.Modified = true;
 }
 

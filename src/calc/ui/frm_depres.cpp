@@ -248,14 +248,14 @@ void TfrmDepres::btnShowClick()
     // A template that fails to load is no longer there to be saved.
     btnSave->setEnabled(false);
     Report.Show(TDepressiogram::TemplatePath(NetworkReportsFolder()));
-    btnSave->setEnabled(!Report.LoadedFile().isEmpty());
+    btnSave->setEnabled(Report.CanSave());
 }
 
 void TfrmDepres::btnDesigClick()
 {
     btnSave->setEnabled(false);
     Report.Design(TDepressiogram::TemplatePath(NetworkReportsFolder()));
-    btnSave->setEnabled(!Report.LoadedFile().isEmpty());
+    btnSave->setEnabled(Report.CanSave());
 }
 
 void TfrmDepres::btnSaveClick() { Report.Save(TDepressiogram::TemplatePath(NetworkReportsFolder())); }

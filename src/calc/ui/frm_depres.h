@@ -67,7 +67,8 @@ public:
     void btnShowClick();
     // "Оформление": opens the designer on the route's template.
     void btnDesigClick();
-    // "Сохранить": writes the route's template back, only when this window loaded it.
+    // "Сохранить": writes the template the window holds back to its own
+    // file; one that has none replaces the route's when the user agrees.
     void btnSaveClick();
 
 private:

@@ -133,6 +133,7 @@ private:
 
 // Opens the editor on the branch's fan; true when closed with OK after a
 // change. The values are written back whatever the end; the caller uses
-// them only on true.
+// them only on true. q goes in as the fan's own flow and comes back, like a,
+// with the sign of the branch's drawing.
 bool EditBranchFan(QWidget *owner, int branchNo, QString &fanName, double &a, double &b, double &q, int &curveIndex,
                    int &efficiency);

@@ -180,6 +180,9 @@ void TfrmQAccelerate::btnStopClick()
 
 bool TfrmQAccelerate::ShowTrial(const TBoostState &state, const TBoostTrial &trial)
 {
+    // The flow before the boost is the one the search solved for, which the
+    // tables may not have held.
+    lblOldQ->setText(FormatBoostTargetFlow(state.Q0));
     lblBrProcessed->setText(QString::number(trial.Branch));
     if (trial.Code == crSolved)
         lblCurrentQProcessed->setText(FormatBoostFlow(trial.Q, state.Q0));
@@ -213,8 +216,10 @@ void TfrmQAccelerate::RunVentBoost()
     const CalcResult code = RunBoostSearch(
         t, m_target, m_state, [this](const TBoostState &s, const TBoostTrial &trial) { return ShowTrial(s, trial); },
         SolveOwnTables, Threads);
-    if (!m_state.Stopped && code == crSolved)
+    if (!m_state.Stopped && code == crSolved) {
+        lblOldQ->setText(FormatBoostTargetFlow(m_state.Q0));
         prbCurrBranch->setValue(prbCurrBranch->maximum());
+    }
     SetRunning(false);
     // The network that cannot be solved as it is, or the first trial that
     // failed, is told once.

@@ -1,6 +1,7 @@
 #include "calc/ui/frm_reports1.h"
 
 #include "calc/node_pressures.h"
+#include "calc/ui/node_commands.h"
 #include "shell/ui/frm_main.h"
 
 #include <QtCore/QDir>
@@ -21,7 +22,9 @@ TfrmReports1::TfrmReports1(QWidget *owner, TNetworkTables &t, const QString &min
     RegisterDatasets(Data.Datasets());
     ListTemplates(NetworkReportsFolder());
     // A failed solve is shown and the pressures stay zero.
-    ComputeNodePressures(t, Data.Sources.NodePressures, owner);
+    const CalcResult code = SolveNodePressures(t, Data.Sources.NodePressures);
+    if (code != crSolved)
+        ShowCalcError(owner, code, t);
 }
 
 TfrmReports1::~TfrmReports1()

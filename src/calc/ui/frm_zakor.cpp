@@ -223,8 +223,14 @@ void TfrmZakor::btnSaveClick() { Report.Save(SelectShortCircuitTemplate()); }
 
 void TfrmZakor::EnableSave()
 {
-    btnSave->setEnabled(!Report.LoadedFile().isEmpty()
-                        && Report.LoadedFile() == TShortCircuitStudy::TemplatePath(NetworkReportsFolder(), ActiveTab()));
+    // Another tab's template is not offered for saving on this one.
+    bool otherTabs = false;
+    for (int tab = 0; tab < sctCount; ++tab)
+        otherTabs = otherTabs
+                    || (tab != ActiveTab()
+                        && Report.LoadedFile()
+                               == TShortCircuitStudy::TemplatePath(NetworkReportsFolder(), TShortCircuitTab(tab)));
+    btnSave->setEnabled(Report.CanSave() && !otherTabs);
 }
 
 void TfrmZakor::btnStartClick()

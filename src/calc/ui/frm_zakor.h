@@ -50,8 +50,8 @@ public:
     void btnPrintClick();
     // "Оформление": opens the designer on the active tab's template.
     void btnDesignClick();
-    // "Сохранение": writes the template back to the active tab's file,
-    // only when that template was loaded by this window.
+    // "Сохранение": writes the template the window holds back to its own
+    // file; one that has none replaces the active tab's when the user agrees.
     void btnSaveClick();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "calc/network_report.h"
 #include "calc/node_pressures.h"
+#include "calc/ui/air_commands.h"
 #include "calc/ui/frm_altitude.h"
 #include "calc/ui/frm_pres.h"
 #include "calc/ui/frm_reports1.h"
@@ -14,10 +15,7 @@ namespace {
 // must not open message boxes.
 bool QuietNodePressures(std::vector<double> &pressures)
 {
-    if (CalcTablesAir(Net) != crSolved)
-        return false;
-    NodePressuresOfSolved(Net, pressures);
-    return true;
+    return SolveNodePressures(Net, pressures) == crSolved;
 }
 
 void mnuFastRepClick(TfrmMain &mainWindow)
@@ -29,11 +27,28 @@ void mnuFastRepClick(TfrmMain &mainWindow)
 
 } // namespace
 
+CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures)
+{
+    if (&t == &Net && FireModelHooks.Exists && FireModelHooks.Exists() && FireModelHooks.QuietSolve) {
+        const auto shown = std::make_unique<TTable<double>>();
+        const CalcResult code = FireModelHooks.QuietSolve(*shown);
+        if (code == crSolved)
+            NodePressuresOfSolved(t, *shown, pressures);
+        return code;
+    }
+    const CalcResult code = CalcTablesAir(t);
+    if (code == crSolved)
+        NodePressuresOfSolved(t, pressures);
+    return code;
+}
+
 void InstallNodePressureCommands(TfrmMain &mainWindow)
 {
     InstallReportChooserOutput();
     ComputeNodePressuresHook = [](TNetworkTables &t, std::vector<double> &pressures) {
-        ComputeNodePressures(t, pressures, frmMain);
+        const CalcResult code = SolveNodePressures(t, pressures);
+        if (code != crSolved)
+            ShowCalcError(frmMain, code, t);
     };
     mainWindow.SchemeOverlays().NodePressures = QuietNodePressures;
     NodeDialogHost.Form.NodePressure = [](int node) -> std::optional<double> {

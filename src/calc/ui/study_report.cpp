@@ -33,6 +33,7 @@ bool TStudyReport::Load(const QString &file)
     // A failed load may leave the component half filled: it no longer holds
     // the template of any file.
     m_loaded.clear();
+    m_holds = false;
     if (!QFileInfo(file).isFile()) {
         ShowMessageBox(LookupText(QStringLiteral("Не найден шаблон отчёта") + u'\r' + file), QString(),
                        mb::Ok | mb::IconWarning);
@@ -40,6 +41,7 @@ bool TStudyReport::Load(const QString &file)
     }
     frMain.LoadFromFile(file);
     m_loaded = file;
+    m_holds = true;
     return true;
 }
 
@@ -52,13 +54,21 @@ void TStudyReport::Show(const QString &file)
 void TStudyReport::Design(const QString &file)
 {
     if (CanDesign() && Load(file))
-        ReportChooserHooks.Design(frMain, file);
+        m_loaded = ReportChooserHooks.Design(frMain, file);
 }
 
 bool TStudyReport::Save(const QString &file)
 {
-    if (m_loaded.isEmpty() || m_loaded != file)
+    if (!m_holds)
         return false;
-    frMain.SaveToFile(file);
+    if (m_loaded.isEmpty()) {
+        if (ShowMessageBox(LookupText(QStringLiteral("Заменить шаблон отчёта")) + u'\r' + file + u'\r'
+                               + LookupText(QStringLiteral("шаблоном из дизайнера?")),
+                           LookupText(QStringLiteral("Подтверждение")), mb::YesNo | mb::IconQuestion)
+            != idYes)
+            return false;
+        m_loaded = file;
+    }
+    frMain.SaveToFile(m_loaded);
     return true;
 }

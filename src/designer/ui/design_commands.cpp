@@ -265,6 +265,8 @@ void TfrDesignerForm::FileBtn2Click()
     SetPage(0);
 }
 
+QString TfrDesignerForm::TemplateFile() const { return FileName == Untitled ? QString() : FileName; }
+
 void TfrDesignerForm::FileBtn3Click()
 {
     if (FileName == Untitled) {

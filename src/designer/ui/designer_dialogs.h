@@ -28,7 +28,7 @@ bool EditHighlight(TfrMemoView &memo, QWidget *parent);
 // One data set field or special value as a reference without brackets;
 // empty when cancelled or nothing was chosen.
 QString ChooseDBField(QWidget *parent);
-// A variable of the report's list; false when cancelled.
+// A variable of the report's list; false when cancelled or none was chosen.
 bool ChooseVariable(const TfrReport &report, QString &name, QWidget *parent);
 
 struct TInsertFieldsChoice

@@ -81,7 +81,7 @@ TfrDesignerForm::TfrDesignerForm(QWidget *parent) : QDialog(parent)
     StatusUnits->setFixedWidth(std::max(75, StatusUnits->fontMetrics().horizontalAdvance(UnitsName(1)) + 8));
     StatusPos = new QLabel(status);
     StatusPos->setFixedWidth(230);
-    StatusText = new QLabel(status);
+    StatusText = new TElidedLabel(status);
     status->addWidget(StatusUnits);
     status->addWidget(StatusPos);
     status->addWidget(StatusText, 1);
@@ -860,6 +860,7 @@ void InstallReportDesigner()
         if (CurrentDesignerForm)
             CurrentDesignerForm->SetFileName(file);
         report.DesignReport();
+        return CurrentDesignerForm ? CurrentDesignerForm->TemplateFile() : file;
     };
 }
 

@@ -5,6 +5,7 @@
 // through CurrentDesignerForm first.
 #include "designer/design_undo.h"
 #include "designer/designer_core.h"
+#include "designer/ui/elided_label.h"
 #include "platform/colors.h"
 #include "report/report.h"
 
@@ -62,6 +63,8 @@ public:
     std::unique_ptr<TfrReportDesigner> CreateAnother() const override;
 
     void SetFileName(const QString &name);
+    // The file whose template the designer shows; empty for a new one that has none yet.
+    QString TemplateFile() const;
     void SetPage(int n);
     // Shows the current page again after the preview or an options dialog.
     // Its selection and the undo lists stay while it holds the objects it
@@ -194,7 +197,9 @@ public:
     QTabBar *Tab1;
     QScrollArea *ScrollBox1;
     TfrDesignerPage *PageView;
-    QLabel *StatusUnits, *StatusPos, *StatusText;
+    QLabel *StatusUnits, *StatusPos;
+    // The first text line of the selected object, cut to the room it has.
+    TElidedLabel *StatusText;
     QMenu *MastMenu;
     TfrInspForm *Inspector;
     TPropEditor *MemoEditor = nullptr;

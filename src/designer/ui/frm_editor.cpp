@@ -4,8 +4,6 @@
 #include "report/report.h"
 #include "report/report_objects.h"
 
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -143,15 +141,13 @@ private:
         M1->setLineWrapMode(EditorState.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     }
 
-    // Inserting goes through the system clipboard: what is chosen replaces
-    // its content and is pasted into the memo that had the focus.
-    void PasteReference(const QString &reference)
+    // What is chosen goes into the memo that had the focus, in place of its
+    // selection, as a paste would; the system clipboard is not ours to use
+    // (another program may own it) and keeps what it holds.
+    void InsertReference(const QString &reference)
     {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
         if (!reference.isEmpty())
-            clipboard->setText(u'[' + reference + u']');
-        m_current->paste();
+            m_current->insertPlainText(u'[' + reference + u']');
         m_current->setFocus();
     }
 
@@ -162,7 +158,7 @@ private:
         QString name;
         if (!report || !ChooseVariable(*report, name, this))
             return;
-        PasteReference(name);
+        InsertReference(name);
     }
 
     void InsertField()
@@ -170,7 +166,7 @@ private:
         bool confirmed = false;
         const QString field = ChooseDBFieldConfirmed(this, confirmed);
         if (confirmed)
-            PasteReference(field);
+            InsertReference(field);
     }
 
     TfrView &m_view;

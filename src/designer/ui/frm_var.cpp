@@ -70,10 +70,13 @@ private:
 bool ChooseVariable(const TfrReport &report, QString &name, QWidget *parent)
 {
     TfrVarForm form(report, parent);
+    // A click below the last variable, or in an empty list, closes the
+    // picker as well: only a selected variable is a choice.
     if (form.exec() != QDialog::Accepted)
         return false;
-    name = form.Variables->currentItem() && form.Variables->currentItem()->isSelected()
-               ? form.Variables->currentItem()->text()
-               : QString();
+    const QListWidgetItem *item = form.Variables->currentItem();
+    if (!item || !item->isSelected())
+        return false;
+    name = item->text();
     return true;
 }

@@ -47,7 +47,8 @@ bool EditCrossBandSources(TfrView &crossBand, const TfrPage &page, QWidget *pare
     QObject::connect(LB1, &QListWidget::currentRowChanged, &form, show);
     if (!table.empty())
         LB1->setCurrentRow(0);
-    if (form.exec() != QDialog::Accepted)
+    // With no band to pair, nothing was chosen: the text stays as it was.
+    if (form.exec() != QDialog::Accepted || table.empty())
         return false;
     store();
     RecordUndoModify();

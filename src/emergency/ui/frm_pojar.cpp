@@ -596,6 +596,7 @@ void InstallFireCommands(TfrmMain &mainWindow)
     };
     FireModelHooks.Exists = [] { return frmPojar != nullptr; };
     FireModelHooks.Free = [] { FreeFireWindow(); };
+    FireModelHooks.QuietSolve = [](TTable<double> &q) { return frmPojar->Model().QuietSolve(q); };
     QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [] { FreeFireWindow(); });
     QObject::connect(&mainWindow, &TfrmMain::networkEdited, &mainWindow, [w] { FollowZonesOnScheme(*w); });
     FireToolClick = [](int branch) {

@@ -25,7 +25,10 @@ struct TReportChooserHooks
     // Builds the loaded report and prints every page once on the default printer.
     std::function<void(TfrReport &report)> Print;
     // Opens the designer on the loaded report, which was read from file.
-    std::function<void(TfrReport &report, const QString &file)> Design;
+    // Gives the file whose template the report holds once the designer is
+    // closed ("Открыть" and "Сохранить как" move it), empty for a template
+    // that has none yet.
+    std::function<QString(TfrReport &report, const QString &file)> Design;
     // The file search with a mask ("*.FRF"): the file chosen, or empty.
     std::function<QString(QWidget *owner, const QString &mask)> FindFile;
 };

@@ -12,6 +12,8 @@
 // timeout); the command under way is written to the error output, so that the
 // last line names the culprit. A command disabled where the walk meets it is
 // named in the output, and the end says how many commands each window gave.
+// A second walk gives each command of the main window during a fire and
+// compares the file then saved with the one the same steps save without it.
 #include "copy_folder.h"
 #include "designer/design_editing_rules.h"
 #include "designer/design_state.h"
@@ -22,6 +24,7 @@
 #include "emergency/ui/frm_puti.h"
 #include "journal/vj_options.h"
 #include "model/network.h"
+#include "model/scheme_file.h"
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 #include "platform/help.h"
@@ -33,12 +36,16 @@
 #include "report/report_document.h"
 #include "report/ui/frm_preview.h"
 #include "report/ui/speed_button.h"
+#include "scheme/branch_table.h"
 #include "scheme/mouse_tools.h"
+#include "scheme/ui/frm_mine_tab.h"
 #include "scheme/ui/scheme_paint_box.h"
 #include "shell/documents.h"
 #include "shell/options_set.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/scheme_tools.h"
+#include "shell/ui/xq_edit.h"
+#include "table_typing.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -70,6 +77,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -553,6 +561,22 @@ void PrepareDesigner(QWidget &window, const QString &templateFile, const TComman
                           QPoint(10, inspector->RowHeight * irMemo + inspector->RowHeight / 2));
 }
 
+// The main window over the program folder, as main() puts it together and shows it.
+void ShowProgramWindow(TfrmMain &window, const QTemporaryDir &program)
+{
+    TOptionsSet &options = window.Options();
+    options.MinesLocation = program.filePath(QStringLiteral("Шахты"));
+    options.ReportsLocation = program.filePath(QStringLiteral("Отчеты"));
+    options.FanLocations = program.filePath(QStringLiteral("Вентиляторы"));
+    options.PluginsLocation = program.filePath(QStringLiteral("Plugins"));
+    options.SymbolsLocation = program.filePath(QStringLiteral("Символы"));
+    options.PLALocationFolder = program.filePath(QStringLiteral("PLA"));
+    InstallMainWindowCommands(window);
+    window.show();
+    window.FormActivate();
+    QApplication::processEvents();
+}
+
 // How many commands each window gave, and which it found disabled.
 void Summarize(const TWalkRecord &record)
 {
@@ -597,17 +621,7 @@ TEST(ProgramCommands, EveryCommandOfEveryWindowOnTheSampleMine)
     TWindowCloser closer;
     {
         TfrmMain window({sample}, program.path());
-        TOptionsSet &options = window.Options();
-        options.MinesLocation = program.filePath(QStringLiteral("Шахты"));
-        options.ReportsLocation = program.filePath(QStringLiteral("Отчеты"));
-        options.FanLocations = program.filePath(QStringLiteral("Вентиляторы"));
-        options.PluginsLocation = program.filePath(QStringLiteral("Plugins"));
-        options.SymbolsLocation = program.filePath(QStringLiteral("Символы"));
-        options.PLALocationFolder = program.filePath(QStringLiteral("PLA"));
-        InstallMainWindowCommands(window);
-        window.show();
-        window.FormActivate();
-        QApplication::processEvents();
+        ShowProgramWindow(window, program);
         const int sampleBranches = BranchCount(Net);
         ASSERT_GT(sampleBranches, 10);
 
@@ -764,4 +778,168 @@ TEST(ProgramCommands, TheWalkNamesEachCommandThatFails)
     EXPECT_EQ(faultsOf(QStringLiteral("button: HiddenB")), 1);
     EXPECT_EQ(record.Given[QStringLiteral("test")], 4);
     EXPECT_EQ(record.Disabled[QStringLiteral("test")], QStringList{QStringLiteral("Задачи → Недоступна")});
+}
+
+namespace {
+
+// The prompt of the program that also keeps what it asked.
+class TRecordingPrompt : public TQtPrompt
+{
+public:
+    int MessageBox(const QString &text, const QString &caption, int flags) override
+    {
+        Asked << text;
+        return TQtPrompt::MessageBox(text, caption, flags);
+    }
+    QStringList Asked;
+};
+
+// The values of two saved networks that differ, branch by branch (the first few).
+QStringList SavedDifferences(const QString &a, const QString &b)
+{
+    const auto ta = std::make_unique<TNetworkTables>();
+    const auto tb = std::make_unique<TNetworkTables>();
+    TSchemeDocument da, db;
+    ReadMineFile(a, *ta, da);
+    ReadMineFile(b, *tb, db);
+    QStringList found;
+    const auto differ = [&](int n, const char *what, double x, double y) {
+        if (x != y && found.size() < 6)
+            found << QStringLiteral("branch %1 %2: %3 without the fire, %4 with it")
+                         .arg(n)
+                         .arg(QString::fromLatin1(what))
+                         .arg(x, 0, 'g', 17)
+                         .arg(y, 0, 'g', 17);
+    };
+    for (int n = 1; n <= MaxItems; ++n) {
+        differ(n, "present", BranchPresent(*ta, n), BranchPresent(*tb, n));
+        differ(n, "start", ta->BranchStartNode[n], tb->BranchStartNode[n]);
+        differ(n, "end", ta->BranchEndNode[n], tb->BranchEndNode[n]);
+        differ(n, "R", ta->BranchR[n], tb->BranchR[n]);
+        differ(n, "H", ta->BranchAuxDepression[n], tb->BranchAuxDepression[n]);
+        differ(n, "Q", ta->BranchQ[n], tb->BranchQ[n]);
+    }
+    QFile fa(a), fb(b);
+    if (found.isEmpty() && (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.readAll() != fb.readAll()))
+        found << QStringLiteral("the files differ elsewhere");
+    return found;
+}
+
+} // namespace
+
+// Every command of the main window given while fire 35 is modelled, after
+// "Сопр." of branch 9 typed 0,6 in the branch table, then the scheme saved:
+// the file holds, value by value, what the same steps save without the fire.
+// Whatever a command opens is cancelled or closed, as in the walk, so that
+// the commands compared leave the network alone (dialogs cancelled, views and
+// labels switched, tables and studies opened and closed, reports previewed);
+// a command that must end the fire model first asks so, and "Отмена" keeps
+// the model without the command. A command added later joins by itself.
+TEST(ProgramCommands, EachCommandGivenDuringAFireSavesAsWithoutOne)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    CopyFolder(QStringLiteral(TUNVEX_SOURCE_DIR "/data"), program.path());
+    const QString sample = program.filePath(QStringLiteral("Шахты/Демо.mine"));
+    // A command may write the scheme over its file ("Сохранить"): each start takes a fresh copy.
+    const QString master = program.filePath(QStringLiteral("Демо.mine"));
+    ASSERT_TRUE(QFile::copy(sample, master));
+    // One name for both: a new scheme saves the name it was saved under.
+    QDir(program.path()).mkpath(QStringLiteral("Без пожара"));
+    QDir(program.path()).mkpath(QStringLiteral("При пожаре"));
+    const QString withoutFire = program.filePath(QStringLiteral("Без пожара/Сохранено.mine"));
+    const QString duringFire = program.filePath(QStringLiteral("При пожаре/Сохранено.mine"));
+    const QString release = QStringLiteral("Для расчета нормального воздухораспределения необходимо")
+                            + QStringLiteral(" отменить расчет зоны загазирования. Продолжать?");
+
+    TRecordingPrompt prompt;
+    TPrompt *previousPrompt = SetPrompt(&prompt);
+    TfrEngineScope reportEngine;
+    InstallProgramServices();
+    SetDocumentOpener([](const QString &) { return true; });
+    TWalkRecord record;
+    TWalkScope walking(record);
+    TWindowCloser closer;
+    {
+        TfrmMain window({sample}, program.path());
+        ShowProgramWindow(window, program);
+        const TViewport view = window.View();
+
+        // The sample, fire 35 modelled ("На схему") or the network solved as
+        // the fire model takes it, "Сопр." of 9 typed in the branch table.
+        const auto prepare = [&](bool fire) {
+            window.SetModified(false);
+            QFile::remove(sample);
+            ASSERT_TRUE(QFile::copy(master, sample));
+            window.Document().OpenFile(sample);
+            if (fire) {
+                closer.VisitOnce(QStringLiteral("TfrmPojar"), [](QWidget &) {
+                    frmPojar->EdInr->setText(QStringLiteral("35"));
+                    QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+                });
+                window.Action(QStringLiteral("TaskFire"))->trigger();
+                ASSERT_NE(frmPojar, nullptr);
+                ASSERT_EQ(frmPojar->FireBranch(), 35);
+            } else {
+                ASSERT_TRUE(CalcAir(nullptr, Net));
+            }
+            closer.VisitOnce(QStringLiteral("frmMineTab"), [](QWidget &table) {
+                auto &form = dynamic_cast<TfrmMineTab &>(table);
+                TypeIntoCells(form.SGMineTab, 9, {{bcR, QStringLiteral("0,6")}});
+                QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+            });
+            window.Action(QStringLiteral("mnuMuchBranches"))->trigger();
+            ASSERT_EQ(Net.BranchR[9], 0.6);
+        };
+        // The command given as the walk gives it; the scheme saved. False when
+        // the command asked to end the fire model and was not given.
+        const auto giveAndSave = [&](const TCommand &command, const QString &file) {
+            prompt.Asked.clear();
+            const std::set<QWidget *> before = ShownWindows();
+            Use(QStringLiteral("main window"), command, {});
+            closer.Settle(before);
+            // A tool chosen waits for a click that no one gives.
+            window.Action(QStringLiteral("sbtnArrow"))->trigger();
+            if (prompt.Asked.contains(release)) {
+                Say(QStringLiteral("  asked to end the fire model: not compared"));
+                return false;
+            }
+            window.View() = view;
+            QFile::remove(file);
+            EXPECT_TRUE(window.Document().SaveAs(file, sfMine));
+            return true;
+        };
+        int compared = 0;
+        for (const TCommand &command : CommandsOf(window)) {
+            if (ClosesItsWindow(command.Name))
+                continue;
+            prepare(false);
+            if (!command.Enabled())
+                continue;
+            // The fire's own commands (the fire window, the routes) start a
+            // fire model where there is none, and act on the one that lives.
+            int fireWindows = 0;
+            closer.VisitOnce(QStringLiteral("TfrmPojar"), [&fireWindows](QWidget &) { ++fireWindows; });
+            giveAndSave(command, withoutFire);
+            if (fireWindows > 0) {
+                Say(QStringLiteral("  the fire's own command: not compared"));
+                continue;
+            }
+            prepare(true);
+            if (command.Enabled() && giveAndSave(command, duringFire)) {
+                ++compared;
+                for (const QString &difference : SavedDifferences(withoutFire, duringFire))
+                    ADD_FAILURE() << qPrintable(command.Name) << ": " << qPrintable(difference);
+            }
+            FreeFireWindow();
+        }
+        Say(QStringLiteral("commands compared during the fire: %1").arg(compared));
+        EXPECT_GT(compared, 50);
+        window.SetModified(false);
+    }
+    for (const QString &fault : record.Faults)
+        ADD_FAILURE() << qPrintable(fault);
+    RemoveProgramServices();
+    SetDocumentOpener({});
+    SetPrompt(previousPrompt);
 }

@@ -2,10 +2,14 @@
 // start with a refused library, the table editors' "Отмена" after renumbers
 // and deletions, the journal plug-in and the studies of the normal air
 // distribution run while a fire model holds the tables, values typed while a
-// fire model or a study holds a copy of the tables, the scheme after a table.
+// fire model or a study holds a copy of the tables, the scheme after a table,
+// and the program's own solves and the user's edits during a fire.
+#include "calc/node_pressures.h"
 #include "calc/solver.h"
+#include "calc/ui/frm_altitude.h"
 #include "calc/ui/frm_cntr_air_speed.h"
 #include "calc/ui/frm_edit_fan.h"
+#include "calc/ui/frm_fixir.h"
 #include "calc/ui/frm_q_accelerate.h"
 #include "calc/ui/frm_reports1.h"
 #include "calc/ui/frm_splein.h"
@@ -21,6 +25,7 @@
 #include "journal/vj_options.h"
 #include "model/scheme_file.h"
 #include "model/speed_limits.h"
+#include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/ui/file_dialogs.h"
 #include "program_wiring.h"
@@ -47,7 +52,9 @@
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
+#include "mirror_network.h"
 #include "modal.h"
+#include "table_typing.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -73,10 +80,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -113,15 +122,6 @@ std::function<void()> Answer(std::function<void(Dialog &)> drive)
         ASSERT_NE(dialog, nullptr);
         drive(*dialog);
     };
-}
-
-// The grid's row of item n, −1 when it has none.
-int RowOfItem(TCellGrid *grid, int n)
-{
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, 0).data().toString() == QString::number(n))
-            return r;
-    return -1;
 }
 
 // Opens the dialog of F3 on the grid's row of item n and lets drive answer it.
@@ -180,26 +180,117 @@ void TypeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// In the branch table that is up: types text into the cell of branch n in
-// the column, key by key, and closes the table with OK.
-void TypeAndConfirm(int n, int column, const QString &text)
+// "Развернуть" in the branch dialog, then OK.
+void TurnAndConfirm(TfrmBranch &dialog)
+{
+    dialog.btnDirection->click();
+    dialog.bbtnOK->click();
+}
+
+// In the branch table that is up: types each text into the cell of branch n
+// in its column, one cell after the other, and closes the table with OK.
+void TypeAndConfirm(int n, const std::vector<std::pair<int, QString>> &cells)
 {
     auto *form = Modal<TfrmMineTab>();
     ASSERT_NE(form, nullptr);
-    TCellGrid *grid = form->SGMineTab;
-    const int row = RowOfItem(grid, n);
-    ASSERT_GE(row, 0) << "no row of " << n;
-    // A double click opens the cell's editor; its text is typed over.
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QApplication::processEvents();
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
+    TypeIntoCells(form->SGMineTab, n, cells);
     QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+}
+
+void TypeAndConfirm(int n, int column, const QString &text)
+{
+    TypeAndConfirm(n, {{column, text}});
+}
+
+// The user of every fan editor that comes up: "Работа на ШВС", the
+// efficiency offered kept, then OK ("Завершить работу Редактора?" gets the
+// prompt's first answer, Yes). A timer is not called again while its call
+// runs: the efficiency has its own.
+struct TFanEditorUser
+{
+    int Editors = 0;
+    QTimer User, Efficiency;
+
+    TFanEditorUser()
+    {
+        for (QTimer *timer : {&User, &Efficiency})
+            timer->setInterval(5);
+        QObject::connect(&Efficiency, &QTimer::timeout, [] {
+            if (auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget()))
+                asked->btnOk->click();
+        });
+        QObject::connect(&User, &QTimer::timeout, [this] {
+            auto *editor = qobject_cast<TfrmEditFan *>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible())
+                return;
+            ++Editors;
+            QTest::mouseClick(editor->Button2, Qt::LeftButton);
+            QTest::mouseClick(editor->BitBtn7, Qt::LeftButton);
+        });
+        User.start();
+        Efficiency.start();
+    }
+};
+
+// The numbers of a text as the program writes them ("107,40  м3/с (-0,72 м3/с = -0,7%)").
+std::vector<double> NumbersIn(const QString &text)
+{
+    std::vector<double> numbers;
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+([,.]\\d+)?"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers.push_back(QString(it.next().captured()).replace(u',', u'.').toDouble());
+    return numbers;
+}
+
+// Two numbers shown with two decimals, of a network and of its mirror, whose
+// solves agree within the solver's tolerance.
+bool WithinShownDigit(double x, double y) { return std::fabs(x - y) <= 0.011 + 1e-4 * std::fabs(x); }
+
+// Whether the user's texts of a network and of its mirror tell the same air:
+// the same numbers within the last shown digit, the first number of text i
+// (a flow or a depression as drawn) times signs[i].
+bool SameAirTexts(const QStringList &drawn, const QStringList &mirrored, const std::vector<int> &signs)
+{
+    if (drawn.size() != mirrored.size() || drawn.size() != static_cast<int>(signs.size()))
+        return false;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const std::vector<double> x = NumbersIn(drawn[i]), y = NumbersIn(mirrored[i]);
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (!WithinShownDigit((k == 0 ? signs[static_cast<std::size_t>(i)] : 1) * x[k], y[k]))
+                return false;
+    }
+    return true;
+}
+
+// Whether a window's numbers of a network and of its mirror tell the same:
+// cell by cell (cells end at ';' or a line break) the same words, and the
+// same numbers within the last digit shown whatever their order and sign,
+// which follow the drawing (a branch's nodes, its flow as drawn).
+bool SameReading(const QString &drawn, const QString &mirrored)
+{
+    static const QRegularExpression cellEnd(QStringLiteral("[;\n]"));
+    static const QRegularExpression notWord(QStringLiteral("[-+0-9.,\\s]"));
+    const QStringList a = drawn.split(cellEnd), b = mirrored.split(cellEnd);
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (QString(a[i]).remove(notWord) != QString(b[i]).remove(notWord))
+            return false;
+        std::vector<double> x = NumbersIn(a[i]), y = NumbersIn(b[i]);
+        if (x.size() != y.size())
+            return false;
+        for (std::vector<double> *v : {&x, &y}) {
+            for (double &n : *v)
+                n = std::fabs(n);
+            std::sort(v->begin(), v->end());
+        }
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (!WithinShownDigit(x[k], y[k]))
+                return false;
+    }
+    return true;
 }
 
 // Whether the paint box shows the tables as they are: a redraw changes nothing.
@@ -376,6 +467,104 @@ protected:
                 return menu->isEnabled() && Act("pTaskAirDistribution")->isEnabled() && Act("pmnuFire")->isEnabled();
         ADD_FAILURE() << "no menu Задачи";
         return false;
+    }
+
+    static QString Number(double v) { return QString::number(v, 'g', 17) + u' '; }
+
+    // The tables a command reads and writes, as numbers.
+    static QString TableNumbers()
+    {
+        QString text;
+        for (int n = 1; n <= MaxBranchNo(Net); ++n)
+            text += Number(Net.BranchQ[n]) + Number(Net.BranchAuxDepression[n]) + Number(Net.BranchR[n])
+                    + Number(Net.BranchIsFresh[n]) + u'\n';
+        return text;
+    }
+
+    struct TStudyCommand
+    {
+        const char *Command;
+        // What the command's first window shows, as numbers; may drive it on.
+        std::function<QString(QWidget &)> Numbers;
+        // The answers to the command's own questions.
+        std::vector<int> Answers = {};
+    };
+    // Every command that computes from the normal air distribution.
+    static std::vector<TStudyCommand> StudyCommands()
+    {
+        return {
+            {"TaskDescendingVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStabil)
+                     return QStringLiteral("no table");
+                 const TDescendingStability &study = frmStabil->Study;
+                 for (int k = 1; k <= study.Count(); ++k)
+                     for (int col = 0; col < StabilityColumns; ++col)
+                         text += StabilityCellText(Net, study, k, col) + u';';
+                 return text;
+             }},
+            {"TaskAscendVentl",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmStbVosph)
+                     return QStringLiteral("no table");
+                 const TAscendingStability &study = frmStbVosph->Study;
+                 for (int r = 0; r < study.Count(); ++r) {
+                     const int b = study.Items[static_cast<std::size_t>(r)];
+                     text += QString::number(b) + u':' + Number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
+                     for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
+                         text += QString::number(place) + u',';
+                     text += u'\n';
+                 }
+                 return text;
+             },
+             // The workings lacking data are left out: "Перейти к корректировке?" No.
+             {idNo}},
+            {"mnuFireDetectionTime",
+             [](QWidget &) {
+                 QString text;
+                 if (!frmReports2)
+                     return QStringLiteral("no report manager");
+                 for (const TDetectionRecord &r : frmReports2->Report.Results())
+                     text += QStringLiteral("%1 %2 %3 %4 %5\n")
+                                 .arg(r.FireBranch)
+                                 .arg(r.FireTime)
+                                 .arg(r.DetectBranch)
+                                 .arg(r.DetectUpTime)
+                                 .arg(r.DetectDownTime);
+                 return text;
+             }},
+            {"TaskFreshRecalc",
+             [](QWidget &window) {
+                 auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
+                 if (dialog)
+                     QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                 return QString::number(dialog != nullptr);
+             }},
+            {"TaskFixDepr", {}},
+            {"TaskNodePress", {}},
+            {"TaskDepressiogram", {}},
+            {"TaskShorting", {}},
+            {"mnuSpeedCheck", {}},
+            {"menuQHFixir", {}},
+            {"mnuGetHet", {}},
+            {"mnuFastRep",
+             [](QWidget &window) {
+                 auto *reports = qobject_cast<TfrmReports1 *>(&window);
+                 if (!reports)
+                     return QStringLiteral("no report manager");
+                 // What "Воздухораспределение" prints of the burning working.
+                 QString text = Number(reports->Data.QSupplyShafts) + Number(reports->Data.QMainFans);
+                 reports->Data.Sources.CurrentBranch = 35;
+                 for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
+                     Variant value;
+                     EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
+                     text += value.ToString() + u' ';
+                 }
+                 return text;
+             }},
+        };
     }
 
     QTemporaryDir Config, Program;
@@ -649,6 +838,58 @@ protected:
         Act("mnuMuchBranches")->trigger();
     }
 
+    void CopyFanCatalogue()
+    {
+        const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
+        for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(catalogue.filePath(file), Program.filePath(QStringLiteral("Вентиляторы/") + file)));
+    }
+
+    // "Развернуть" in the branch dialog, the additional depression negated
+    // by hand and each temperature typed at its node: the same air.
+    static void TurnInDialog(TfrmBranch &dialog)
+    {
+        const QString start = dialog.edStTemp->text(), end = dialog.edEndTemp->text();
+        dialog.btnDirection->click();
+        TypeInto(dialog.edStTemp, end);
+        TypeInto(dialog.edEndTemp, start);
+        const QString h = dialog.edAuxDepr->text().trimmed();
+        if (const std::vector<double> v = NumbersIn(h); !v.empty() && v[0] != 0)
+            TypeInto(dialog.edAuxDepr, h.startsWith(u'-') ? h.mid(1) : u'-' + h);
+    }
+
+    // The branch turned in the dialog of the branch clicked on the scheme, OK.
+    void TurnOnScheme(int n)
+    {
+        DialogOnScheme(n, [](TfrmBranch &dialog) {
+            TurnInDialog(dialog);
+            dialog.bbtnOK->click();
+        });
+    }
+
+    // "Усилить" in the boost window that open() brings up: its flow before
+    // the boost and its two places with their flows, empty when no window
+    // came up; `during` runs while the window is up.
+    QStringList BoostSearch(const std::function<void()> &open, const std::function<void()> &during = {})
+    {
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   auto &form = static_cast<TfrmQAccelerate &>(window);
+                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
+                   seen = QStringList{form.lblOldQ->text(), form.lblBestBrNo1->text(), form.lblQAccelerated1->text(),
+                                      form.lblBestBrNo2->text(), form.lblQAccelerated2->text()};
+                   if (during)
+                       during();
+               },
+               stop);
+        open();
+        QTest::qWait(20);
+        *stop = true;
+        return seen;
+    }
+
     // The dialog of the branch clicked on the scheme, drive answering it.
     void DialogOnScheme(int n, std::function<void(TfrmBranch &)> drive)
     {
@@ -677,6 +918,55 @@ protected:
             table->OKBtn->click();
         });
         Act("mnuEditNodes")->trigger();
+    }
+
+    // "Сопр." of branch n typed in its dialog from the branch table.
+    void TypeResistance(int n, const char *typed)
+    {
+        DialogInTable(n, [typed](TfrmBranch &dialog) {
+            TypeInto(dialog.edRes, QString::fromLatin1(typed));
+            dialog.bbtnOK->click();
+        });
+    }
+
+    // Правка > "Найти объект...", the node, "Свойства", then "Отмена" in the
+    // node dialog and in the finder; what the dialog shows as "Давление в узле".
+    QString NodeDialogFound(int node)
+    {
+        QString pressure;
+        WhenModal([&pressure, node] {
+            auto *find = Modal<TfrmFind>();
+            ASSERT_NE(find, nullptr);
+            QTest::mouseClick(find->rbNode, Qt::LeftButton);
+            TypeInto(find->edNode, QString::number(node));
+            QTimer::singleShot(0, Answer<TfrmNewNode>([&pressure](TfrmNewNode &dialog) {
+                                   pressure = dialog.lblNodePress->text();
+                                   dialog.bbtnCancel->click();
+                               }));
+            QTest::mouseClick(find->bbtnProperty, Qt::LeftButton);
+            find->CancelBtn->click();
+        });
+        Act("spbtnFind")->trigger();
+        return pressure;
+    }
+
+    // Вид > Узлы > "Давления (P)" switched, the scheme drawn with it.
+    void SwitchPressureLabels()
+    {
+        Act("mnuNodeP")->trigger();
+        Window->Redraw();
+    }
+
+    // The ends of branch n swapped through the branch table's node columns:
+    // a direct swap is refused, so the start goes to node via first.
+    void SwapEndsInTable(int n, int via)
+    {
+        const QString start = QString::number(Net.BranchStartNode[n]);
+        const QString end = QString::number(Net.BranchEndNode[n]);
+        WhenModal([=] {
+            TypeAndConfirm(n, {{bcStartNode, QString::number(via)}, {bcEndNode, start}, {bcStartNode, end}});
+        });
+        Act("mnuMuchBranches")->trigger();
     }
 
     // Renumbers in the branch dialogs opened with F3 in the branch table, then OK.
@@ -938,6 +1228,175 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
             EXPECT_EQ(frmPojar, nullptr);
         }
         EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
+        FreeFireWindow();
+    }
+}
+
+// The program's own solves while fire 35 is modelled (the node dialog's
+// "Давление в узле", the scheme's "Давления (P)") solve the normal flows
+// from the normal depressions, as the same solves do without the fire, and
+// never take the fire's flows for the user's; "Развернуть" of the burning
+// working turns the fire's own depression with it; the ends swapped in the
+// node columns keep the flow the table shows. Each file saved (during the
+// fire, after the fire window is closed, after a plug-in that F2's question
+// let run) is the file the same steps save without the fire; the node
+// dialog shows the pressure of the distribution on show.
+TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
+{
+    Put(TEST_PLUGIN_BRANCH_MAKING, QStringLiteral("Plugins/branch.so"));
+    Start(Sample());
+    const TViewport view = Window->View();
+    const int fire = 35;
+    const auto turn = TurnAndConfirm;
+    // What the node dialog is expected to show: the pressure of node 8 in the
+    // distribution the tables show, solved from its depressions.
+    const auto pressureShown = [] {
+        const auto t = std::make_unique<TNetworkTables>(Net);
+        std::vector<double> p;
+        EXPECT_EQ(CalcTablesAir(*t), crSolved);
+        NodePressuresOfSolved(*t, p);
+        return FormatFixedPD(p[8], 6, 2);
+    };
+    // The fire window opened and closed: the model ends.
+    const auto closeFireWindow = [&] {
+        if (!frmPojar)
+            return;
+        WhenModal([] { Modal<TfrmPojar>()->reject(); });
+        Act("TaskFire")->trigger();
+        EXPECT_EQ(frmPojar, nullptr);
+    };
+    // The plug-in, after F2's question when a fire model lives.
+    const auto plugIn = [&] {
+        Window->PluginsMenu()->actions().value(0)->trigger();
+        EXPECT_EQ(frmPojar, nullptr);
+        EXPECT_TRUE(BranchExist(Net, 69));
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Steps;
+    } cases[] = {
+        {"the node dialog after an edit", [&] {
+             TypeResistance(9, "0,6");
+             const QString expected = pressureShown();
+             EXPECT_EQ(NodeDialogFound(8), expected);
+         }},
+        {"the node dialog, then a plug-in", [&] {
+             TypeResistance(9, "0,6");
+             NodeDialogFound(8);
+             plugIn();
+         }},
+        {"the pressure labels on after an edit", [&] {
+             SwitchPressureLabels();
+             TypeResistance(9, "0,6");
+             Window->Redraw();
+         }},
+        {"the pressure labels, then a plug-in", [&] {
+             SwitchPressureLabels();
+             TypeResistance(9, "0,6");
+             Window->Redraw();
+             plugIn();
+         }},
+        {"the node altitudes' report after an edit", [&] {
+             TypeResistance(9, "0,6");
+             // "Печать..." solves for the pressures the report shows.
+             EXPECT_TRUE(GiveCommand("mnuNodeAlt", [](QWidget &window) {
+                 auto *form = qobject_cast<TfrmAltitude *>(&window);
+                 ASSERT_NE(form, nullptr);
+                 QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+             }));
+         }},
+        {"the burning working turned under the pressure labels", [&] {
+             SwitchPressureLabels();
+             DialogOnScheme(fire, turn);
+             Window->Redraw();
+         }},
+        {"the burning working turned under the labels, the fire window closed", [&] {
+             SwitchPressureLabels();
+             DialogOnScheme(fire, turn);
+             Window->Redraw();
+             closeFireWindow();
+         }},
+        // The fire acts on the same air after the turn: the pressures shown stay.
+        {"the burning working turned, then the node dialog", [&] {
+             const QString before = NodeDialogFound(8);
+             DialogOnScheme(fire, turn);
+             EXPECT_EQ(NodeDialogFound(8), before);
+         }},
+        {"the ends swapped in the node columns", [&] { SwapEndsInTable(36, 33); }},
+        {"the ends swapped in the node columns, the fire window closed", [&] {
+             SwapEndsInTable(36, 33);
+             closeFireWindow();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        ASSERT_TRUE(CalcAir(nullptr, Net));
+        c.Steps();
+        const QByteArray expected = SavedAs(QStringLiteral("Без пожара.mine"), view);
+        if (Act("mnuNodeP")->isChecked())
+            SwitchPressureLabels();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        c.Steps();
+        EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
+        if (Act("mnuNodeP")->isChecked())
+            SwitchPressureLabels();
+        FreeFireWindow();
+    }
+}
+
+// Random sequences of edits and of the program's own solves made while fire
+// 35 is modelled save what the same sequences save without the fire: turns
+// of the burning working and of others, flows, depressions and resistances
+// typed, the node dialog, the pressure labels switched, the ends swapped in
+// the node columns.
+TEST_F(DocumentSession, RandomSequencesDuringAFireSaveAsTheSameWithoutOne)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    const int fire = 35;
+    const auto turn = TurnAndConfirm;
+    const auto flow = [](TfrmBranch &dialog) {
+        TypeInto(dialog.edAirDebt, QStringLiteral("60"));
+        dialog.bbtnOK->click();
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"the burning working turned", [&] { DialogOnScheme(fire, turn); }},
+        {"Лава 1 turned", [&] { DialogInTable(37, turn); }},
+        {"a flow typed", [&] { DialogInTable(7, flow); }},
+        {"a depression typed", [&] { TypeAuxDepression(7, QStringLiteral("150")); }},
+        {"a resistance typed", [&] { TypeResistance(9, Net.BranchR[9] == 0.6 ? "0,5" : "0,6"); }},
+        {"the node dialog", [&] { NodeDialogFound(8); }},
+        {"the pressure labels switched", [&] { SwitchPressureLabels(); }},
+        {"the ends swapped in the node columns", [&] { SwapEndsInTable(36, 33); }},
+    };
+    std::mt19937 random(78);
+    for (int sequence = 0; sequence < 20; ++sequence) {
+        std::vector<std::size_t> chosen(6);
+        for (std::size_t &step : chosen)
+            step = std::uniform_int_distribution<std::size_t>(0, steps.size() - 1)(random);
+        std::string names;
+        for (const std::size_t step : chosen)
+            names += std::string(steps[step].first) + "; ";
+        SCOPED_TRACE(names);
+        const auto run = [&](const QString &file) {
+            for (const std::size_t step : chosen)
+                steps[step].second();
+            const QByteArray saved = SavedAs(file, view);
+            if (Act("mnuNodeP")->isChecked())
+                SwitchPressureLabels();
+            return saved;
+        };
+        Window->Document().OpenFile(Sample());
+        ASSERT_TRUE(CalcAir(nullptr, Net));
+        const QByteArray expected = run(QStringLiteral("Без пожара.mine"));
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        EXPECT_TRUE(run(QStringLiteral("При пожаре.mine")) == expected);
         FreeFireWindow();
     }
 }
@@ -2287,98 +2746,10 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
     // about it comes between the commands and their windows.
     ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
     Start(Sample());
-    const auto number = [](double v) { return QString::number(v, 'g', 17) + u' '; };
-    // The tables a command reads and writes, as numbers.
-    const auto tables = [&] {
-        QString text;
-        for (int n = 1; n <= MaxBranchNo(Net); ++n)
-            text += number(Net.BranchQ[n]) + number(Net.BranchAuxDepression[n]) + number(Net.BranchR[n])
-                    + number(Net.BranchIsFresh[n]) + u'\n';
-        return text;
-    };
-    const struct
-    {
-        const char *Command;
-        // What the command's first window shows, as numbers; may drive it on.
-        std::function<QString(QWidget &)> Numbers;
-        // The answers to the command's own questions.
-        std::vector<int> Answers = {};
-    } cases[] = {
-        {"TaskDescendingVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStabil)
-                 return QStringLiteral("no table");
-             const TDescendingStability &study = frmStabil->Study;
-             for (int k = 1; k <= study.Count(); ++k)
-                 for (int col = 0; col < StabilityColumns; ++col)
-                     text += StabilityCellText(Net, study, k, col) + u';';
-             return text;
-         }},
-        {"TaskAscendVentl",
-         [&](QWidget &) {
-             QString text;
-             if (!frmStbVosph)
-                 return QStringLiteral("no table");
-             const TAscendingStability &study = frmStbVosph->Study;
-             for (int r = 0; r < study.Count(); ++r) {
-                 const int b = study.Items[static_cast<std::size_t>(r)];
-                 text += QString::number(b) + u':' + number(study.MaxThermalDepression[static_cast<std::size_t>(b)]);
-                 for (const int place : study.ReversalPlaces[static_cast<std::size_t>(r)])
-                     text += QString::number(place) + u',';
-                 text += u'\n';
-             }
-             return text;
-         },
-         // The workings lacking data are left out: "Перейти к корректировке?" No.
-         {idNo}},
-        {"mnuFireDetectionTime",
-         [&](QWidget &) {
-             QString text;
-             if (!frmReports2)
-                 return QStringLiteral("no report manager");
-             for (const TDetectionRecord &r : frmReports2->Report.Results())
-                 text += QStringLiteral("%1 %2 %3 %4 %5\n")
-                             .arg(r.FireBranch)
-                             .arg(r.FireTime)
-                             .arg(r.DetectBranch)
-                             .arg(r.DetectUpTime)
-                             .arg(r.DetectDownTime);
-             return text;
-         }},
-        {"TaskFreshRecalc",
-         [&](QWidget &window) {
-             auto *dialog = qobject_cast<TfrmGazSourse *>(&window);
-             if (dialog)
-                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-             return QString::number(dialog != nullptr);
-         }},
-        {"TaskFixDepr", {}},
-        {"TaskNodePress", {}},
-        {"TaskDepressiogram", {}},
-        {"TaskShorting", {}},
-        {"mnuSpeedCheck", {}},
-        {"menuQHFixir", {}},
-        {"mnuGetHet", {}},
-        {"mnuFastRep",
-         [&](QWidget &window) {
-             auto *reports = qobject_cast<TfrmReports1 *>(&window);
-             if (!reports)
-                 return QStringLiteral("no report manager");
-             // What "Воздухораспределение" prints of the burning working.
-             QString text = number(reports->Data.QSupplyShafts) + number(reports->Data.QMainFans);
-             reports->Data.Sources.CurrentBranch = 35;
-             for (const char *name : {"РасхВозд", "ДопДепр", "Депр"}) {
-                 Variant value;
-                 EXPECT_TRUE(reports->Data.GetValue(QString::fromUtf8(name), value)) << name;
-                 text += value.ToString() + u' ';
-             }
-             return text;
-         }},
-    };
+    const auto tables = TableNumbers;
     const QString question = QStringLiteral("Для расчета нормального воздухораспределения необходимо")
                              + QStringLiteral(" отменить расчет зоны загазирования. Продолжать?");
-    for (const auto &c : cases) {
+    for (const TStudyCommand &c : StudyCommands()) {
         SCOPED_TRACE(c.Command);
         // Without a fire, from the normal distribution as a fire model takes it.
         Window->Document().OpenFile(Sample());
@@ -2427,6 +2798,68 @@ TEST_F(ProgramSession, CommandsOnTheNormalAirDistributionReleaseAFireModelFirst)
     }
 }
 
+// Every command that computes from the normal air distribution gives, on
+// the sample with every flow 0 (a mine drawn by hand, never solved), the
+// numbers it gives on the solved sample, and leaves the same tables: each
+// takes the air from a solve of its own, never from the flows it finds.
+TEST_F(ProgramSession, EveryStudyGivesFromFlowsAllZeroWhatItGivesFromSolvedOnes)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    Net.BranchQ.fill(0);
+    const QString unsolved = Program.filePath(QStringLiteral("Шахты/Без расходов.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(unsolved, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        TTable<double> solvedFlows{};
+        for (const bool solved : {true, false}) {
+            Window->Document().OpenFile(solved ? Sample() : unsolved);
+            if (solved)
+                ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[solved] = c.Numbers ? c.Numbers(window) : QString(); });
+            // A study that solves on a copy leaves the flows it found.
+            if (solved)
+                solvedFlows = Net.BranchQ;
+            else if (std::all_of(Net.BranchQ.begin(), Net.BranchQ.end(), [](double q) { return q == 0; }))
+                Net.BranchQ = solvedFlows;
+            seen[solved] += TableNumbers();
+        }
+        EXPECT_EQ(seen[false], seen[true]);
+    }
+}
+
+// The same commands on the sample with a third of its branches drawn the
+// other way (their depressions negated, their temperatures at their nodes)
+// tell what they tell on the sample as drawn.
+TEST_F(ProgramSession, EveryStudyTellsTheSameOfTheMirroredSample)
+{
+    ASSERT_TRUE(QDir(Program.path()).mkpath(QStringLiteral("Отчеты/") + AscendingTemplateFolder));
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    const std::vector<int> turned = EveryNthBranch(Net, 3);
+    MirrorBranches(Net, turned);
+    const QString mirrored = Program.filePath(QStringLiteral("Шахты/Развернутые.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(mirrored, sfMine));
+    for (const TStudyCommand &c : StudyCommands()) {
+        if (!c.Numbers)
+            continue;
+        SCOPED_TRACE(c.Command);
+        QString seen[2];
+        for (const bool turn : {false, true}) {
+            Window->Document().OpenFile(turn ? mirrored : Sample());
+            ASSERT_TRUE(CalcAir(nullptr, Net));
+            for (const int answer : c.Answers)
+                Prompt.Answer(answer);
+            GiveCommand(c.Command, [&](QWidget &window) { seen[turn] = c.Numbers(window); });
+        }
+        EXPECT_TRUE(SameReading(seen[false], seen[true])) << seen[false].toStdString() << "\n" << seen[true].toStdString();
+    }
+}
+
 namespace {
 
 // F2's question while a fire model lives.
@@ -2457,20 +2890,9 @@ TEST_F(DocumentSession, TheBoostSearchReadsTheNormalAirDistributionWhileAFireMod
     // The boost window that open() brings up, searched once.
     const auto boost = [&](const std::function<void()> &open) {
         TSeen seen;
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   auto &form = static_cast<TfrmQAccelerate &>(window);
-                   QTest::mouseClick(form.btnStop, Qt::LeftButton);
-                   seen.Shown = form.lblOldQ->text() + u'|' + form.lblBestBrNo1->text() + u' '
-                                + form.lblQAccelerated1->text() + u'|' + form.lblBestBrNo2->text() + u' '
-                                + form.lblQAccelerated2->text();
-                   seen.ModelAlive = frmPojar != nullptr;
-               },
-               stop);
-        open();
-        QTest::qWait(20);
-        *stop = true;
+        const QStringList texts = BoostSearch(open, [&] { seen.ModelAlive = frmPojar != nullptr; });
+        if (!texts.isEmpty())
+            seen.Shown = texts[0] + u'|' + texts[1] + u' ' + texts[2] + u'|' + texts[3] + u' ' + texts[4];
         return seen;
     };
     const auto clickBurning = [&](const char *tool, std::function<void()> drive = {}) {
@@ -2555,35 +2977,13 @@ TEST_F(DocumentSession, TheBoostSearchReadsTheNormalAirDistributionWhileAFireMod
 // gets without a fire.
 TEST_F(DocumentSession, TheFanWorkingPointFitsTheNormalAirDistributionWhileAFireModelLives)
 {
-    const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
-    for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(catalogue.filePath(file), Program.filePath(QStringLiteral("Вентиляторы/") + file)));
+    CopyFanCatalogue();
     Start(Sample());
     const int fan = 4;
     ASSERT_TRUE(Window->Storage().Doc.InstalledFans.FindBranch(fan));
     const QString question = FireReleaseQuestion();
-
-    // The user of the editor: "Работа на ШВС", then OK ("Завершить работу
-    // Редактора?" Yes); the efficiency each working point asks for is kept.
-    // A timer is not called again while its call runs: the efficiency has its own.
-    int editors = 0;
-    QTimer user, efficiency;
-    for (QTimer *timer : {&user, &efficiency})
-        timer->setInterval(5);
-    QObject::connect(&efficiency, &QTimer::timeout, [] {
-        if (auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget()))
-            asked->btnOk->click();
-    });
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *editor = qobject_cast<TfrmEditFan *>(QApplication::activeModalWidget());
-        if (!editor || !editor->isVisible())
-            return;
-        ++editors;
-        QTest::mouseClick(editor->Button2, Qt::LeftButton);
-        QTest::mouseClick(editor->BitBtn7, Qt::LeftButton);
-    });
-    user.start();
-    efficiency.start();
+    TFanEditorUser user;
+    const int &editors = user.Editors;
     // "Расчет" beside the additional depression in the fan branch's dialog,
     // then the dialog's OK once the editor ran ("Отмена" else); what its
     // fields show of the fan.
@@ -2659,6 +3059,202 @@ TEST_F(DocumentSession, TheFanWorkingPointFitsTheNormalAirDistributionWhileAFire
     GiveCommand("TaskAirDistribution");
     EXPECT_EQ(frmPojar, nullptr);
     EXPECT_EQ(fanValues(), expected);
+}
+
+// The fan's working point ("Расчет" beside "Доп.депр.", "Работа на ШВС", OK
+// in the editor and in the dialog) on the fan's branch drawn against its air
+// finds the point it finds drawn along it; the dialog shows its depression
+// and flow with the drawing's signs, and the saved file holds the same air,
+// also when the branch is turned in the dialog the editor is opened from.
+// From the scheme, the branch table and the node dialog alike.
+TEST_F(DocumentSession, AFanDrawnAgainstItsAirWorksAtTheSamePointAndSavesTheSameAir)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int fan = 4;
+    TFanEditorUser user;
+    // "Доп.депр.", "R", "Расх. возд." and the depression the editor left in the dialog.
+    QStringList shown;
+    const auto fanButton = [&](bool turnFirst) {
+        return [&, turnFirst](TfrmBranch &dialog) {
+            const int before = user.Editors;
+            if (turnFirst)
+                TurnInDialog(dialog);
+            dialog.bbtnAuxDepr->click();
+            ASSERT_EQ(user.Editors, before + 1);
+            shown = QStringList{dialog.edAuxDepr->text(), dialog.edRes->text(), dialog.edAirDebt->text(),
+                                dialog.xqeDepr->text()};
+            dialog.bbtnOK->click();
+        };
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(std::function<void(TfrmBranch &)>)> Open;
+    } hosts[] = {
+        {"the scheme", [&](auto drive) { DialogOnScheme(fan, drive); }},
+        {"the branch table", [&](auto drive) { DialogInTable(fan, drive); }},
+        {"the node dialog", [&](auto drive) { DialogInNodeDialog(fan, drive); }},
+    };
+    // On the sample as it is drawn, F2 first.
+    Window->Document().OpenFile(Sample());
+    GiveCommand("TaskAirDistribution");
+    DialogOnScheme(fan, fanButton(false));
+    const QStringList drawn = shown;
+    ASSERT_TRUE(drawn.value(0).startsWith(QStringLiteral("323,59"))) << drawn.join(u'|').toStdString();
+    ASSERT_TRUE(drawn.value(2).startsWith(QStringLiteral("107,87"))) << drawn.join(u'|').toStdString();
+    const QString drawnFile = Mine(QStringLiteral("Вентилятор.mine"));
+    ASSERT_TRUE(Window->Document().SaveAs(drawnFile, sfMine));
+    const auto expected = ReadDrawnBack(drawnFile);
+
+    for (const auto &host : hosts) {
+        for (const bool turnFirst : {false, true}) {
+            SCOPED_TRACE(std::string(host.Name) + (turnFirst ? ", turned in the same dialog" : ""));
+            Window->Document().OpenFile(Sample());
+            if (!turnFirst)
+                TurnOnScheme(fan);
+            GiveCommand("TaskAirDistribution");
+            shown.clear();
+            host.Open(fanButton(turnFirst));
+            // The resistance and the depression across the fan do not turn.
+            EXPECT_TRUE(SameAirTexts(drawn, shown, {-1, 1, -1, 1})) << shown.join(u'|').toStdString();
+            EXPECT_EQ(shown.value(1), drawn.value(1));
+            const QString file = Mine(QStringLiteral("Вентилятор развернут.mine"));
+            ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+            const auto mirrored = ReadDrawnBack(file, {fan});
+            const QStringList differences = AirDifferences(*expected, *mirrored, 0.02, 1e-4);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
+        }
+    }
+}
+
+// The boost search of a network whose flows are all 0 (a file drawn by
+// hand, no F2) takes the target's air from the solve it starts with: opened
+// from the branch dialog or from the scheme's tool, on the fan's channel
+// drawn either way, it tells what it tells on the solved network, the flows
+// with the drawing's signs.
+TEST_F(DocumentSession, TheBoostSearchOfAnUnsolvedNetworkTakesTheAirFromItsSolve)
+{
+    Start(Sample());
+    const int target = 4;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Open;
+    } hosts[] = {
+        {"the branch dialog",
+         [&] { DialogOnScheme(target, [](TfrmBranch &dialog) { dialog.btnQAccelerate->click(); }); }},
+        {"the scheme's tool",
+         [&] {
+             Act("tbtnQAccelerate")->trigger();
+             ClickScheme(OnBranch(target));
+         }},
+    };
+    // Both drawings saved with their flows all 0.
+    QString files[2];
+    for (const bool turned : {false, true}) {
+        Window->Document().OpenFile(Sample());
+        if (turned)
+            TurnOnScheme(target);
+        Net.BranchQ.fill(0);
+        files[turned] = Mine(turned ? QStringLiteral("Канал развернут.mine") : QStringLiteral("Канал.mine"));
+        ASSERT_TRUE(Window->Document().SaveAs(files[turned], sfMine));
+    }
+    QStringList expected;
+    for (const auto &host : hosts) {
+        for (const bool turned : {false, true}) {
+            for (const bool solved : {false, true}) {
+                SCOPED_TRACE(std::string(host.Name) + (turned ? ", turned" : "") + (solved ? ", solved" : ", flows all 0"));
+                Window->Document().OpenFile(files[turned]);
+                if (solved)
+                    GiveCommand("TaskAirDistribution");
+                const QStringList seen = BoostSearch(host.Open);
+                ASSERT_EQ(seen.size(), 5);
+                if (expected.isEmpty()) {
+                    expected = seen;
+                    ASSERT_TRUE(seen[0].startsWith(QStringLiteral("108,12 "))) << seen.join(u'|').toStdString();
+                    ASSERT_EQ(seen[1], QStringLiteral("64"));
+                    ASSERT_EQ(seen[3], QStringLiteral("58"));
+                }
+                const int sign = turned ? -1 : 1;
+                EXPECT_TRUE(SameAirTexts(expected, seen, {sign, 1, sign, 1, sign})) << seen.join(u'|').toStdString();
+                // The places themselves, not only their air.
+                EXPECT_EQ(seen[1], expected[1]);
+                EXPECT_EQ(seen[3], expected[3]);
+            }
+        }
+    }
+}
+
+// The fixed-values study ("Расчет сопротивлений по фиксированным значениям")
+// gives a branch drawn against its air, R 0 and "Qф" 5 the resistance, flow
+// and depression it gives drawn along it, the flow and the depression with
+// the drawing's signs, whether the tables held solved flows or flows all 0;
+// its "Закрыть" saves the same air.
+TEST_F(DocumentSession, TheFixedValuesStudyGivesABranchDrawnEitherWayTheSameResistance)
+{
+    Start(Sample());
+    const int branch = 10;
+    QStringList expected;
+    std::unique_ptr<TNetworkTables> expectedAir;
+    for (const bool turned : {false, true}) {
+        for (const bool solved : {true, false}) {
+            SCOPED_TRACE(std::string(turned ? "turned" : "as drawn") + (solved ? ", solved" : ", flows all 0"));
+            Window->Document().OpenFile(Sample());
+            if (turned)
+                TurnOnScheme(branch);
+            if (solved)
+                GiveCommand("TaskAirDistribution");
+            else
+                Net.BranchQ.fill(0);
+            Prompt.Asked.clear();
+            QStringList seen;
+            ASSERT_TRUE(GiveCommand("menuQHFixir", [&](QWidget &window) {
+                auto *f = qobject_cast<TfrmFixir *>(&window);
+                ASSERT_NE(f, nullptr);
+                QTableWidget *grid = f->SGTabFixir;
+                int row = -1;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    if (grid->item(r, fcNumber)->text() == QString::number(branch))
+                        row = r;
+                ASSERT_GE(row, 0);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+                for (const auto &[column, text] : {std::pair{int(fcR), QStringLiteral("0")}, std::pair{int(fcQf), QStringLiteral("5")}}) {
+                    grid->setCurrentCell(row, column);
+                    grid->editItem(grid->item(row, column));
+                    QWidget *editor = QApplication::focusWidget();
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor, text);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                }
+                f->mnuStart->trigger();
+                for (int column : {fcR, fcQc, fcHc})
+                    seen << grid->item(row, column)->text();
+                f->mnuClose->trigger();  // "Сохранить результаты редактирования?" Yes
+            }));
+            for (const auto &asked : Prompt.Asked)
+                EXPECT_FALSE(asked.Text.contains(QStringLiteral("НЕВОЗМОЖНО"))) << asked.Text.toStdString();
+            const QString file = Mine(QStringLiteral("Фиксированные.mine"));
+            ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+            auto air = ReadDrawnBack(file, turned ? std::vector<int>{branch} : std::vector<int>{});
+            if (expected.isEmpty()) {
+                expected = seen;
+                expectedAir = std::move(air);
+                EXPECT_EQ(seen, (QStringList{QStringLiteral("3,42353"), QStringLiteral("5,00"), QStringLiteral("85,63")}));
+                continue;
+            }
+            EXPECT_EQ(seen.value(0), expected.value(0));
+            const int sign = turned ? -1 : 1;
+            EXPECT_TRUE(SameAirTexts(expected, seen, {1, sign, sign})) << seen.join(u'|').toStdString();
+            // The flows of the file are those the tables held: compared where both were solved.
+            if (!solved)
+                air->BranchQ = expectedAir->BranchQ;
+            const QStringList differences = AirDifferences(*expectedAir, *air, 0.02, 1e-4);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
+        }
+    }
 }
 
 // "Сохранить как" → "Файл VENT" while a fire model lives writes the normal

@@ -62,29 +62,6 @@ QByteArray Bytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs `act` once the active modal window satisfies `is`; the timer dies
-// with the call that opens the window.
-class TOnModal
-{
-public:
-    TOnModal(std::function<bool(QWidget *)> is, std::function<void(QWidget &)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, is, act] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !is(modal))
-                return;
-            m_timer.stop();
-            Ran = true;
-            act(*modal);
-        });
-        m_timer.start(5);
-    }
-    bool Ran = false;
-
-private:
-    QTimer m_timer;
-};
-
 const auto IsDesigner = [](QWidget *modal) { return modal == CurrentDesignerForm; };
 
 struct TRedPicture;

@@ -589,10 +589,13 @@ TEST(FanEditorWindow, TheWorkingPointIsTheSameWithTheFansBranchDrawnEitherWay)
     // The solves of the two agree within the solver's tolerance.
     const auto number = [](QString text) { return text.trimmed().replace(u',', u'.').toDouble(); };
     EXPECT_GT(number(drawn[0]), 0);
-    EXPECT_NEAR(number(mirrored[0]), -number(drawn[0]), 1e-4 * number(drawn[0]))
-        << "the depression keeps the fan's direction";
-    for (int i = 1; i < 4; ++i)
-        EXPECT_NEAR(number(mirrored[i]), number(drawn[i]), 1e-4 * number(drawn[i])) << i;
+    EXPECT_GT(number(drawn[2]), 0);
+    // The depression and the flow keep the fan's direction; the resistance
+    // and the depression across the branch have none.
+    for (int i = 0; i < 4; ++i) {
+        const double sign = i == 0 || i == 2 ? -1 : 1;
+        EXPECT_NEAR(number(mirrored[i]), sign * number(drawn[i]), 1e-4 * number(drawn[i])) << i;
+    }
 }
 
 // A new characteristic of a stored type that cannot be written leaves no

@@ -473,7 +473,10 @@ TEST_F(StudyCommands, TheReportManagerPreviewsOnlyAChosenTemplate)
     int previewed = 0;
     QStringList designed;
     ReportChooserHooks.Preview = [&previewed](TfrReport &) { ++previewed; };
-    ReportChooserHooks.Design = [&designed](TfrReport &, const QString &file) { designed << file; };
+    ReportChooserHooks.Design = [&designed](TfrReport &, const QString &file) {
+        designed << file;
+        return file;
+    };
     ASSERT_TRUE(w->Action(QStringLiteral("mnuFastRep"))->isEnabled());
     // Acted on once it runs modally; nothing is asked on the way.
     bool opened = false;
@@ -634,6 +637,7 @@ TEST_F(StudyCommands, TheStudiesOpenTheDesignerOnTheirTemplates)
     ReportChooserHooks.Design = [&](TfrReport &report, const QString &file) {
         designed << file;
         loadedPages = report.TemplatePages.Count();
+        return file;
     };
     const QString folder = QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты");
     w->Options().ReportsLocation = folder;

@@ -14,6 +14,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -100,7 +101,7 @@ bool InEditor(TfrMemoView &memo, const std::function<void()> &drive)
 }
 } // namespace
 
-TEST(TextEditor, InsertsReferencesThroughTheClipboard)
+TEST(TextEditor, InsertsTheChosenFieldInBrackets)
 {
     TDialogFixture f;
     TfrMemoView memo;
@@ -128,28 +129,70 @@ TEST(TextEditor, InsertsReferencesThroughTheClipboard)
     }
 }
 
-TEST(TextEditor, VariablePickerCancelKeepsTheClipboard)
+// Cancelled, confirmed with no variable selected, or with one: only the last
+// inserts, in place of the memo's selection, and none of them touches the
+// system clipboard.
+TEST(TextEditor, VariablePickerInsertsOnlyAChosenVariable)
 {
     TDialogFixture f;
-    TfrMemoView memo;
-    QGuiApplication::clipboard()->setText("kept");
-    InEditor(memo, [&] {
-        OnModal([] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
-        Child<QPushButton>("VarButton")->click();
-        Accept();
-    });
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-    EXPECT_TRUE(memo.Lines.isEmpty());
-
-    InEditor(memo, [&] {
-        OnModal([] {
-            ChooseRow(Child<QListWidget>("Variables"), "Шахта");
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Pick;
+        QStringList Lines;
+    } cases[] = {
+        {"cancelled", [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); }, {"old text"}},
+        {"nothing selected",
+         [] {
+             Child<QListWidget>("Variables")->clearSelection();
+             Accept();
+         },
+         {"old text"}},
+        {"a variable",
+         [] {
+             ChooseRow(Child<QListWidget>("Variables"), "Шахта");
+             Accept();
+         },
+         {"old [Шахта]"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrMemoView memo;
+        memo.Lines = {"old text"};
+        QGuiApplication::clipboard()->setText("kept");
+        InEditor(memo, [&] {
+            // "text" selected: a choice takes its place.
+            auto *m1 = Child<QPlainTextEdit>("M1");
+            QTextCursor cursor = m1->textCursor();
+            cursor.setPosition(4);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            m1->setTextCursor(cursor);
+            OnModal(c.Pick);
+            Child<QPushButton>("VarButton")->click();
             Accept();
         });
-        Child<QPushButton>("VarButton")->click();
+        EXPECT_EQ(memo.Lines, c.Lines);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    }
+
+    // Insert in the script memo picks for the script.
+    TfrMemoView memo;
+    memo.ScriptLines = {"x := "};
+    InEditor(memo, [&] {
+        Child<QCheckBox>("ScriptCB")->setChecked(true);
+        auto *m2 = Child<QPlainTextEdit>("M2");
+        m2->setFocus();
+        m2->moveCursor(QTextCursor::End);
+        OnModal([] {
+            ChooseRow(Child<QListWidget>("Variables"), "Дата замера");
+            Accept();
+        });
+        QTest::keyClick(m2, Qt::Key_Insert);
         Accept();
     });
-    EXPECT_EQ(memo.Lines, QStringList{"[Шахта]"});
+    EXPECT_TRUE(memo.Lines.isEmpty());
+    EXPECT_EQ(memo.ScriptLines, QStringList{"x := [Дата замера]"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
 TEST(TextEditor, CtrlEnterStoresOnceEscapeNothingSeveralNotOpened)
@@ -448,6 +491,19 @@ TEST(BandSourceDialogs, CountsNoneAndCrossBands)
     });
     EXPECT_FALSE(EditCrossBandSources(cross, page, nullptr));
     EXPECT_EQ(cross.FormatText, before);
+
+    // A page with no band to pair: OK on the empty list keeps the text.
+    TfrPage alone(9, 0, 0, 0);
+    alone.TemplateObjects.push_back(std::move(page.TemplateObjects.back()));
+    cross.FormatText = "Records";
+    OnModal([] {
+        QListWidget *bands = Child<QListWidget>("LB1");
+        EXPECT_EQ(bands->count(), 0);
+        QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        Accept();
+    });
+    EXPECT_FALSE(EditCrossBandSources(cross, alone, nullptr));
+    EXPECT_EQ(cross.FormatText, "Records");
 }
 
 TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
@@ -512,6 +568,44 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
     ASSERT_TRUE(NewReportFromTemplate(loaded, templates.path(), nullptr));
     EXPECT_EQ(loaded.TemplatePages.Count(), 1);
     EXPECT_EQ(loaded.VariableLines, f.Report.VariableLines);
+}
+
+// The designer's other pickers with nothing chosen: the field wizard
+// confirmed with no field selected, the group condition's field picker
+// clicked below its last field and then on "[Нет]". Nothing changes.
+TEST(DesignerPickers, NothingChosenChangesNothing)
+{
+    TDialogFixture f;
+    const auto clickBelowLast = [](QListWidget *list) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
+    };
+    TfrPage page(9, 0, 0, 0);
+    OnModal([&] {
+        clickBelowLast(Child<QListWidget>("FieldsL"));
+        Accept();
+    });
+    EXPECT_TRUE(InsertDBFields(page, TWizardOptions(), "Arial", 10, nullptr).empty());
+    EXPECT_TRUE(page.TemplateObjects.empty());
+
+    TfrBandView group;
+    group.FormatText = "[Orders.\"Num\"]";
+    OnModal([&] {
+        OnModal([&] {
+            QWidget *picker = QApplication::activeModalWidget();
+            auto *fields = Child<QListWidget>("ValList");
+            clickBelowLast(fields);
+            EXPECT_TRUE(picker->isVisible());
+            const auto none = fields->findItems("[Нет]", Qt::MatchExactly);
+            ASSERT_EQ(none.size(), 1);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(none[0]).center());
+            EXPECT_FALSE(picker->isVisible());
+        });
+        Child<QPushButton>("FieldButton")->click();
+        EXPECT_EQ(Child<QLineEdit>("Edit1")->text(), "[Orders.\"Num\"]");
+        Accept();
+    });
+    EXPECT_TRUE(EditGroupCondition(group, nullptr));
+    EXPECT_EQ(group.FormatText, "[Orders.\"Num\"]");
 }
 
 TEST(FieldWizard, InsertsTextObjectsForTheChosenFields)

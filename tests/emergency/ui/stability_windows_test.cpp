@@ -346,7 +346,10 @@ TEST_F(StabilityWindows, ReportChoosersNeverOfferAButtonThatDoesNothing)
     QStringList used;
     ReportChooserHooks.Preview = [&used](TfrReport &) { used << QStringLiteral("preview"); };
     ReportChooserHooks.Print = [&used](TfrReport &) { used << QStringLiteral("print"); };
-    ReportChooserHooks.Design = [&used](TfrReport &, const QString &file) { used << QFileInfo(file).fileName(); };
+    ReportChooserHooks.Design = [&used](TfrReport &, const QString &file) {
+        used << QFileInfo(file).fileName();
+        return file;
+    };
     const auto expectButtons = [](TReportChooser &c, bool enabled) {
         for (QPushButton *b : {c.btnPreview, c.btnDesign, c.btnPrint})
             EXPECT_EQ(b->isEnabled(), enabled) << b->text().toStdString();
