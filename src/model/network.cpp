@@ -162,7 +162,7 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
-    f(t.HeldUserEdits);
+    f(t.HeldUserEdits); f(t.HeldDialogMarks);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the

@@ -155,6 +155,10 @@ struct TNetworkTables
     // Noted with or without a model; a model clears them as it starts, as it
     // takes them and as it ends.
     TTable<std::uint8_t> HeldUserEdits{};
+    // The branch each open branch dialog edits, one bit per dialog: a window
+    // opened over a dialog may renumber or delete its branch, and the dialog
+    // finds it again by its bit, never by a number another branch may take.
+    TTable<std::uint32_t> HeldDialogMarks{};
 };
 
 // The bits of HeldUserEdits.

@@ -42,6 +42,7 @@
 #include "scheme/ui/cell_grid.h"
 #include "scheme/ui/fire_tool_hook.h"
 #include "scheme/ui/frm_branch.h"
+#include "scheme/ui/frm_double_nodes.h"
 #include "scheme/ui/frm_mine_tab.h"
 #include "scheme/ui/frm_new_node.h"
 #include "scheme/ui/frm_nod_tab.h"
@@ -138,6 +139,25 @@ void F3OnRow(TCellGrid *grid, int n, std::function<void()> drive)
     grid->setCurrentIndex(grid->model()->index(row, 1));
     QTimer::singleShot(0, std::move(drive));
     QTest::keyClick(grid, Qt::Key_F3);
+}
+
+// In the node dialog that is up: a double click on the row of branch b in
+// either list, drive answering the branch dialog it opens.
+void BranchOfNodeDialog(TfrmNewNode &node, int b, std::function<void(TfrmBranch &)> drive)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&node));
+    for (QTreeWidget *list : {node.lvOutBranches, node.lvInBranches})
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == b) {
+                QTreeWidgetItem *row = list->topLevelItem(r);
+                list->scrollToItem(row);
+                const QPoint at = list->visualItemRect(row).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTimer::singleShot(0, Answer<TfrmBranch>(std::move(drive)));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+    ADD_FAILURE() << "no row of " << b;
 }
 
 // Runs fn on the modal window that is(window) picks once it is up, then
@@ -912,18 +932,7 @@ protected:
             F3OnRow(table->SGNodTab, node, [=] {
                 auto *dialog = Modal<TfrmNewNode>();
                 ASSERT_NE(dialog, nullptr);
-                QTreeWidget *list = dialog->lvOutBranches;
-                QTreeWidgetItem *row = nullptr;
-                for (int r = 0; r < list->topLevelItemCount(); ++r)
-                    if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == n)
-                        row = list->topLevelItem(r);
-                ASSERT_NE(row, nullptr) << "no row of " << n;
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                list->scrollToItem(row);
-                const QPoint at = list->visualItemRect(row).center();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                QTimer::singleShot(0, Answer<TfrmBranch>(drive));
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                BranchOfNodeDialog(*dialog, n, drive);
                 dialog->bbtnOK->click();
             });
             table->OKBtn->click();
@@ -2344,6 +2353,425 @@ TEST_F(DocumentSession, TheBoostWindowSearchesItsBranchRenumberedInItsOwnDialog)
     EXPECT_TRUE(BranchExist(Net, 70));
     // The pointer leaves the scheme, so that a later click there is a move.
     QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+namespace {
+
+// In the branch dialog that is up: "Усилить проветр.", and in the boost
+// window for each move the branch picked from the list when it is not the
+// one shown, "…" and its number typed with Enter; "Закрыть".
+void RenumberOverDialog(TfrmBranch &dialog, const std::vector<std::pair<int, int>> &moves)
+{
+    QTimer::singleShot(0, Answer<TfrmQAccelerate>([moves](TfrmQAccelerate &boost) {
+        for (const auto &[from, to] : moves) {
+            if (boost.lblBrNo->text() != QString::number(from)) {
+                QTimer::singleShot(0, Answer<TfrmFind>([from](TfrmFind &find) {
+                    TypeInto(find.edBranch, QString::number(from));
+                    QTest::mouseClick(find.OKBtn, Qt::LeftButton);
+                }));
+                QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+            }
+            QTimer::singleShot(0, Answer<TfrmBranch>([to](TfrmBranch &second) {
+                EXPECT_EQ(second.windowTitle(), QStringLiteral("Ветвь ") + second.edNo->text());
+                TypeInto(second.edNo, QString::number(to));
+                QTest::keyClick(second.edNo, Qt::Key_Return);
+            }));
+            QTest::mouseClick(boost.spbtnBranchProperty, Qt::LeftButton);
+        }
+        QTest::mouseClick(boost.btnClose, Qt::LeftButton);
+    }));
+    QTest::mouseClick(dialog.btnQAccelerate, Qt::LeftButton);
+}
+
+} // namespace
+
+// A branch dialog under the boost window's "…" that renumbers its branch
+// stores its edit into the branch under its new number, showing it: the file
+// saved is the one the same renumbers made before the dialog give, whichever
+// window opened the dialog. No branch is made for the old number.
+TEST_F(DocumentSession, ABranchDialogFollowsItsBranchRenumberedInAWindowOverIt)
+{
+    Start(Sample());
+    using TDrive = std::function<void(TfrmBranch &)>;
+    const auto inFireWindow = [&](const TDrive &drive) {
+        WhenModal([=] {
+            ASSERT_NE(frmPojar, nullptr);
+            frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+            QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+            QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+        });
+        Act("TaskFire")->trigger();
+    };
+    const struct
+    {
+        const char *Name;
+        bool Fire;
+        std::function<void(int, const TDrive &)> Open;
+    } hosts[] = {
+        {"the scheme", false, [&](int n, const TDrive &drive) { DialogOnScheme(n, drive); }},
+        {"the branch table", false, [&](int n, const TDrive &drive) { DialogInTable(n, drive); }},
+        {"the node dialog", false, [&](int n, const TDrive &drive) { DialogInNodeDialog(n, drive); }},
+        {"the fire window", true, [&](int, const TDrive &drive) { inFireWindow(drive); }},
+    };
+    const struct
+    {
+        const char *Name;
+        std::vector<std::pair<int, int>> Moves;
+        QString Typed;  // the number typed in the dialog afterwards
+        int Stored;
+    } cases[] = {
+        {"renumbered", {{35, 70}}, {}, 70},
+        {"renumbered, a number typed", {{35, 70}}, QStringLiteral("71"), 71},
+        {"a chain through the freed number", {{35, 70}, {36, 35}}, {}, 70},
+    };
+    const auto edit = [](const QString &typed) {
+        return [typed](TfrmBranch &dialog) {
+            if (!typed.isEmpty())
+                TypeInto(dialog.edNo, typed);
+            TypeInto(dialog.edLen, QStringLiteral("321"));
+            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        };
+    };
+    // The branch picked from the list is shown on the scheme, where the view
+    // is left is not compared.
+    const TViewport view = Window->View();
+    const auto saved = [&] {
+        Window->View() = view;
+        Window->Redraw();
+        return Saved();
+    };
+    for (const auto &h : hosts) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(h.Name);
+            SCOPED_TRACE(c.Name);
+            // The same renumbers in the table, then the dialog.
+            Window->Document().OpenFile(Sample());
+            if (h.Fire)
+                ModelFire(35);
+            RenumberInTable(c.Moves);
+            // A branch picked from the list is selected on the scheme, as
+            // Ctrl and a click select it.
+            for (std::size_t m = 1; m < c.Moves.size(); ++m) {
+                Act("sbtnArrow")->trigger();
+                const QPoint at = OnBranch(c.Moves[m].second);
+                QTest::mouseMove(Window->PaintBox(), at);
+                QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, Qt::ControlModifier, at);
+            }
+            h.Open(70, edit(c.Typed));
+            FreeFireWindow();
+            const QByteArray before = saved();
+            ASSERT_EQ(Net.BranchLength[c.Stored], 321);
+
+            Window->Document().OpenFile(Sample());
+            if (h.Fire)
+                ModelFire(35);
+            QString number, title;
+            h.Open(35, [&](TfrmBranch &dialog) {
+                RenumberOverDialog(dialog, c.Moves);
+                number = dialog.edNo->text();
+                title = dialog.windowTitle();
+                edit(c.Typed)(dialog);
+            });
+            FreeFireWindow();
+            EXPECT_EQ(number, QStringLiteral("70"));
+            EXPECT_EQ(title, QStringLiteral("Ветвь 70"));
+            EXPECT_EQ(Net.BranchLength[c.Stored], 321);
+            EXPECT_TRUE(saved() == before);
+            EXPECT_TRUE(BranchPresent(Net, 35) == (c.Moves.size() > 1));
+            EXPECT_TRUE(c.Moves.size() == 1 || Net.BranchLength[35] != 321);
+            EXPECT_TRUE(c.Typed.isEmpty() ? !BranchPresent(Net, 71) : !BranchPresent(Net, 70));
+            EXPECT_TRUE(SchemeShowsTables(*Window));
+        }
+    }
+}
+
+// The object search names the branch renumbered in its "Свойства": its OK
+// finds the branch under the new number, as after the same renumber made
+// before, and as the boost window's picker it hands that number back.
+TEST_F(DocumentSession, TheObjectSearchFollowsTheBranchRenumberedInItsDialog)
+{
+    Start(Sample());
+    const auto find = [](const QString &number, bool renumber, QString *shown) {
+        return Answer<TfrmFind>([=](TfrmFind &dialog) {
+            dialog.rbBranch->click();
+            TypeInto(dialog.edBranch, number);
+            if (renumber) {
+                QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &branch) {
+                    TypeInto(branch.edNo, QStringLiteral("70"));
+                    QTest::mouseClick(branch.bbtnOK, Qt::LeftButton);
+                }));
+                QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+            }
+            if (shown)
+                *shown = dialog.edBranch->text();
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+    };
+    Window->Document().OpenFile(Sample());
+    RenumberInTable({{35, 70}});
+    WhenModal(find(QStringLiteral("70"), false, nullptr));
+    Act("spbtnFind")->trigger();
+    const QByteArray before = Saved();
+
+    Window->Document().OpenFile(Sample());
+    QString shown;
+    WhenModal(find(QStringLiteral("35"), true, &shown));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("70"));
+    EXPECT_TRUE(Saved() == before);
+
+    // A node renumbered there likewise.
+    const int node = Net.BranchStartNode[36];
+    const int freeNode = MaxNodeNo(Net) + 1;
+    WhenModal(Answer<TfrmFind>([&](TfrmFind &dialog) {
+        dialog.rbNode->click();
+        TypeInto(dialog.edNode, QString::number(node));
+        QTimer::singleShot(0, Answer<TfrmNewNode>([&](TfrmNewNode &nodeDialog) {
+            TypeInto(nodeDialog.edNodeNo, QString::number(freeNode));
+            QTest::mouseClick(nodeDialog.bbtnOK, Qt::LeftButton);
+        }));
+        QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+        shown = dialog.edNode->text();
+    }));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QString::number(freeNode));
+    EXPECT_FALSE(NodeExist(Net, node));
+
+    // The boost window's "Взять ветвь из списка".
+    Window->Document().OpenFile(Sample());
+    QString target;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+           [&](QWidget &window) {
+               auto &boost = static_cast<TfrmQAccelerate &>(window);
+               QTimer::singleShot(0, find(QStringLiteral("35"), true, nullptr));
+               QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+               target = boost.lblBrNo->text();
+           },
+           stop);
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    Act("tbtnQAccelerate")->trigger();
+    ClickScheme(OnBranch(36));
+    QTest::qWait(20);
+    *stop = true;
+    EXPECT_EQ(target, QStringLiteral("70"));
+    EXPECT_TRUE(BranchPresent(Net, 70));
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// A branch dialog whose branch is deleted, and its number given to another,
+// in the dialogs its closing check opens (the surface-node choice, a node's
+// "Свойства...", a branch of its lists): its next OK says so and stores
+// nothing, the other branch keeps its values and the file is the one the same
+// delete and renumber give.
+TEST_F(DocumentSession, ABranchDialogWhoseBranchWasDeletedOverItStoresNothing)
+{
+    Start(Sample());
+    const int n = 35;
+    int start = 0, other = 0;
+    const auto prepare = [&] {
+        Window->Document().OpenFile(Sample());
+        start = Net.BranchStartNode[n];
+        Net.NodeIsSurface[start] = 1;
+        Net.NodeIsSurface[Net.BranchEndNode[n]] = 1;
+        other = 0;
+        for (int b = 1; b <= MaxBranchNo(Net) && !other; ++b)
+            if (b != n && BranchExist(Net, b) && (Net.BranchStartNode[b] == start || Net.BranchEndNode[b] == start))
+                other = b;
+        ASSERT_NE(other, 0);
+    };
+    // In the start node's dialog: the branch deleted, the other given its number, OK.
+    const auto deleteAndReuse = [&](TfrmNewNode &node) {
+        BranchOfNodeDialog(node, n, [](TfrmBranch &second) { QTest::mouseClick(second.bbtnDelete, Qt::LeftButton); });
+        BranchOfNodeDialog(node, other, [n](TfrmBranch &third) {
+            TypeInto(third.edNo, QString::number(n));
+            QTest::mouseClick(third.bbtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(node.bbtnOK, Qt::LeftButton);
+    };
+    // The same in the node table's node dialog, before any branch dialog.
+    prepare();
+    WhenModal([&] {
+        auto *table = Modal<TfrmNodTab>();
+        ASSERT_NE(table, nullptr);
+        F3OnRow(table->SGNodTab, start, Answer<TfrmNewNode>(deleteAndReuse));
+        table->OKBtn->click();
+    });
+    Act("mnuEditNodes")->trigger();
+    ASSERT_FALSE(BranchPresent(Net, other));
+    const QByteArray before = Saved();
+    const int otherLength = Net.BranchLength[n];
+
+    prepare();
+    bool stillOpen = false;
+    DialogOnScheme(n, [&](TfrmBranch &dialog) {
+        TypeInto(dialog.edLen, QStringLiteral("321"));
+        QTimer::singleShot(0, Answer<TfrmDoubleNodes>([&](TfrmDoubleNodes &choice) {
+            QTimer::singleShot(0, Answer<TfrmNewNode>(deleteAndReuse));
+            QTest::mouseClick(choice.bbtnStartNode, Qt::LeftButton);
+        }));
+        // OK stores the length, then the closing check asks for the surface node.
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        stillOpen = dialog.isVisible();
+        Prompt.Asked.clear();
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Ветвь 35 удалена из сети. Изменения в ней не сохранены."));
+    EXPECT_EQ(Net.BranchLength[n], otherLength);
+    EXPECT_TRUE(Saved() == before);
+    EXPECT_TRUE(SchemeShowsTables(*Window));
+}
+
+// A new branch renumbered in a window over its dialog ("Усилить проветр.",
+// "…"): OK makes it under the new number, "Отмена" takes it back there, as
+// the same renumber made after the branch was drawn.
+TEST_F(DocumentSession, ANewBranchRenumberedOverItsDialogIsMadeOrTakenBackUnderItsNewNumber)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    const auto draw = [&](const std::function<void(TfrmBranch &)> &drive) {
+        Act("FileNew")->trigger();
+        Window->View() = view;
+        Window->Redraw();
+        Act("sbtnNode")->trigger();
+        for (const QPoint at : {QPoint(200, 200), QPoint(500, 300)})
+            ClickScheme(at, [] { Modal<TfrmNewNode>()->bbtnOK->click(); });
+        Act("sbtnBranch")->trigger();
+        ClickScheme({200, 200});
+        ClickScheme({500, 300}, Answer<TfrmBranch>(drive));
+    };
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Отмена");
+        const auto close = [confirmed](TfrmBranch &dialog) {
+            QTest::mouseClick(confirmed ? dialog.bbtnOK : dialog.bbtnCancel, Qt::LeftButton);
+        };
+        draw(close);
+        if (confirmed)
+            RenumberInTable({{1, 70}});
+        const QByteArray before = Saved();
+
+        QString number;
+        draw([&](TfrmBranch &dialog) {
+            RenumberOverDialog(dialog, {{1, 70}});
+            number = dialog.edNo->text();
+            close(dialog);
+        });
+        EXPECT_EQ(number, QStringLiteral("70"));
+        EXPECT_EQ(BranchPresent(Net, 70), confirmed);
+        EXPECT_FALSE(BranchPresent(Net, 1));
+        EXPECT_TRUE(Saved() == before);
+    }
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// Every tool acts where it is clicked: after a dialog over the scheme closed
+// (the arrow's "Ветвь …" and its "Отмена"), a click made without moving the
+// pointer there does what the same click does after a move there.
+TEST_F(DocumentSession, EveryToolActsWhereItIsClickedAfterADialogOverTheScheme)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    // Two branches drawn on a new scheme; A lies on the first.
+    const QPoint a(350, 200), b(700, 300), c(700, 500), d(600, 130);
+    const QPoint node2(500, 200), onSecond(350, 400);
+    const struct
+    {
+        const char *Name;
+        const char *Tool;
+        const char *Shown;  // the menu item that shows what the tool places, if any
+        std::vector<QPoint> Clicks;
+        QPoint DragTo;      // the move and selection tools drag from the click to here
+    } tools[] = {
+        {"arrow", "sbtnArrow", nullptr, {b}, {}},
+        {"node", "sbtnNode", nullptr, {b}, {}},
+        {"branch", "sbtnBranch", nullptr, {b, c}, {}},
+        {"text", "tbtnText", "mnuTexts", {b}, {}},
+        {"balloon", "EditPlacePLALabel", "mnuPLA", {b}, {}},
+        {"telephone", "tbtnPlaceTelephone", "mnuPhones", {b}, {}},
+        {"move", "tbtnMove", nullptr, {node2}, d},
+        {"selection", "spbSelection", nullptr, {QPoint(150, 150)}, QPoint(550, 250)},
+        {"zoom in", "spbZoomIn", nullptr, {b}, {}},
+        {"zoom out", "spbZoomOut", nullptr, {b}, {}},
+        {"centre", "spbCenterView", nullptr, {b}, {}},
+        {"fire-source search", "tbtnFindFire", nullptr, {onSecond}, {}},
+        {"boost", "tbtnQAccelerate", nullptr, {onSecond}, {}},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.Name);
+        const auto run = [&](bool moved) {
+            Act("FileNew")->trigger();
+            Window->View() = view;
+            Window->Redraw();
+            DrawBranch({200, 200}, node2);
+            DrawBranch({200, 400}, {500, 400});
+            if (t.Shown && !Act(t.Shown)->isChecked())
+                Act(t.Shown)->trigger();
+            Prompt.Asked.clear();
+            Prompt.Queried.clear();
+            // The arrow's dialog over the scheme, closed with "Отмена".
+            Act("sbtnArrow")->trigger();
+            ClickScheme(a, [] {
+                auto *dialog = Modal<TfrmBranch>();
+                ASSERT_NE(dialog, nullptr);
+                QTest::mouseClick(dialog->bbtnCancel, Qt::LeftButton);
+            });
+            Act(t.Tool)->trigger();
+            // Every window the clicks open is named and confirmed.
+            QStringList seen;
+            QTimer confirm;
+            QObject::connect(&confirm, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                seen << dialog->windowTitle();
+                if (auto *boost = qobject_cast<TfrmQAccelerate *>(dialog)) {
+                    seen << boost->lblBrNo->text();
+                    QTest::mouseClick(boost->btnClose, Qt::LeftButton);
+                    return;
+                }
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->isDefault()) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                dialog->accept();
+            });
+            confirm.start(5);
+            for (const QPoint at : t.Clicks) {
+                Prompt.AnswerText(QStringLiteral("12"));
+                if (moved)
+                    QTest::mouseMove(Window->PaintBox(), at);
+                if (t.DragTo.isNull()) {
+                    QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, {}, at);
+                } else {
+                    QTest::mousePress(Window->PaintBox(), Qt::LeftButton, {}, at);
+                    QTest::mouseMove(Window->PaintBox(), t.DragTo);
+                    QTest::mouseRelease(Window->PaintBox(), Qt::LeftButton, {}, t.DragTo);
+                }
+                QTest::qWait(20);
+            }
+            confirm.stop();
+            CloseOpenModals();
+            for (const auto &asked : Prompt.Asked)
+                seen << asked.Text;
+            for (const auto &queried : Prompt.Queried)
+                seen << queried.Caption;
+            const TViewport &now = Window->View();
+            seen << QStringLiteral("%1 %2 %3").arg(now.ScrollX).arg(now.ScrollY).arg(now.ZoomStep);
+            for (int n = 1; n <= MaxBranchNo(Net); ++n)
+                seen << QString::number(Window->Document().BranchColors[n]);
+            // The pointer leaves the scheme for the next run.
+            QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+            return std::pair{seen, Saved()};
+        };
+        const auto expected = run(true);
+        const auto clicked = run(false);
+        EXPECT_EQ(clicked.first.join(u'\n').toStdString(), expected.first.join(u'\n').toStdString());
+        EXPECT_TRUE(clicked.second == expected.second);
+    }
 }
 
 // Every table editor brings the menus up to date when it closes, also after
