@@ -1,10 +1,14 @@
-// Metafiles whose clip records are most of what they hold, played as the
-// preview draws a picture: a placeable WMF cutting 1,000 and 3,000
-// rectangles out of its clip, EMFs of 20 to 60 clip paths of curves that
-// cross themselves, joined by XOR, intersected and united. Playing must cost
-// about what the records and their size do, whatever they clip: each play
-// is held to a bound here. Damaged copies of them (cut short, or with bytes
-// changed at random) must end as soon as their damage, held to the same bound.
+// Metafiles whose clip records or shading are most of what they hold,
+// played as the preview draws a picture: a placeable WMF cutting 1,000 and
+// 3,000 rectangles out of its clip, EMFs of 20 to 60 clip paths of curves
+// or polygons that cross themselves, joined by XOR, intersected and united,
+// 5,000 regions joined by XOR, and one gradient record shading the frame's
+// triangle 1,000 and 200,000 times, or 30,000 and 200,000 triangles near
+// it, no two the same. Playing must cost about what the
+// records and their size do, whatever they clip or shade, and never more
+// than the time the player gives a play: each play is held to a bound here.
+// Damaged copies of them (cut short, or with bytes changed at random) must
+// end as soon as their damage, held to the same bound.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
 
@@ -14,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -59,12 +64,25 @@ const std::vector<TClipHeavy> &Pictures()
         {"damaged: EMF, 60 crossing paths XOR, 40 bytes changed", Damaged(CrossingClipsEmf(60), 40, 2), false},
         {"damaged: EMF, 60 crossing paths united, 40 bytes changed", Damaged(CrossingClipsEmf(60, 12, 2), 40, 3),
          false},
+        {"EMF, 1000 gradient triangles", GradientTrianglesEmf(1000)},
+        {"EMF, 200000 gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true)},
+        {"EMF, 30000 different gradient triangles of a vertex strip", GradientTrianglesEmf(30000, true, 40)},
+        {"EMF, 200000 different gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true, 40)},
+        {"EMF, 20 crossing polygons united", CrossingClipsEmf(20, 50, 2, 5, true)},
+        {"EMF, 20 crossing paths united", CrossingClipsEmf(20, 12, 2, 5)},
+        {"EMF, 5000 regions XOR, drawn through every tenth", XorRegionsEmf(5000)},
+        {"EMF, 5000 regions XOR, drawn through at the end", XorRegionsEmf(5000, 5000)},
     };
     return pictures;
 }
 
-// The longest a play may take, on a picture of the preview's size.
-constexpr double BoundSeconds = 1.0;
+// The longest a play may take, on a picture of the preview's size: a
+// second for a picture under a megabyte, for a larger one what the player
+// gives it and a quarter of a second for the record it stops after.
+double BoundSeconds(const QByteArray &bytes)
+{
+    return std::max(1.0, std::chrono::duration<double>(MetafilePlayTime(bytes, 1e6)).count() + 0.25);
+}
 
 void BM_PlayClipHeavyMetafile(benchmark::State &state)
 {
@@ -79,20 +97,28 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
     state.SetLabel(picture.Name);
     QImage image(1000, 1000, QImage::Format_RGB32);
     double slowest = 0;
+    int stopped = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
+        const auto until = start + MetafilePlayTime(picture.Bytes, 1e6);
         QPainter painter(&image);
-        const bool played = PlayMetafile(painter, picture.Bytes, QRectF(0, 0, 1000, 1000));
+        const TMetafilePlay end = PlayMetafileUntil(painter, picture.Bytes, QRectF(0, 0, 1000, 1000),
+                                                    [until] { return std::chrono::steady_clock::now() > until; });
         painter.end();
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!played && picture.Sound)
+        stopped += end == TMetafilePlay::OutOfTime;
+        if (end == TMetafilePlay::Damaged && picture.Sound)
             state.SkipWithError("the picture did not play to its end");
     }
     state.counters["bytes"] = double(picture.Bytes.size());
-    if (slowest > BoundSeconds)
+    // Plays that ran out of their time and were drawn as far as they got.
+    state.counters["stopped"] = stopped;
+    state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["bound_ms"] = BoundSeconds(picture.Bytes) * 1000;
+    if (slowest > BoundSeconds(picture.Bytes))
         state.SkipWithError("a play took longer than its bound");
 }
-BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -139,7 +139,7 @@ template <typename F>
 void ForEachNodeColumn(TNetworkTables &t, F &&f)
 {
     f(t.NodeX); f(t.NodeY); f(t.NodeAltitude); f(t.NodeLiftToSurface); f(t.NodeIsSurface);
-    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY);
+    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY); f(t.HeldNodeMarks);
 }
 
 // Every value that a branch number carries besides the number, the bend
@@ -162,7 +162,7 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
-    f(t.HeldUserEdits);
+    f(t.HeldUserEdits); f(t.HeldDialogMarks);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the

@@ -76,6 +76,13 @@ struct TNetworkTables
     TTable<double> Node3dX{};
     TTable<double> Node3dY{};
     TTable<std::optional<TNodeBranchList>> NodeBranchLists{};
+    // What a window keeps of a node while the network changes under it (the
+    // route window: the nodes its edits name and the nodes of its routes),
+    // as marks in a column like the others, so that they follow the node
+    // through a renumber, go with it when it is deleted and come back with
+    // the tables when a table editor is cancelled. A node made later at a
+    // freed number starts without them. All 0 while no such window lives.
+    TTable<std::uint8_t> HeldNodeMarks{};
 
     // Branches.
     TTable<std::int16_t> BranchNo{};
@@ -148,6 +155,10 @@ struct TNetworkTables
     // Noted with or without a model; a model clears them as it starts, as it
     // takes them and as it ends.
     TTable<std::uint8_t> HeldUserEdits{};
+    // The branch each open branch dialog edits, one bit per dialog: a window
+    // opened over a dialog may renumber or delete its branch, and the dialog
+    // finds it again by its bit, never by a number another branch may take.
+    TTable<std::uint32_t> HeldDialogMarks{};
 };
 
 // The bits of HeldUserEdits.
@@ -218,9 +229,9 @@ void ClearAllPlaces(TNetworkTables &t);
 void MoveBranchEntry(TNetworkTables &t, int from, int to);
 // Renumbering a node: only to a valid number that differs and names no
 // existing node. Node `to` takes the whole entry of `from` (position, also
-// the unplaced one, altitude, flags, 3D coordinates); every branch that
-// started or ended at `from` then does so at `to`, its edge points rebuilt.
-// True when renumbered.
+// the unplaced one, altitude, flags, 3D coordinates, held marks); every
+// branch that started or ended at `from` then does so at `to`, its edge
+// points rebuilt. True when renumbered.
 bool RenumberNode(TNetworkTables &t, int to, int from);
 void DestroyAllNodes(TNetworkTables &t);
 void ClearAllItems(TNetworkTables &t);

@@ -129,9 +129,71 @@ struct TBranchForm::TValues
     bool IsGiven(TBranchField f) const { return Given[static_cast<int>(f)]; }
 };
 
+namespace {
+
+// The bits of HeldDialogMarks that open dialogs hold. Dialogs open one over
+// another, so a bit is free again once its dialog is gone.
+std::uint32_t DialogMarksInUse = 0;
+
+void ClearDialogMark(TNetworkTables &t, std::uint32_t mark)
+{
+    for (auto &m : t.HeldDialogMarks)
+        m &= ~mark;
+}
+
+} // namespace
+
 TBranchForm::TBranchForm(TNetworkTables &tables, TSchemeDocument &doc, TBranchFormHost host)
     : m_t(tables), m_doc(doc), m_host(std::move(host))
 {
+    for (std::uint32_t bit = 1; bit != 0; bit <<= 1)
+        if (!(DialogMarksInUse & bit)) {
+            m_mark = bit;
+            DialogMarksInUse |= bit;
+            break;
+        }
+}
+
+TBranchForm::~TBranchForm()
+{
+    ClearDialogMark(m_t, m_mark);
+    DialogMarksInUse &= ~m_mark;
+}
+
+bool TBranchForm::FollowBranch()
+{
+    if (Lost)
+        return false;
+    int found = 0;
+    if (!m_mark) {
+        // Without a bit of its own the dialog can only trust the number.
+        found = BranchPresent(m_t, Branch) ? Branch : 0;
+    } else if (BranchPresent(m_t, Branch) && (m_t.HeldDialogMarks[Branch] & m_mark)) {
+        found = Branch;
+    } else {
+        for (int b = 1; b <= MaxItems && !found; ++b)
+            if ((m_t.HeldDialogMarks[b] & m_mark) && BranchPresent(m_t, b))
+                found = b;
+    }
+    if (!found) {
+        Lost = true;
+        return false;
+    }
+    if (found != Branch) {
+        const QString number = QString::number(found);
+        QString &shown = m_shown.Texts[static_cast<int>(TBranchField::No)];
+        if (!Changed(TBranchField::No))
+            Text(TBranchField::No) = number;
+        shown = number;
+        Branch = OpenedBranch = found;
+    }
+    return true;
+}
+
+void TBranchForm::ShowBranchLost() const
+{
+    ShowMessageBox(QStringLiteral("Ветвь %1 удалена из сети. Изменения в ней не сохранены.").arg(Branch),
+                   QStringLiteral("Ошибка"), mb::Ok | mb::IconError);
 }
 
 QStringList TBranchForm::MinSpeedItems()
@@ -161,6 +223,10 @@ QStringList TBranchForm::LayerItems() const
 void TBranchForm::Load(int branch)
 {
     Branch = OpenedBranch = branch;
+    Lost = false;
+    ClearDialogMark(m_t, m_mark);
+    if (ValidItemIndex(branch))
+        m_t.HeldDialogMarks[branch] |= m_mark;
     const int n = branch;
     Name = GetBranchName(m_t, n);
     StartNode = m_t.BranchStartNode[n];
@@ -658,6 +724,10 @@ void TBranchForm::StoreValues(const TValues &v)
 bool TBranchForm::Apply()
 {
     FocusField.reset();
+    if (!FollowBranch()) {
+        ShowBranchLost();
+        return false;
+    }
     TValues values;
     // Every field is read before anything is stored, so that a refused OK
     // followed by "Отмена" leaves the tables as they were.
@@ -694,6 +764,10 @@ bool TBranchForm::Apply()
 
 bool TBranchForm::Delete()
 {
+    if (!FollowBranch()) {
+        ShowBranchLost();
+        return true;
+    }
     if (m_host.CanDeleteObject && !m_host.CanDeleteObject(Branch))
         return false;
     RemoveBranchSymbolLinks(m_doc, Branch);

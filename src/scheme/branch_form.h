@@ -124,6 +124,9 @@ class TBranchForm : public TBranchFields
 {
 public:
     TBranchForm(TNetworkTables &tables, TSchemeDocument &doc, TBranchFormHost host = {});
+    ~TBranchForm();
+    TBranchForm(const TBranchForm &) = delete;
+    TBranchForm &operator=(const TBranchForm &) = delete;
 
     // The speed combo items, each number written as the edit boxes write it.
     static QStringList MinSpeedItems();
@@ -196,8 +199,19 @@ public:
     // of a field left alone (its text is rounded), and reports it to the host.
     bool Apply();
     // "Удалить": destroys the branch with its symbol links; false when the
-    // main window does not allow it.
+    // main window does not allow it. A branch already gone is said so
+    // (true: the dialog has nothing left to do).
     bool Delete();
+
+    // Finds the branch again in the network as it stands: a window opened
+    // over the dialog may have renumbered it, and the dialog then edits it
+    // under its new number (the number field follows unless the user typed
+    // in it), or deleted it, and then nothing can be stored: false, and
+    // Lost is set.
+    bool FollowBranch();
+    // Says that the branch is gone and the dialog's edits are not stored.
+    void ShowBranchLost() const;
+    bool Lost = false;
 
     QString &Text(TBranchField f) { return Texts[static_cast<int>(f)]; }
     const QString &Text(TBranchField f) const { return Texts[static_cast<int>(f)]; }
@@ -246,6 +260,7 @@ private:
     TSchemeDocument &m_doc;
     TBranchFormHost m_host;
     TBranchFields m_shown;  // what the controls showed when filled
+    std::uint32_t m_mark = 0;  // this dialog's bit in HeldDialogMarks, 0 when none was free
     // "Развернуть" on a flow field left alone: the stored flow is negated as it is.
     bool m_flowNegated = false;
 };

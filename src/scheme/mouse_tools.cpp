@@ -328,15 +328,6 @@ void TMouseTools::UpdateHoverLabels()
     m_host.ShowPointer(s);
 }
 
-// A click takes the branch under it in the network as it is now: since the
-// pointer last moved a file may have been opened or the branch renumbered or
-// deleted, and the hover labels are told so as well.
-int TMouseTools::BranchAtPointer(const TMouseInput &input)
-{
-    TrackPointer(input.X, input.Y);
-    return m_hoveredBranch;
-}
-
 bool TMouseTools::Edge(const TMouseInput &input)
 {
     if (!m_host.EdgeScroll(input.X, input.Y))
@@ -353,8 +344,13 @@ void TMouseTools::RestoreFeedback()
         m_host.DrawFeedback([this](TCanvas &c) { DrawXorFrame(c, m_frame.Fixed, m_frame.Moving); });
 }
 
+// A press or a click acts where it is made, on the network as it is now:
+// under X no pointer move reaches the scheme when a window over it closes,
+// and since the pointer last moved a file may have been opened or the item
+// under it renumbered or deleted. The hover labels are told so as well.
 void TMouseTools::MouseDown(const TMouseInput &input)
 {
+    TrackPointer(input.X, input.Y);
     switch (m_tool) {
     case TTool::Selection:
         m_frame.Dragging = true;
@@ -391,6 +387,7 @@ void TMouseTools::MouseMove(const TMouseInput &input)
 
 void TMouseTools::MouseUp(const TMouseInput &input)
 {
+    TrackPointer(input.X, input.Y);
     switch (m_tool) {
     case TTool::Default: DefaultUp(input); break;
     case TTool::Node:
@@ -421,8 +418,8 @@ void TMouseTools::MouseUp(const TMouseInput &input)
     case TTool::FindFire: FindFireUp(input); break;
     case TTool::Boost:
         if (!Edge(input))
-            if (const int b = BranchAtPointer(input); b > 0)
-                m_host.BoostAt(b);
+            if (m_hoveredBranch > 0)
+                m_host.BoostAt(m_hoveredBranch);
         break;
     // The zoom and centre tools make their own edge test.
     case TTool::ZoomIn: m_host.ZoomTool(input.X, input.Y, +1); break;
@@ -485,14 +482,19 @@ void TMouseTools::OpenFoundObject(std::int32_t code)
             m_host.Redraw();
         return;
     }
-    case 1:
+    case 1: {
         if (!BranchPresent(m_t, number))
             return;
-        if (m_host.EditBranch(QStringLiteral("Ветвь %1").arg(number), number, true, m_host.PLAColoring())) {
+        int branch = number;
+        // A window opened from the dialog may have renumbered or deleted the
+        // branch, whatever the dialog's own end.
+        if (m_host.EditBranch(QStringLiteral("Ветвь %1").arg(number), branch, true, m_host.PLAColoring()) ||
+            branch != number) {
             m_host.UpdateMenus();
             m_host.Redraw();
         }
         return;
+    }
     default:
         if (TSchemeObjectLayer *layer = LayerOfCode(m_host.ObjectLayers(), code))
             layer->ClickObject(number, m_searchPoint.X, m_searchPoint.Y);
@@ -554,6 +556,11 @@ void TMouseTools::DrawSegment(TCanvas &canvas, TPoint a, TPoint b) const
 void TMouseTools::BranchMove(const TMouseInput &input)
 {
     TrackPointer(input.X, input.Y);
+    DrawCurrentSegment();
+}
+
+void TMouseTools::DrawCurrentSegment()
+{
     const TPoint next{SnappedX(), SnappedY()};
     m_host.DrawFeedback([&](TCanvas &c) {
         const TNotXorPen pen(c);
@@ -593,6 +600,9 @@ void TMouseTools::BranchClick(const TMouseInput &input)
         return;
     }
     TBranchDraft &d = *m_draft;
+    // The branch goes to the click, also when no move brought the pointer there.
+    if (d.Current != TPoint{SnappedX(), SnappedY()})
+        DrawCurrentSegment();
     if (input.Ctrl) {
         if (!SamePoint(d.Turns.back(), d.Current)) {
             d.Turns.emplace_back(0, d.Current.X, d.Current.Y);
@@ -631,18 +641,21 @@ void TMouseTools::FinishBranch(int end)
         p.Number = h;
     m_t.BranchTurns[h] = std::move(d.Turns);
     SetBranchName(m_t, h, UnnamedBranchName);
+    // A window opened from the dialog may renumber the new branch: what is
+    // confirmed or taken back is the branch under the number it has then.
+    int made = h;
     bool confirmed = false;
     try {
-        confirmed = m_host.EditBranch(QStringLiteral("Новая ветвь"), h, false, false);
+        confirmed = m_host.EditBranch(QStringLiteral("Новая ветвь"), made, false, false);
     } catch (...) {
         DestroyBranch(m_t, h);
         m_host.Redraw();
         throw;
     }
-    if (confirmed)
-        m_host.ObjectChanged(std::make_unique<TBranch>(m_t, h), ckCreated);
-    else
-        DestroyBranch(m_t, h);
+    if (confirmed && ValidItemIndex(made))
+        m_host.ObjectChanged(std::make_unique<TBranch>(m_t, made), ckCreated);
+    else if (!confirmed && ValidItemIndex(made))
+        DestroyBranch(m_t, made);
     m_host.Redraw();
 }
 
@@ -740,7 +753,7 @@ void TMouseTools::FireToolUp(const TMouseInput &input)
     }
     if (Edge(input) || m_fireBusy)
         return;
-    const int b = BranchAtPointer(input);
+    const int b = m_hoveredBranch;
     if (b <= 0)
         return;
     m_fireBusy = true;
@@ -759,7 +772,7 @@ void TMouseTools::FindFireUp(const TMouseInput &input)
 {
     if (Edge(input))
         return;
-    if (const int b = BranchAtPointer(input); b > 0)
+    if (const int b = m_hoveredBranch; b > 0)
         MarkFireSources(m_t, b, input.Button == TMouseButton::Left,
                         m_host.SchemeColor(SchemeColorSmoke), m_colors);
     m_host.Redraw();

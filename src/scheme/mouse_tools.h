@@ -113,8 +113,10 @@ public:
     virtual void DrawFeedback(const std::function<void(TCanvas &)> &draw) = 0;
     // The node dialog: a new node ("Новый узел, №n") or an existing one.
     virtual bool EditNode(const QString &caption, int &node, bool deletable) = 0;
-    // The branch dialog; plaPage opens it on its page "ПЛА".
-    virtual bool EditBranch(const QString &caption, int branch, bool deletable, bool plaPage) = 0;
+    // The branch dialog; plaPage opens it on its page "ПЛА". branch comes
+    // back as the branch's number after the dialog (renumbered there or in a
+    // window opened from it), 0 when it was deleted.
+    virtual bool EditBranch(const QString &caption, int &branch, bool deletable, bool plaPage) = 0;
     virtual void UpdateMenus() = 0;
     // The scheme's right-click menu at the pointer.
     virtual void ShowSchemePopup() = 0;
@@ -241,12 +243,13 @@ public:
 
 private:
     void TrackPointer(int x, int y);
-    int BranchAtPointer(const TMouseInput &input);
     bool Edge(const TMouseInput &input);
     void DefaultUp(const TMouseInput &input);
     void BranchStart(const TMouseInput &input);
     void BranchClick(const TMouseInput &input);
     void BranchMove(const TMouseInput &input);
+    // The segment in progress drawn again to the snapped pointer.
+    void DrawCurrentSegment();
     void FinishBranch(int end);
     void SelectionUp(const TMouseInput &input);
     void MoveToolDown(const TMouseInput &input);

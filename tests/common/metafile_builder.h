@@ -274,14 +274,16 @@ public:
     TEmfBuilder &Select(std::int64_t handle) { return Record(37, {handle}); }
     TEmfBuilder &Rectangle(int l, int t, int r, int b) { return Record(43, {l, t, r, b}); }
     TEmfBuilder &Ellipse(int l, int t, int r, int b) { return Record(42, {l, t, r, b}); }
-    TEmfBuilder &Polygon16(std::initializer_list<QPoint> points)
+    // A record of 16-bit points after its bounds and their count.
+    TEmfBuilder &Points16(std::uint32_t type, const std::vector<QPoint> &points)
     {
         TLeBytes p;
         p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
         for (const QPoint &pt : points)
             p.Words({pt.x(), pt.y()});
-        return Record(86, p.Bytes);
+        return Record(type, p.Bytes);
     }
+    TEmfBuilder &Polygon16(const std::vector<QPoint> &points) { return Points16(86, points); }
     TEmfBuilder &MoveTo(int x, int y) { return Record(27, {x, y}); }
     TEmfBuilder &LineTo(int x, int y) { return Record(54, {x, y}); }
     TEmfBuilder &TextOutW(int x, int y, const QString &text)
@@ -375,14 +377,7 @@ public:
     TEmfBuilder &SelectClipPath(int mode) { return Record(67, {mode}); }
     TEmfBuilder &IntersectClipRect(int l, int t, int r, int b) { return Record(30, {l, t, r, b}); }
     TEmfBuilder &ExcludeClipRect(int l, int t, int r, int b) { return Record(29, {l, t, r, b}); }
-    TEmfBuilder &PolyBezier16(const std::vector<QPoint> &points)
-    {
-        TLeBytes p;
-        p.Longs({0, 0, 0, 0, std::int64_t(points.size())});
-        for (const QPoint &pt : points)
-            p.Words({pt.x(), pt.y()});
-        return Record(85, p.Bytes);
-    }
+    TEmfBuilder &PolyBezier16(const std::vector<QPoint> &points) { return Points16(85, points); }
     TEmfBuilder &StretchDIBits(const QRect &dest, const QByteArray &dib, int srcWidth, int srcHeight)
     {
         TLeBytes p;
@@ -432,8 +427,10 @@ inline QByteArray ExcludingWmf(int rects)
 }
 
 // An EMF of paths clips: each a closed run of Bézier curves that cross
-// themselves, joined to the clip by XOR, a filled rectangle drawn after each.
-inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3)
+// themselves (or, with lines, a polygon of as many corners as the curves
+// have points), joined to the clip by XOR (or the mode given; the first
+// path by firstMode when one is given), a filled rectangle drawn after each.
+inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3, int firstMode = 0, bool lines = false)
 {
     TEmfBuilder b;
     std::mt19937 rng(7500u + unsigned(paths));
@@ -443,8 +440,55 @@ inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3)
         std::vector<QPoint> points{{any(), any()}};
         for (int i = 0; i < 3 * curves; ++i)
             points.emplace_back(any(), any());
-        b.BeginPath().PolyBezier16(points).EndPath().SelectClipPath(mode);
+        b.BeginPath();
+        if (lines)
+            b.Polygon16(points);
+        else
+            b.PolyBezier16(points);
+        b.EndPath().SelectClipPath(k == 0 && firstMode ? firstMode : mode);
         b.Rectangle(0, 0, 1000, 1000);
+    }
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
+// An EMF whose one gradient record shades the same triangle (the frame's
+// top-left, top-right and bottom-left corners) again and again: from three
+// vertices, or with strip from a vertex list of its own for each triangle
+// (triangle k takes vertices k, k + 1 and k + 2, whose colours differ);
+// with shift the strip's vertices stand up to that many units apart from
+// the corners, so that no two triangles are the same.
+inline QByteArray GradientTrianglesEmf(int triangles, bool strip = false, int shift = 0)
+{
+    TLeBytes p;
+    const std::int64_t vertices = strip ? triangles + 2ll : 3;
+    p.Longs({0, 0, 1000, 1000, vertices, triangles, 2});
+    const QPoint corners[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    for (std::int64_t i = 0; i < vertices; ++i) {
+        const int shade = int(i * 7 % 256) << 8;
+        const int off = shift ? int(i * 37 % (shift + 1)) : 0;
+        p.Longs({corners[i % 3].x() + off, corners[i % 3].y() + off / 2}).Words({i % 3 == 0 ? 0xFF00 : shade, i % 3 == 1 ? 0xFF00 : 0,
+                                                                  i % 3 == 2 ? 0xFF00 : shade, 0});
+    }
+    for (std::int64_t k = 0; k < triangles; ++k)
+        for (std::int64_t c = 0; c < 3; ++c)
+            p.U32(strip ? k + c : c);
+    TEmfBuilder b;
+    b.Record(118, p.Bytes);
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
+// An EMF of regions each joined to the clip by XOR, a few small squares of
+// a grid each, a filled rectangle drawn after every drawEvery-th (and at
+// the end).
+inline QByteArray XorRegionsEmf(int regions, int drawEvery = 10)
+{
+    TEmfBuilder b;
+    b.Select(0x80000008).Brush(1, 0, 0x0000FF).Select(1);
+    for (int k = 0; k < regions; ++k) {
+        const int x = (k * 37) % 97 * 10, y = (k * 53) % 89 * 11;
+        b.ClipRegion({QRect(x, y, 14, 14), QRect((x + 500) % 990, y, 9, 9), QRect(x, (y + 400) % 980, 12, 7)}, 3);
+        if ((k + 1) % drawEvery == 0 || k + 1 == regions)
+            b.Rectangle(0, 0, 1000, 1000);
     }
     return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
 }

@@ -160,6 +160,26 @@ TEST(NetworkTables, ARenumberMovesTheEntryAndLeavesNothingBehind)
     EXPECT_EQ(t->BranchMinSpeed[6], SpeedTypeDefault);
 }
 
+// What a window holds of a node goes with the node: through a renumber and
+// a chain through the freed number, and away with a deleted node, so that a
+// node made later at its number starts without it.
+TEST(NetworkTables, ANodesHeldMarksFollowItsNumberAndGoWithIt)
+{
+    auto t = NewTables();
+    for (const int n : {1, 2, 3})
+        CreateNode(*t, n);
+    Link(*t, 1, 1, 2);
+    t->HeldNodeMarks[2] = 0x05;
+    ASSERT_TRUE(RenumberNode(*t, 9, 2));
+    ASSERT_TRUE(RenumberNode(*t, 2, 3));
+    EXPECT_EQ(t->HeldNodeMarks[9], 0x05);
+    EXPECT_EQ(t->HeldNodeMarks[2], 0);
+    EXPECT_EQ(t->BranchEndNode[1], 9);
+    DestroyNode(*t, 9);
+    CreateNode(*t, 9);
+    EXPECT_EQ(t->HeldNodeMarks[9], 0);
+}
+
 TEST(NetworkTables, ExistenceNeedsBothEndNodes)
 {
     auto t = NewTables();

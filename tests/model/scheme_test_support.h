@@ -118,7 +118,7 @@ inline std::string TablesDiffer(const TNetworkTables &a, const TNetworkTables &b
         return #table;
     TUNVEX_SAME_POD(NodeNo) TUNVEX_SAME_POD(NodeX) TUNVEX_SAME_POD(NodeY) TUNVEX_SAME_POD(NodeAltitude)
     TUNVEX_SAME_POD(NodeLiftToSurface) TUNVEX_SAME_POD(NodeIsSurface) TUNVEX_SAME_POD(NodeFlags)
-    TUNVEX_SAME_POD(Node3dX) TUNVEX_SAME_POD(Node3dY) TUNVEX_SAME_POD(BranchNo)
+    TUNVEX_SAME_POD(Node3dX) TUNVEX_SAME_POD(Node3dY) TUNVEX_SAME_POD(HeldNodeMarks) TUNVEX_SAME_POD(BranchNo)
     TUNVEX_SAME_POD(BranchStartNode) TUNVEX_SAME_POD(BranchEndNode) TUNVEX_SAME_POD(BranchLength)
     TUNVEX_SAME_POD(BranchPLAPosition) TUNVEX_SAME_POD(BranchPeople) TUNVEX_SAME_POD(BranchR)
     TUNVEX_SAME_POD(BranchAuxDepression) TUNVEX_SAME_POD(BranchQ) TUNVEX_SAME_POD(BranchAlpha)

@@ -6,6 +6,7 @@
 #include "scheme_test_network.h"
 #include "../model/scheme_test_support.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -573,6 +575,120 @@ TEST_F(TBranchFormTest, DeleteDestroysTheBranchAndItsSymbolLinks)
     const std::vector<std::pair<int, TChangeKind>> handed{{7, ckDeleted}};
     EXPECT_EQ(Handed, handed);
     EXPECT_EQ(Redraws, 1);
+}
+
+// A dialog open on branch 7 while windows opened over it renumber or delete
+// that branch: the outer dialog's OK saves what the same steps save when
+// made before it opened, and a branch gone is said so with nothing stored.
+TEST_F(TBranchFormTest, ADialogFollowsItsBranchThroughWhatWindowsOverItDo)
+{
+    const auto renumber = [this](int from, int to) {
+        auto inner = Open(from);
+        inner->Modified = true;
+        inner->Text(TBranchField::No) = QString::number(to);
+        ASSERT_TRUE(inner->Apply());
+    };
+    const auto remove = [this](int n) { ASSERT_TRUE(Open(n)->Delete()); };
+    const auto type = [](TBranchForm &f, const QString &number) {
+        f.Modified = true;
+        f.Text(TBranchField::Length) = QStringLiteral("321");
+        if (!number.isEmpty())
+            f.Text(TBranchField::No) = number;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Over;  // done in windows over the dialog
+        int Now;                     // the branch's number after them, 0: gone
+        QString Typed;               // the number typed in the dialog, if any
+        int Stored;                  // where the edit lands; 0: nowhere
+    } cases[] = {
+        {"renumbered", [&] { renumber(7, 70); }, 70, {}, 70},
+        {"renumbered, then a number typed", [&] { renumber(7, 70); }, 70, QStringLiteral("71"), 71},
+        {"a number typed, then renumbered", [&] { renumber(7, 70); }, 70, QStringLiteral("71"), 71},
+        {"a chain through the freed number", [&] { renumber(7, 70); renumber(12, 7); }, 70, {}, 70},
+        {"twice", [&] { renumber(7, 70); renumber(70, 9); }, 9, {}, 9},
+        {"deleted", [&] { remove(7); }, 0, {}, 0},
+        {"deleted, the number used again", [&] { remove(7); renumber(12, 7); }, 0, {}, 0},
+        {"deleted, the number used again, a number typed", [&] { remove(7); renumber(12, 7); }, 0,
+         QStringLiteral("71"), 0},
+    };
+    QTemporaryDir dir;
+    const auto saved = [&] {
+        const QString file = dir.filePath(QStringLiteral("saved.mine"));
+        EXPECT_TRUE(WriteMineFile(file, t, Doc, TSchemeView()));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const auto fresh = [&] {
+        *Tables = *NewDocumentTables();
+        Doc = TSchemeDocument();
+        SetUp();
+        Handed.clear();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool typedFirst = std::string_view(c.Name).starts_with("a number typed");
+        // The same steps before the dialog opened.
+        fresh();
+        c.Over();
+        if (c.Now) {
+            auto f = Open(c.Now);
+            type(*f, c.Typed);
+            ASSERT_TRUE(f->Apply());
+        }
+        const QByteArray expected = saved();
+
+        fresh();
+        auto outer = Open(7);
+        if (typedFirst)
+            type(*outer, c.Typed);
+        c.Over();
+        const QByteArray over = saved();
+        if (!typedFirst)
+            type(*outer, c.Typed);
+        Prompt.Asked.clear();
+        EXPECT_EQ(outer->Apply(), c.Stored != 0);
+        EXPECT_EQ(saved(), c.Stored ? expected : over);
+        if (c.Stored) {
+            EXPECT_EQ(outer->Branch, c.Stored);
+            EXPECT_EQ(t.BranchLength[c.Stored], 321);
+            EXPECT_TRUE(Prompt.Asked.empty());
+        } else {
+            EXPECT_TRUE(outer->Lost);
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Ветвь 7 удалена из сети. Изменения в ней не сохранены."));
+            // "Удалить" takes no other branch for it either.
+            EXPECT_TRUE(outer->Delete());
+            EXPECT_EQ(saved(), over);
+        }
+    }
+}
+
+// A number shown as the dialog filled it follows the branch; one typed stays.
+TEST_F(TBranchFormTest, TheNumberFieldFollowsTheBranchUnlessTyped)
+{
+    auto outer = Open(7);
+    auto typed = Open(12);
+    typed->Text(TBranchField::No) = QStringLiteral("40");
+    for (const auto &[from, to] : {std::pair{7, 70}, std::pair{12, 13}}) {
+        auto inner = Open(from);
+        inner->Modified = true;
+        inner->Text(TBranchField::No) = QString::number(to);
+        ASSERT_TRUE(inner->Apply());
+    }
+    ASSERT_TRUE(outer->FollowBranch());
+    EXPECT_EQ(outer->Branch, 70);
+    EXPECT_EQ(outer->OpenedBranch, 70);
+    EXPECT_EQ(outer->Text(TBranchField::No), QStringLiteral("70"));
+    ASSERT_TRUE(typed->FollowBranch());
+    EXPECT_EQ(typed->Branch, 13);
+    EXPECT_EQ(typed->Text(TBranchField::No), QStringLiteral("40"));
+    // Nothing of a dialog stays with its branch once it is gone.
+    outer.reset();
+    typed.reset();
+    EXPECT_TRUE(std::all_of(t.HeldDialogMarks.begin(), t.HeldDialogMarks.end(), [](auto m) { return m == 0; }));
 }
 
 TEST(SlopeAngle, FromAltitudesAndLength)

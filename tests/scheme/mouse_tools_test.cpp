@@ -62,7 +62,7 @@ public:
         Dialogs.push_back(caption);
         return Take(NodeAnswers);
     }
-    bool EditBranch(const QString &caption, int, bool, bool) override
+    bool EditBranch(const QString &caption, int &, bool, bool) override
     {
         Dialogs.push_back(caption);
         return Take(BranchAnswers);

@@ -337,6 +337,10 @@ bool TfrmPojar::Compute()
     PageControl1->setTabVisible(fpZone2, m_model->Zone2Visible());
     if (FireWindowHooks.ResultsGone)
         FireWindowHooks.ResultsGone();
+    // The fire is set again, whoever asked: the caption no longer says its
+    // working was deleted, and names what the command that set it names.
+    if (frmMain && frmMain->CaptionSuffix() == FireLostCaptionSuffix())
+        frmMain->SetCaptionSuffix(QString());
     return true;
 }
 

@@ -69,23 +69,81 @@ void ShowFireZones(TfrmMain &mainWindow)
                                     frmPojar->ActivePage());
 }
 
-// The present branches that carry the mark, in number order.
-std::vector<int> MarkedBranches(const TNetworkTables &t, std::uint8_t mark)
+// The window's marks of nodes: the nodes its two edits name, the two ends
+// of a route between two nodes, and every node of the routes it holds.
+constexpr std::uint8_t StartEditMark = 0x01;
+constexpr std::uint8_t EndEditMark = 0x02;
+constexpr std::uint8_t RouteFromMark = 0x04;
+constexpr std::uint8_t RouteToMark = 0x08;
+constexpr std::uint8_t RouteNodeMark = 0x10;
+constexpr std::uint8_t AllNodeMarks = 0x1F;
+
+// The items that carry the mark and exist, in number order.
+template <typename Exists>
+std::vector<int> Marked(const TTable<std::uint8_t> &marks, std::uint8_t mark, Exists exists)
 {
     std::vector<int> marked;
-    for (int b = 1; b <= MaxItems; ++b)
-        if ((t.HeldMarks[b] & mark) && BranchPresent(t, b))
-            marked.push_back(b);
+    for (int n = 1; n <= MaxItems; ++n)
+        if ((marks[n] & mark) && exists(n))
+            marked.push_back(n);
     return marked;
 }
 
-void SetMarks(TNetworkTables &t, std::uint8_t mark, const std::vector<int> &branches)
+std::vector<int> MarkedBranches(const TNetworkTables &t, std::uint8_t mark)
 {
-    for (auto &m : t.HeldMarks)
+    return Marked(t.HeldMarks, mark, [&t](int b) { return BranchPresent(t, b); });
+}
+
+std::vector<int> MarkedNodes(const TNetworkTables &t, std::uint8_t mark)
+{
+    return Marked(t.HeldNodeMarks, mark, [&t](int n) { return NodeExist(t, n); });
+}
+
+// The one node that carries the mark; 0 when it is gone.
+int MarkedNode(const TNetworkTables &t, std::uint8_t mark)
+{
+    const std::vector<int> marked = MarkedNodes(t, mark);
+    return marked.empty() ? 0 : marked.front();
+}
+
+// The mark on exactly the items given (branches or nodes).
+void SetMarks(TTable<std::uint8_t> &marks, std::uint8_t mark, const std::vector<int> &items)
+{
+    for (auto &m : marks)
         m = static_cast<std::uint8_t>(m & ~mark);
-    for (const int b : branches)
-        if (ValidItemIndex(b))
-            t.HeldMarks[b] = static_cast<std::uint8_t>(t.HeldMarks[b] | mark);
+    for (const int n : items)
+        if (ValidItemIndex(n))
+            marks[n] = static_cast<std::uint8_t>(marks[n] | mark);
+}
+
+std::vector<int> SortedUnique(std::vector<int> items)
+{
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return items;
+}
+
+// The branches of the routes, and the nodes they start from, pass and end at.
+std::vector<int> RouteBranches(const std::vector<TRouteList> &routes)
+{
+    std::vector<int> branches;
+    for (const TRouteList &route : routes)
+        for (const TRouteStep &step : route.Steps)
+            branches.push_back(step.Branch);
+    return SortedUnique(std::move(branches));
+}
+
+std::vector<int> RouteNodes(const std::vector<TRouteList> &routes)
+{
+    std::vector<int> nodes;
+    for (const TRouteList &route : routes) {
+        for (const int n : {route.From, route.To})
+            if (ValidItemIndex(n))
+                nodes.push_back(n);
+        for (const TRouteStep &step : route.Steps)
+            nodes.push_back(step.From);
+    }
+    return SortedUnique(std::move(nodes));
 }
 
 // A fire whose burning working was deleted has no zone to route around.
@@ -262,6 +320,8 @@ TfrmPuti::TfrmPuti(QWidget *owner, TNetworkTables &t) : QDialog(owner), m_t(t), 
     connect(btnBdBranches, &QPushButton::clicked, this, &TfrmPuti::BdBranchesClick);
     connect(btnPickStart, &QToolButton::clicked, this, [this] { PickClick(edStart); });
     connect(btnPickEnd, &QToolButton::clicked, this, [this] { PickClick(edEnd); });
+    connect(edStart, &QLineEdit::textChanged, this, [this] { TrackEdit(0); });
+    connect(edEnd, &QLineEdit::textChanged, this, [this] { TrackEdit(1); });
     connect(btnPrint, &QPushButton::clicked, this, [this] {
         if (RouteWindowHooks.PrintRoute)
             RouteWindowHooks.PrintRoute(*this);
@@ -285,7 +345,8 @@ TfrmPuti::~TfrmPuti()
         frmMain->SetRoutesExist(false);
     if (frmPuti == this)
         frmPuti = nullptr;
-    SetMarks(m_t, EvacuationMark | RouteMark, {});
+    SetMarks(m_t.HeldMarks, EvacuationMark | RouteMark, {});
+    SetMarks(m_t.HeldNodeMarks, AllNodeMarks, {});
 }
 
 QString TfrmPuti::PeopleLostText()
@@ -298,21 +359,60 @@ QString TfrmPuti::RouteLostText()
     return QStringLiteral("Выработка маршрута удалена из сети. Постройте маршрут снова.");
 }
 
+QString TfrmPuti::NodeLostText()
+{
+    return QStringLiteral("Узел маршрута удален из сети. Задайте узел снова.");
+}
+
 void TfrmPuti::SetPeople(int b)
 {
     m_people = b;
     m_peopleLost = false;
-    SetMarks(m_t, EvacuationMark, {b});
+    SetMarks(m_t.HeldMarks, EvacuationMark, {b});
 }
 
 void TfrmPuti::MarkRoutes()
 {
-    std::vector<int> branches;
-    for (const TRouteList &route : m_slots)
-        for (const TRouteStep &step : route.Steps)
-            branches.push_back(step.Branch);
-    SetMarks(m_t, RouteMark, branches);
+    SetMarks(m_t.HeldMarks, RouteMark, RouteBranches(m_slots));
+    SetMarks(m_t.HeldNodeMarks, RouteNodeMark, RouteNodes(m_slots));
+    // A route between two nodes is computed again between the same two.
+    std::vector<int> from, to;
+    if (!EvacuationWithPeople())
+        for (const TRouteList &route : m_slots) {
+            from.push_back(route.From);
+            to.push_back(route.To);
+        }
+    SetMarks(m_t.HeldNodeMarks, RouteFromMark, from);
+    SetMarks(m_t.HeldNodeMarks, RouteToMark, to);
     m_routesLost = false;
+    m_routeNodeLost = false;
+}
+
+void TfrmPuti::TrackEdit(int which)
+{
+    const QLineEdit *edit = which == 0 ? edStart : edEnd;
+    const qint64 n = ParseNodeText(edit->text());
+    m_editNode[which] = n >= 1 && n <= MaxItems && NodeExist(m_t, int(n)) ? int(n) : 0;
+    SetMarks(m_t.HeldNodeMarks, which == 0 ? StartEditMark : EndEditMark, {m_editNode[which]});
+    if (!m_followingEdits)
+        m_editLost[which] = false;
+}
+
+void TfrmPuti::FollowEdits()
+{
+    for (const int which : {0, 1}) {
+        if (m_editNode[which] == 0)
+            continue;
+        const int now = MarkedNode(m_t, which == 0 ? StartEditMark : EndEditMark);
+        if (now == m_editNode[which])
+            continue;
+        // The node renumbered is named by its number now; a node deleted
+        // leaves the edit empty rather than naming whatever takes its number.
+        m_followingEdits = true;
+        (which == 0 ? edStart : edEnd)->setText(now != 0 ? QString::number(now) : QString());
+        m_followingEdits = false;
+        m_editLost[which] = now == 0;
+    }
 }
 
 void TfrmPuti::DropRoutes()
@@ -326,12 +426,19 @@ QString TfrmPuti::LostText() const
 {
     if (m_peopleLost)
         return PeopleLostText();
-    return m_routesLost ? RouteLostText() : QString();
+    if (m_routesLost)
+        return RouteLostText();
+    return m_routeNodeLost ? NodeLostText() : QString();
 }
 
 void TfrmPuti::FollowNetwork()
 {
     FollowFire();
+    // Which branches nobody passes is read from the network as it stands,
+    // as a task started now reads it: a renumbered, deleted or new branch
+    // is judged under its number now.
+    m_search.Impassable = GetBdBranches(m_t, m_search.SmokeZone);
+    FollowEdits();
     // Lost while the mark is: a branch that later takes the freed number is
     // not the working, and a table's "Отмена" that brings the branch back
     // brings its mark back too.
@@ -348,20 +455,22 @@ void TfrmPuti::FollowNetwork()
 void TfrmPuti::FollowRoutes()
 {
     m_routesLost = false;
+    m_routeNodeLost = false;
     if (m_slots.empty())
         return;
-    std::vector<int> branches;
-    for (const TRouteList &route : m_slots)
-        for (const TRouteStep &step : route.Steps)
-            branches.push_back(step.Branch);
-    std::sort(branches.begin(), branches.end());
-    branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
+    const std::vector<int> branches = RouteBranches(m_slots);
+    const std::vector<int> nodes = RouteNodes(m_slots);
     const std::vector<int> marked = MarkedBranches(m_t, RouteMark);
-    if (marked == branches)
+    const std::vector<int> markedNodes = MarkedNodes(m_t, RouteNodeMark);
+    if (marked == branches && markedNodes == nodes)
         return;
-    // A deleted branch took its mark with it.
+    // A deleted branch or node took its mark with it.
     if (m_peopleLost || marked.size() < branches.size()) {
         m_routesLost = true;
+        return;
+    }
+    if (markedNodes.size() < nodes.size()) {
+        m_routeNodeLost = true;
         return;
     }
     // Only renumbered: the same routes again, under the numbers of now.
@@ -372,9 +481,11 @@ void TfrmPuti::FollowRoutes()
         m_slots = std::move(e.Slots);
         m_selected = selected < int(m_slots.size()) ? selected : 0;
     } else {
+        const int from = MarkedNode(m_t, RouteFromMark);
+        const int to = MarkedNode(m_t, RouteToMark);
         for (TRouteList &route : m_slots) {
             m_search.BuildAdjacency();
-            route = m_search.ComputeRoute(route.From, route.To);
+            route = m_search.ComputeRoute(from, to);
         }
     }
     MarkRoutes();
@@ -392,7 +503,7 @@ bool TfrmPuti::EvacuationWithPeople() const
 
 const TRouteList *TfrmPuti::ChosenRoute() const
 {
-    if (m_slots.empty() || m_routesLost || m_peopleLost)
+    if (m_slots.empty() || m_routesLost || m_routeNodeLost || m_peopleLost)
         return nullptr;
     if (EvacuationWithPeople() && m_selected >= 0 && m_selected < int(m_slots.size()))
         return &m_slots[std::size_t(m_selected)];
@@ -418,12 +529,7 @@ void TfrmPuti::FollowFire()
 {
     if (!frmPojar)
         return;
-    const int fire = frmPojar->FireBranch();
-    if (fire != m_fireBranch && fire > 0)
-        for (TBdBranch &entry : m_search.Impassable)
-            if (entry.Branch == m_fireBranch)
-                entry.Branch = fire;
-    m_fireBranch = fire;
+    m_fireBranch = frmPojar->FireBranch();
     m_search.SmokeZone = frmPojar->Model().SmokeZone(m_zonePage);
 }
 
@@ -463,6 +569,8 @@ bool TfrmPuti::ShowRouteTable()
 bool TfrmPuti::CheckData()
 {
     for (;;) {
+        // A table opened below may have renumbered or deleted what the window holds.
+        FollowNetwork();
         const TRouteDataCheck check = CheckRouteData(m_t, m_search.Impassable);
         if (check.Message.isEmpty())
             return false;
@@ -474,6 +582,7 @@ bool TfrmPuti::CheckData()
             return false;
         constexpr int TableOk = 1;
         int last = TableOk;
+        ++m_tablesOpened;
         if (check.MissingBranchData)
             last = TableEditorHooks.EditBranchTable(1, QString());
         if (check.MissingAltitudes)
@@ -495,7 +604,15 @@ void TfrmPuti::showEvent(QShowEvent *event)
             PrepareNodeEntry();
     }
     UpdateButtons();
+    const int tables = m_tablesOpened;
     CheckData();
+    if (m_tablesOpened != tables) {
+        // What the tables changed is shown as it now stands.
+        if (Page() == pgRoute)
+            EnterPage(pgRoute);
+        else if (Page() == pgNodes && m_search.Task == rtEvacuation && !pnlPeople->isHidden())
+            FillPeopleGrid();
+    }
     lbFire->setText(FireText());
     setWindowTitle(RouteTaskTitle(m_search.Task));
 }
@@ -635,6 +752,12 @@ void TfrmPuti::NextClick()
     }
     const int page = Page();
     if (page == pgNodes && !EvacuationWithPeople()) {
+        for (const int which : {0, 1})
+            if (m_editLost[which]) {
+                ShowMessageBox(NodeLostText(), QString(), mb::Ok | mb::IconError);
+                (which == 0 ? edStart : edEnd)->setFocus();
+                return;
+            }
         const qint64 start = ParseNodeText(edStart->text());
         const qint64 end = ParseNodeText(edEnd->text());
         m_search.BuildAdjacency();
@@ -719,6 +842,7 @@ void TfrmPuti::ChangeFireClick()
 
 void TfrmPuti::BdBranchesClick()
 {
+    FollowNetwork();
     TfrmBdBranch form(this, m_t, m_search.Impassable);
     form.exec();
 }

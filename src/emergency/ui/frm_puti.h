@@ -52,17 +52,22 @@ public:
     // True when incomplete data were not completed.
     bool CheckData();
     // What the window took and computed, under the numbers its branches
-    // have now: the fire, the evacuation working and the routes. The
-    // latter two are marked in the network's held marks, so that they
-    // follow a renumber; while the working, or a branch of the routes, is
-    // deleted there is no working or no route (a branch given the freed
-    // number gets no mark); renumbered routes are computed again over the
-    // numbers of now.
+    // and nodes have now: the fire, the evacuation working, the nodes its
+    // edits name and the routes. All but the fire are marked in the
+    // network's held marks, so that they follow a renumber; while the
+    // working, or a branch or node of the routes, is deleted there is no
+    // working or no route, and an edit whose node was deleted is emptied
+    // (an item given the freed number gets no mark); renumbered routes are
+    // computed again over the numbers of now. The impassable workings are
+    // read again from the network as it stands.
     void FollowNetwork();
     // What the route page and the people grid say when the working, or a
     // branch of the routes, was deleted.
     static QString PeopleLostText();
     static QString RouteLostText();
+    // What the route page says when a node of its route was deleted, and
+    // "Маршрут" when a node an edit named was.
+    static QString NodeLostText();
 
     int Task() const { return m_search.Task; }
     int Page() const;
@@ -123,7 +128,12 @@ private:
     void MarkRoutes();
     void DropRoutes();
     void FollowRoutes();
-    // Why there is no route: the working or a branch of the routes deleted.
+    // The node the edit (0 start, 1 end) names, marked so that it follows
+    // a renumber.
+    void TrackEdit(int which);
+    // Each edit names its node under the number it has now.
+    void FollowEdits();
+    // Why there is no route: the working, or a branch or node of the routes, deleted.
     QString LostText() const;
     // What was taken of the fire, under the numbers its branches have now:
     // the burning working, the smoke zone (as the page it was taken from
@@ -150,6 +160,13 @@ private:
     bool m_fillingPeople = false;
     bool m_peopleLost = false;
     bool m_routesLost = false;
+    bool m_routeNodeLost = false;
+    // The node each edit named when typed or set, 0 for none; and whether
+    // that node has since been deleted.
+    int m_editNode[2] = {0, 0};
+    bool m_editLost[2] = {false, false};
+    bool m_followingEdits = false;
+    int m_tablesOpened = 0; // how often the data check opened the tables
 };
 
 // The window while it exists.

@@ -7,6 +7,7 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
@@ -14,10 +15,16 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -42,6 +49,10 @@ constexpr std::int64_t MaxClipWork = 150000;
 // whole of it for each shape drawn after: it stops growing at this size,
 // or at twice the path a record joins to it when that is larger.
 constexpr std::int64_t MaxClipPathSize = 1000;
+
+// Shaded triangles are worked out at the device's pixels, on at most so
+// many of them for one record.
+constexpr double MaxShadePixels = 4.0 * 1024 * 1024;
 
 // How clip records combine the new area with the clip (RGN_*).
 constexpr int RgnAnd = 1;
@@ -323,9 +334,9 @@ QImage AlphaDibImage(const QByteArray &info, const QByteArray &bits)
     return image;
 }
 
-// Rectangles as one region, merged pairwise so that many cost little more
-// than their number.
-QRegion United(std::vector<QRegion> parts)
+// Regions as one, joined (or, exclusive, joined by XOR) pairwise so that
+// many cost little more than their size.
+QRegion Merged(std::vector<QRegion> parts, bool exclusive = false)
 {
     if (parts.empty())
         return {};
@@ -333,7 +344,7 @@ QRegion United(std::vector<QRegion> parts)
         std::vector<QRegion> merged;
         merged.reserve(parts.size() / 2 + 1);
         for (size_t i = 0; i + 1 < parts.size(); i += 2)
-            merged.push_back(parts[i] | parts[i + 1]);
+            merged.push_back(exclusive ? parts[i] ^ parts[i + 1] : parts[i] | parts[i + 1]);
         if (parts.size() % 2)
             merged.push_back(parts.back());
         parts = std::move(merged);
@@ -354,11 +365,134 @@ QPainter::CompositionMode BlitMode(std::uint32_t rop)
     }
 }
 
+// A corner of a shaded shape.
+struct TShadeVertex
+{
+    QPointF At;
+    QColor Color;
+};
+
+// The pixels of an image that triangles cover for certain, row by row as
+// runs, added last drawn first: tells whether a triangle can still show at
+// any pixel, so that one that later ones hide is not drawn at all. The
+// painter decides a pixel by its centre, within a small error: a triangle
+// counts as covering a pixel whose centre lies that far inside it, and as
+// perhaps touching one whose centre lies that far outside.
+class TCoverage
+{
+public:
+    explicit TCoverage(QSize size) : m_width(size.width()), m_rows(size_t(size.height())) {}
+
+    // Adds the triangle; false when it can show nowhere.
+    bool Add(const QPointF (&p)[3])
+    {
+        std::array<std::pair<double, double>, 3> corners{{{p[0].x(), p[0].y()}, {p[1].x(), p[1].y()}, {p[2].x(), p[2].y()}}};
+        std::sort(corners.begin(), corners.end());
+        if (m_seen.contains(corners)) // the very same triangle drawn again later
+            return false;
+        if (m_seen.size() < MaxSeen)
+            m_seen.insert(corners);
+        const double top = std::min({p[0].y(), p[1].y(), p[2].y()}), bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
+        const int first = std::max(0, int(std::floor(std::clamp(top, -1.0, 1e9) - 1)));
+        const int last = std::min(int(m_rows.size()) - 1, int(std::ceil(std::clamp(bottom, -2.0, 1e9))));
+        bool shows = false;
+        for (int y = first; y <= last && !shows; ++y) {
+            const auto [left, right] = Touched(p, y);
+            shows = left <= right && !Covered(y, left, right);
+        }
+        if (!shows)
+            return false;
+        for (int y = first; y <= last; ++y) {
+            const double above = y + 0.5 - Error, below = y + 0.5 + Error;
+            const auto [l1, r1] = Span(p, above);
+            const auto [l2, r2] = Span(p, below);
+            if (l1 <= r1 && l2 <= r2)
+                Cover(y, Pixel(std::ceil(std::max(l1, l2) + Error - 0.5)), Pixel(std::floor(std::min(r1, r2) - Error - 0.5)));
+        }
+        return true;
+    }
+
+private:
+    static constexpr double Error = 1.0 / 16;
+    // Triangles remembered to be told again at once.
+    static constexpr size_t MaxSeen = 65536;
+
+    int Pixel(double x) const { return int(std::clamp(x, -1.0, double(m_width))); }
+
+    // Where the line at height y crosses the triangle; left > right when it misses.
+    static std::pair<double, double> Span(const QPointF (&p)[3], double y)
+    {
+        double left = std::numeric_limits<double>::infinity(), right = -left;
+        for (int i = 0; i < 3; ++i) {
+            const QPointF &a = p[i], &b = p[(i + 1) % 3];
+            if (y < std::min(a.y(), b.y()) || y > std::max(a.y(), b.y()))
+                continue;
+            const double x = a.y() == b.y() ? a.x() : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+            left = std::min({left, x, a.y() == b.y() ? b.x() : x});
+            right = std::max({right, x, a.y() == b.y() ? b.x() : x});
+        }
+        return {left, right};
+    }
+
+    // The pixels of row y the triangle may touch.
+    std::pair<int, int> Touched(const QPointF (&p)[3], int y) const
+    {
+        const double above = y + 0.5 - Error, below = y + 0.5 + Error;
+        auto [left, right] = Span(p, above);
+        const auto take = [&left, &right](std::pair<double, double> span) {
+            if (span.first <= span.second) {
+                left = std::min(left, span.first);
+                right = std::max(right, span.second);
+            }
+        };
+        take(Span(p, below));
+        for (const QPointF &corner : p)
+            if (corner.y() > above && corner.y() < below)
+                take({corner.x(), corner.x()});
+        if (left > right)
+            return {1, 0};
+        const int from = std::max(0, Pixel(std::ceil(left - Error - 0.5)));
+        const int to = std::min(m_width - 1, Pixel(std::floor(right + Error - 0.5)));
+        return {from, to};
+    }
+
+    bool Covered(int y, int from, int to) const
+    {
+        const auto &runs = m_rows[size_t(y)];
+        auto after = std::upper_bound(runs.begin(), runs.end(), from, [](int x, const auto &run) { return x < run.first; });
+        return after != runs.begin() && std::prev(after)->second >= to;
+    }
+
+    void Cover(int y, int from, int to)
+    {
+        from = std::max(from, 0);
+        to = std::min(to, m_width - 1);
+        if (from > to)
+            return;
+        auto &runs = m_rows[size_t(y)];
+        auto at = std::lower_bound(runs.begin(), runs.end(), from - 1, [](const auto &run, int x) { return run.second < x; });
+        auto end = at;
+        while (end != runs.end() && end->first <= to + 1) {
+            from = std::min(from, end->first);
+            to = std::max(to, end->second);
+            ++end;
+        }
+        at = runs.erase(at, end);
+        runs.insert(at, {from, to});
+    }
+
+    int m_width;
+    std::vector<std::vector<std::pair<int, int>>> m_rows;
+    std::set<std::array<std::pair<double, double>, 3>> m_seen;
+};
+
 class TMetafilePlayer
 {
 public:
-    TMetafilePlayer(QPainter &painter, const TMetafileHeader &header, const QRectF &frame, const QRectF &target)
-        : m_painter(painter), m_header(header), m_frame(frame), m_target(target), m_outer(painter.transform())
+    TMetafilePlayer(QPainter &painter, const TMetafileHeader &header, const QRectF &frame, const QRectF &target,
+                    const std::function<bool()> &spent)
+        : m_painter(painter), m_header(header), m_frame(frame), m_target(target), m_outer(painter.transform()),
+          m_spent(spent)
     {
         m_wmf = header.Type == TMetafileType::Wmf;
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
@@ -371,6 +505,12 @@ public:
         const auto up = [](double v) { return int(std::ceil(std::clamp(v, -1e9, 1e9))); };
         m_whole = QRect(QPoint(down(whole.left()), down(whole.top())), QPoint(up(whole.right()), up(whole.bottom())));
         m_state.ClipRegion = QRegion(m_whole);
+        // What of it the painter can show: shading is worked out for no more.
+        m_visible = m_whole;
+        if (m_painter.hasClipping())
+            m_visible &= m_outer.mapRect(m_painter.clipBoundingRect()).toAlignedRect();
+        if (const QPaintDevice *device = m_painter.device())
+            m_visible &= QRect(0, 0, device->width(), device->height());
         m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
                          QPointF(target.width(), target.height()));
         if (m_wmf) {
@@ -386,12 +526,24 @@ public:
 
     bool Record(TMetafileRecord &record)
     {
+        if (Spent())
+            return false;
         const bool sound = m_wmf ? WmfRecord(static_cast<std::uint16_t>(record.Type), record.Params)
                                  : EmfRecord(record.Type, record.Params);
-        return sound && record.Params.Ok() && !m_damaged;
+        return sound && record.Params.Ok() && !m_damaged && !m_outOfTime;
     }
 
+    bool OutOfTime() const { return m_outOfTime; }
+
 private:
+    // Whether the play's time is spent; once it is, nothing more is drawn.
+    bool Spent()
+    {
+        if (!m_outOfTime && m_spent && m_spent())
+            m_outOfTime = true;
+        return m_outOfTime;
+    }
+
     // ------------------------------------------------------------ mapping
 
     void UpdateTransform()
@@ -445,6 +597,7 @@ private:
     {
         if (!m_clipDirty)
             return;
+        Join();
         m_clipDirty = false;
         m_painter.restore();
         m_painter.save();
@@ -459,6 +612,19 @@ private:
     }
 
     bool Whole(const QRegion &region) const { return region.rectCount() == 1 && region.boundingRect() == m_whole; }
+
+    // Regions joined to the clip by OR or XOR wait until the clip is needed,
+    // and are then joined to each other pairwise before the clip: a long run
+    // of them costs little more than their size, not the clip's size each.
+    void Join()
+    {
+        if (m_joining.empty())
+            return;
+        const bool exclusive = m_joiningMode == RgnXor;
+        const QRegion joined = Merged(std::exchange(m_joining, {}), exclusive);
+        QRegion &clip = m_state.ClipRegion;
+        clip = (exclusive ? clip ^ joined : clip | joined) & QRegion(m_whole);
+    }
 
     // Whether the mapping keeps rectangles upright, so that they stay
     // rectangles on the device.
@@ -496,6 +662,15 @@ private:
     void ClipRegion(const QRegion &region, int mode)
     {
         TDcState &s = m_state;
+        if ((mode == RgnOr || mode == RgnXor) && !s.ClipPath) {
+            if (mode != m_joiningMode)
+                Join();
+            m_joining.push_back(region);
+            m_joiningMode = mode;
+            m_clipDirty = true;
+            return;
+        }
+        Join();
         switch (mode) {
         case RgnAnd: s.ClipRegion &= region; break;
         case RgnDiff: s.ClipRegion -= region; break;
@@ -504,17 +679,14 @@ private:
             s.ClipPath.reset();
             break;
         case RgnOr:
-        case RgnXor:
-            if (s.ClipPath) {
-                if (region.rectCount() * 5 > MaxClipPathSize)
-                    return;
-                QPainterPath path;
-                path.addRegion(region);
-                ClipPath(path, mode);
+        case RgnXor: {
+            if (region.rectCount() * 5 > MaxClipPathSize)
                 return;
-            }
-            s.ClipRegion = (mode == RgnOr ? s.ClipRegion | region : s.ClipRegion ^ region) & QRegion(m_whole);
-            break;
+            QPainterPath path;
+            path.addRegion(region);
+            ClipPath(path, mode);
+            return;
+        }
         default: return;
         }
         m_clipDirty = true;
@@ -524,6 +696,7 @@ private:
     // as it was when the combination would cost more than is left for it.
     void ClipPath(const QPainterPath &path, int mode)
     {
+        Join();
         TDcState &s = m_state;
         std::optional<QPainterPath> result;
         switch (mode) {
@@ -641,6 +814,7 @@ private:
 
     void SaveDC()
     {
+        Join();
         if (m_saved.size() >= MaxSavedStates) {
             m_damaged = true;
             return;
@@ -654,6 +828,7 @@ private:
         const std::int64_t level = which < 0 ? std::int64_t(m_saved.size()) + which : which - 1;
         if (which == 0 || level < 0 || level >= std::int64_t(m_saved.size()))
             return;
+        m_joining.clear(); // they would have joined the clip now given up
         m_state = m_saved[size_t(level)];
         m_saved.resize(size_t(level));
         UpdateTransform();
@@ -1403,81 +1578,147 @@ private:
         const int corners = mode == 2 ? 3 : 2;
         if (!p.Holds(shapesAt, shapes, 4 * corners))
             return false;
-        struct TVertex
-        {
-            QPointF At;
-            QColor Color;
-        };
-        std::vector<TVertex> vertices;
+        std::vector<TShadeVertex> vertices;
         vertices.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const qsizetype at = verticesAt + 16 * qsizetype(i);
             vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
         }
+        std::vector<std::array<std::uint32_t, 3>> triangles;
         for (std::uint32_t k = 0; k < shapes; ++k) {
-            TVertex v[3];
+            std::array<std::uint32_t, 3> corner{};
             for (int c = 0; c < corners; ++c) {
-                const std::uint32_t index = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
-                if (index >= count)
+                corner[size_t(c)] = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
+                if (corner[size_t(c)] >= count)
                     return false;
-                v[c] = vertices[index];
             }
             if (!m_valid || m_inPath)
                 continue;
+            if (mode == 2) {
+                triangles.push_back(corner);
+                continue;
+            }
+            if (k % 64 == 0 && Spent())
+                return true;
+            const TShadeVertex v[2] = {vertices[corner[0]], vertices[corner[1]]};
             PrepareClip();
             UsePainterMapping();
-            if (mode == 2) {
-                ShadedTriangle(v[0].At, v[1].At, v[2].At, v[0].Color, v[1].Color, v[2].Color);
-            } else {
-                const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
-                const QPointF end = across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y());
-                QLinearGradient shade(v[0].At, end);
-                shade.setColorAt(0, v[0].Color);
-                shade.setColorAt(1, v[1].Color);
-                m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
-            }
+            const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
+            const QPointF end = across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y());
+            QLinearGradient shade(v[0].At, end);
+            shade.setColorAt(0, v[0].Color);
+            shade.setColorAt(1, v[1].Color);
+            m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
         }
+        if (!triangles.empty())
+            ShadedTriangles(vertices, triangles);
         return true;
     }
 
-    // A triangle whose colour goes linearly between its corners': no
-    // gradient of the painter does that, so it is filled with an image of
-    // the shading, as fine as the device shows it (within a limit).
-    void ShadedTriangle(const QPointF &a, const QPointF &b, const QPointF &c, const QColor &ca, const QColor &cb,
-                        const QColor &cc)
+    // Triangles whose colour goes linearly between their corners': no
+    // gradient of the painter does that, so they are shaded pixel by pixel
+    // into one image laid through the clip. Only the part of the device the
+    // clip leaves is shaded, each pixel once: the painter tells which
+    // triangle shows at a pixel (the last one drawn over it, its own edges),
+    // and triangles that later ones hide whole are never drawn at all.
+    void ShadedTriangles(const std::vector<TShadeVertex> &vertices,
+                         const std::vector<std::array<std::uint32_t, 3>> &triangles)
     {
-        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
-        const QPolygonF corners{a, b, c};
-        const QRectF box = corners.boundingRect();
-        if (area == 0 || box.width() <= 0 || box.height() <= 0)
+        PrepareClip();
+        QRect box = m_visible & m_state.ClipRegion.boundingRect();
+        if (m_state.ClipPath)
+            box &= m_state.ClipPath->boundingRect().toAlignedRect();
+        if (box.isEmpty())
             return;
-        const QRectF onDevice = m_device.map(corners).boundingRect();
-        const int width = std::clamp(int(std::ceil(onDevice.width())), 1, 512);
-        const int height = std::clamp(int(std::ceil(onDevice.height())), 1, 512);
-        QImage shade(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y) {
-            auto *row = reinterpret_cast<QRgb *>(shade.scanLine(y));
-            const double py = box.top() + (y + 0.5) * box.height() / height;
-            for (int x = 0; x < width; ++x) {
-                const double px = box.left() + (x + 0.5) * box.width() / width;
+        // On devices of very many pixels the shading is coarser than the
+        // device, within this many pixels, and stretched over the box.
+        const double fine = std::min(1.0, std::sqrt(MaxShadePixels / (double(box.width()) * box.height())));
+        const QSize size(std::max(1, int(std::ceil(box.width() * fine))), std::max(1, int(std::ceil(box.height() * fine))));
+        const QTransform toImage = m_device * QTransform::fromTranslate(-box.left(), -box.top())
+                                   * QTransform::fromScale(size.width() / double(box.width()),
+                                                           size.height() / double(box.height()));
+        std::vector<QPointF> onImage;
+        onImage.reserve(vertices.size());
+        for (const TShadeVertex &v : vertices)
+            onImage.push_back(toImage.map(v.At));
+        struct TOnImage
+        {
+            QPointF P[3];
+            std::array<std::uint32_t, 3> Corner;
+            double Area;
+        };
+        std::vector<TOnImage> shown;
+        shown.reserve(triangles.size());
+        for (const auto &corner : triangles) {
+            const QPointF &a = vertices[corner[0]].At, &b = vertices[corner[1]].At, &c = vertices[corner[2]].At;
+            if ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()) == 0)
+                continue;
+            TOnImage on{{onImage[corner[0]], onImage[corner[1]], onImage[corner[2]]}, corner, 0};
+            on.Area = (on.P[1].x() - on.P[0].x()) * (on.P[2].y() - on.P[0].y())
+                      - (on.P[2].x() - on.P[0].x()) * (on.P[1].y() - on.P[0].y());
+            if (on.Area != 0 && std::isfinite(on.Area))
+                shown.push_back(on);
+        }
+        // Last first: what later triangles cover, earlier ones cannot show.
+        // A play out of time shows those found so far, the uppermost.
+        std::vector<bool> hidden(shown.size(), true);
+        {
+            TCoverage covered(size);
+            for (size_t i = shown.size(); i-- > 0;) {
+                if (i % 64 == 0 && Spent())
+                    break;
+                hidden[i] = !covered.Add(shown[i].P);
+            }
+        }
+        // Which triangle shows where, by its number (from 1) as a colour.
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(0);
+        {
+            QPainter which(&image);
+            std::uint32_t number = 0;
+            for (size_t i = 0; i < shown.size() && number < 0xFFFFFF; ++i) {
+                if (hidden[i])
+                    continue;
+                if (number % 64 == 63 && Spent())
+                    break;
+                shown[number] = shown[i];
+                ++number;
+                QPainterPath path;
+                path.addPolygon(QPolygonF{shown[i].P[0], shown[i].P[1], shown[i].P[2]});
+                path.closeSubpath();
+                which.fillPath(path, QColor::fromRgb(0xFF000000u | number));
+            }
+        }
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const double py = y + 0.5;
+            for (int x = 0; x < size.width(); ++x) {
+                const std::uint32_t number = row[x] & 0xFFFFFF;
+                if (number == 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                const TOnImage &t = shown[number - 1];
+                const QPointF &a = t.P[0], &b = t.P[1], &c = t.P[2];
+                const double px = x + 0.5;
                 // Barycentric weights, held inside the triangle so the edge
                 // pixels take the edge's colours.
-                double wb = ((px - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (py - a.y())) / area;
-                double wc = ((b.x() - a.x()) * (py - a.y()) - (px - a.x()) * (b.y() - a.y())) / area;
+                double wb = ((px - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (py - a.y())) / t.Area;
+                double wc = ((b.x() - a.x()) * (py - a.y()) - (px - a.x()) * (b.y() - a.y())) / t.Area;
                 wb = std::clamp(wb, 0.0, 1.0);
                 wc = std::clamp(wc, 0.0, 1.0 - wb);
                 const double wa = 1 - wb - wc;
                 const auto mix = [&](int ra, int rb, int rc) { return int(std::lround(wa * ra + wb * rb + wc * rc)); };
+                const QColor &ca = vertices[t.Corner[0]].Color, &cb = vertices[t.Corner[1]].Color,
+                             &cc = vertices[t.Corner[2]].Color;
                 row[x] = qRgb(mix(ca.red(), cb.red(), cc.red()), mix(ca.green(), cb.green(), cc.green()),
                               mix(ca.blue(), cb.blue(), cc.blue()));
             }
         }
-        QBrush brush(shade);
-        brush.setTransform(QTransform(box.width() / width, 0, 0, box.height() / height, box.left(), box.top()));
-        QPainterPath path;
-        path.addPolygon(corners);
-        path.closeSubpath();
-        m_painter.fillPath(path, brush);
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        m_painter.setTransform(QTransform());
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.drawImage(QRectF(box), image);
     }
 
     // A region (a header, then its rectangles) combined with the clip. Its
@@ -1488,6 +1729,7 @@ private:
         if (!p.Ok())
             return false;
         if (mode == RgnCopy && size == 0) { // back to no clip
+            m_joining.clear();
             m_state.ClipRegion = QRegion(m_whole);
             m_state.ClipPath.reset();
             m_clipDirty = true;
@@ -1506,7 +1748,7 @@ private:
             parts.reserve(count);
             for (std::uint32_t i = 0; i < count; ++i)
                 parts.emplace_back(DevicePixels(toDevice.mapRect(RectL(p, rectsAt + 16 * qsizetype(i)).normalized())));
-            ClipRegion(United(std::move(parts)), int(mode));
+            ClipRegion(Merged(std::move(parts)), int(mode));
         } else if (count * 5 <= MaxClipPathSize) {
             QPainterPath path;
             for (std::uint32_t i = 0; i < count; ++i)
@@ -1809,12 +2051,17 @@ private:
     QRectF m_frame;
     QRectF m_target;
     QTransform m_outer;
+    const std::function<bool()> &m_spent;
+    bool m_outOfTime = false;
     bool m_wmf = true;
     TDcState m_state;
     std::vector<TDcState> m_saved;
     std::vector<TGdiObject> m_objects;
     size_t m_firstFree = 0;
     QRect m_whole;
+    QRect m_visible;
+    std::vector<QRegion> m_joining;
+    int m_joiningMode = 0;
     QTransform m_toTarget;
     QTransform m_transform;
     QTransform m_device;
@@ -1829,22 +2076,38 @@ private:
 
 } // namespace
 
-bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target)
+TMetafilePlay PlayMetafileUntil(QPainter &painter, const QByteArray &bytes, const QRectF &target,
+                                const std::function<bool()> &spent)
 {
     const std::optional<TMetafileHeader> header = ReadMetafileHeader(bytes);
     const std::optional<TMetafileFrame> frame = ReadMetafileFrame(bytes);
     if (!header || !frame)
-        return false;
+        return TMetafilePlay::Damaged;
     if (frame->Logical.width() == 0 || frame->Logical.height() == 0 || target.isEmpty())
-        return true; // nothing known to map: nothing drawn
+        return TMetafilePlay::Whole; // nothing known to map: nothing drawn
     painter.save();
-    bool played = false;
+    bool played = false, outOfTime = false;
     {
-        TMetafilePlayer player(painter, *header, frame->Logical, target);
+        TMetafilePlayer player(painter, *header, frame->Logical, target, spent);
         played = ForEachMetafileRecord(bytes, *header, [&player](TMetafileRecord &record) { return player.Record(record); });
+        outOfTime = player.OutOfTime();
     }
     painter.restore();
-    return played;
+    return outOfTime ? TMetafilePlay::OutOfTime : played ? TMetafilePlay::Whole : TMetafilePlay::Damaged;
+}
+
+std::chrono::milliseconds MetafilePlayTime(const QByteArray &bytes, double targetPixels)
+{
+    const double larger = std::clamp(targetPixels / 2e6, 1.0, 16.0);
+    return std::chrono::milliseconds(std::int64_t((500 + double(bytes.size()) / 2560) * larger));
+}
+
+bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target)
+{
+    const QRectF onDevice = painter.transform().mapRect(target);
+    const auto until = std::chrono::steady_clock::now() + MetafilePlayTime(bytes, onDevice.width() * onDevice.height());
+    return PlayMetafileUntil(painter, bytes, target, [until] { return std::chrono::steady_clock::now() > until; })
+           != TMetafilePlay::Damaged;
 }
 
 QImage MetafileImage(const QByteArray &bytes, const QSize &size)

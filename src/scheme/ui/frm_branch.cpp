@@ -88,8 +88,10 @@ TfrmBranch::TfrmBranch(QWidget *parent)
     const auto hook = [this](QPushButton *button, const std::function<void(TfrmBranch &)> &command) {
         EnableWhenHooked(button, bool(command));
         connect(button, &QPushButton::clicked, this, [this, command] {
-            if (command)
+            if (command && FollowBranch()) {
                 command(*this);
+                FollowBranch();
+            }
         });
     };
     hook(btnResist, h.CalcResistance);
@@ -507,8 +509,43 @@ bool TfrmBranch::EditBranch(const QString &caption, int branch, bool deletable)
     return exec() == QDialog::Accepted;
 }
 
+bool TfrmBranch::FollowBranch()
+{
+    const int was = m_form.Branch;
+    // What the user typed in the number stays; a number shown as it was
+    // filled follows the branch.
+    m_form.Text(TBranchField::No) = edNo->text();
+    if (!m_form.FollowBranch()) {
+        m_form.ShowBranchLost();
+        reject();
+        return false;
+    }
+    if (m_form.Branch == was)
+        return true;
+    if (edNo->text() != m_form.Text(TBranchField::No)) {
+        // Not the user's edit: the flag stays as it was.
+        const bool modified = m_form.Modified;
+        edNo->setText(m_form.Text(TBranchField::No));
+        m_form.Modified = modified;
+    }
+    const QString old = u' ' + QString::number(was);
+    QString caption = windowTitle();
+    if (caption.endsWith(old)) {
+        caption.chop(old.size());
+        setWindowTitle(caption + u' ' + QString::number(m_form.Branch));
+    }
+    return true;
+}
+
+int TfrmBranch::BranchAfter()
+{
+    return m_form.FollowBranch() ? m_form.Branch : 0;
+}
+
 void TfrmBranch::bbtnOKClick()
 {
+    if (!FollowBranch())
+        return;
     TakeInput();
     const bool modified = m_form.Modified;
     if (!m_form.Apply()) {
@@ -673,8 +710,8 @@ void TfrmBranch::done(int result)
     // A branch between two surface nodes is a short circuit past the whole
     // mine: the user must take the flag from one end before the dialog closes.
     const TNetworkTables &t = m_form.Tables();
-    const int n = m_form.Branch;
-    if (BranchDialogHooks.ChooseSurfaceNode && BranchPresent(t, n)) {
+    if (BranchDialogHooks.ChooseSurfaceNode && m_form.FollowBranch()) {
+        const int n = m_form.Branch;
         const int start = t.BranchStartNode[n];
         const int end = t.BranchEndNode[n];
         if (ValidItemIndex(start) && ValidItemIndex(end) && t.NodeIsSurface[start] && t.NodeIsSurface[end]) {
@@ -691,6 +728,6 @@ bool EditBranchDialog(QWidget *owner, const QString &caption, int branch, bool d
     dialog.pcBranch->setCurrentIndex(0);
     const bool confirmed = dialog.EditBranch(caption, branch, deletable);
     if (numberAfter)
-        *numberAfter = dialog.Form().Branch;
+        *numberAfter = dialog.BranchAfter();
     return confirmed;
 }

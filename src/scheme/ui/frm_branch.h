@@ -72,6 +72,9 @@ public:
     void Fill(const QString &caption, int branch, bool deletable);
 
     TBranchForm &Form() { return m_form; }
+    // The branch's number as it stands now (renumbered here or in a window
+    // opened from the dialog), 0 when it was deleted.
+    int BranchAfter();
 
     // Page 0, "Свойства".
     QLineEdit *xqePosDGS, *edName, *edNo, *edRes, *edAuxDepr, *xqeQtr, *edAirDebt, *xqeDepr;
@@ -146,6 +149,10 @@ private:
     void UpdateAccessoryButtons();
     QLineEdit *FieldEdit(TBranchField field) const;
     void FocusField(TBranchField field);
+    // Follows the branch through what a window opened from the dialog did
+    // to it, showing its new number; a branch gone is said so and the
+    // dialog closes (false).
+    bool FollowBranch();
 
     TBranchForm m_form;
     bool m_filling = false;

@@ -1,5 +1,6 @@
 #include "scheme/ui/frm_double_nodes.h"
 
+#include "scheme/ui/frm_branch.h"
 #include "scheme/ui/frm_new_node.h"
 
 #include <QtWidgets/QGridLayout>
@@ -58,13 +59,26 @@ void TfrmDoubleNodes::ChooseSurfaceNode(int branch)
     TNetworkTables &t = NodeDialogTables();
     lblBranch->setText(QStringLiteral("Ветвь №%1, (%2)").arg(branch).arg(GetBranchName(t, branch)));
     if (exec() == QDialog::Accepted)
-        KeepSurfaceNode(t, branch, rbtnStartNode->isChecked(), NodeDialogHost.Form);
+        KeepSurfaceNode(t, ChoiceBranch(), rbtnStartNode->isChecked(), NodeDialogHost.Form);
+}
+
+int TfrmDoubleNodes::ChoiceBranch()
+{
+    // A node's dialog opened from here may renumber or delete the branch of
+    // the branch dialog below: the choice is made for that branch, wherever
+    // it is now, and for no other that took its number.
+    if (auto *dialog = qobject_cast<TfrmBranch *>(parentWidget()))
+        m_choiceBranch = dialog->BranchAfter();
+    return m_choiceBranch;
 }
 
 void TfrmDoubleNodes::bbtnStartNodeClick(bool start)
 {
     const TNetworkTables &t = NodeDialogTables();
-    int node = start ? t.BranchStartNode[m_choiceBranch] : t.BranchEndNode[m_choiceBranch];
+    const int branch = ChoiceBranch();
+    if (!BranchPresent(t, branch))
+        return;
+    int node = start ? t.BranchStartNode[branch] : t.BranchEndNode[branch];
     if (EditNodeDialog(this, QStringLiteral("Узел №%1").arg(node), node, IsFreeNode(t, node)))
         done(QDialog::Rejected);
 }

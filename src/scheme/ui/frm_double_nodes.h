@@ -29,6 +29,10 @@ public:
     void bbtnStartNodeClick(bool start);
 
 private:
+    // The branch asked for, followed through what a window opened from here
+    // did to it when a branch dialog opened this choice; 0 when deleted.
+    int ChoiceBranch();
+
     int m_choiceBranch = 0;
 };
 

@@ -408,11 +408,20 @@ void TfrmFind::bbtnPropertyClick()
     if (Mode() == fmNode) {
         if (!ReadEdits([&] { n = EditToInt(edNode); }) || !NodeExist(Net, n))
             return;
+        const int before = n;
         EditNodeDialog(this, LookupText(QStringLiteral("Узел")) + u' ' + QString::number(n), n, false);
+        // The field names the item as it is now: what OK finds, or a picker
+        // hands back, is the item renumbered there, never one that took its
+        // old number; a deleted one is no longer named.
+        if (n != before)
+            edNode->setText(QString::number(n));
     } else if (Mode() == fmBranch) {
         if (!ReadEdits([&] { n = EditToInt(edBranch); }) || !BranchExist(Net, n))
             return;
-        EditBranchDialog(this, LookupText(QStringLiteral("Ветвь")) + u' ' + QString::number(n), n, false);
+        int after = n;
+        EditBranchDialog(this, LookupText(QStringLiteral("Ветвь")) + u' ' + QString::number(n), n, false, &after);
+        if (after != n)
+            edBranch->setText(after > 0 ? QString::number(after) : QString());
     }
 }
 

@@ -173,7 +173,7 @@ bool TSchemeTools::EditNode(const QString &caption, int &node, bool deletable)
     return EditNodeDialog(&m_w, caption, node, deletable);
 }
 
-bool TSchemeTools::EditBranch(const QString &caption, int branch, bool deletable, bool plaPage)
+bool TSchemeTools::EditBranch(const QString &caption, int &branch, bool deletable, bool plaPage)
 {
     TfrmBranch dialog(&m_w);
     int page = 0;
@@ -182,7 +182,9 @@ bool TSchemeTools::EditBranch(const QString &caption, int branch, bool deletable
             if (dialog.pcBranch->tabText(i) == QStringLiteral("ПЛА"))
                 page = i;
     dialog.pcBranch->setCurrentIndex(page);
-    return dialog.EditBranch(caption, branch, deletable);
+    const bool confirmed = dialog.EditBranch(caption, branch, deletable);
+    branch = dialog.BranchAfter();
+    return confirmed;
 }
 
 void TSchemeTools::UpdateMenus() { m_w.UpdateMenus(); }

@@ -51,7 +51,7 @@ public:
     void ShowPointer(const TPointerStatus &status) override;
     void DrawFeedback(const std::function<void(TCanvas &)> &draw) override;
     bool EditNode(const QString &caption, int &node, bool deletable) override;
-    bool EditBranch(const QString &caption, int branch, bool deletable, bool plaPage) override;
+    bool EditBranch(const QString &caption, int &branch, bool deletable, bool plaPage) override;
     void UpdateMenus() override;
     void ShowSchemePopup() override;
     void ShowFoundPopup(const std::vector<std::pair<std::int32_t, QString>> &items) override;

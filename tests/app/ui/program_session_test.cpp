@@ -16,6 +16,7 @@
 #include "emergency/fire_zone_report.h"
 #include "emergency/stability.h"
 #include "emergency/stability_report.h"
+#include "emergency/ui/frm_bd_branch.h"
 #include "emergency/ui/frm_gaz_sourse.h"
 #include "emergency/ui/frm_pojar.h"
 #include "emergency/ui/frm_puti.h"
@@ -30,6 +31,10 @@
 #include "platform/ui/file_dialogs.h"
 #include "program_wiring.h"
 #include "report/engine.h"
+#include "report/report_document.h"
+#include "report/report_objects.h"
+#include "report/report_page.h"
+#include "report/ui/frm_preview.h"
 #include "report/ui/report_chooser.h"
 #include "scheme/branch_table.h"
 #include "scheme/node_form.h"
@@ -37,6 +42,7 @@
 #include "scheme/ui/cell_grid.h"
 #include "scheme/ui/fire_tool_hook.h"
 #include "scheme/ui/frm_branch.h"
+#include "scheme/ui/frm_double_nodes.h"
 #include "scheme/ui/frm_mine_tab.h"
 #include "scheme/ui/frm_new_node.h"
 #include "scheme/ui/frm_nod_tab.h"
@@ -52,6 +58,7 @@
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
+#include "metafile_builder.h"
 #include "mirror_network.h"
 #include "modal.h"
 #include "table_typing.h"
@@ -73,6 +80,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -132,6 +140,25 @@ void F3OnRow(TCellGrid *grid, int n, std::function<void()> drive)
     grid->setCurrentIndex(grid->model()->index(row, 1));
     QTimer::singleShot(0, std::move(drive));
     QTest::keyClick(grid, Qt::Key_F3);
+}
+
+// In the node dialog that is up: a double click on the row of branch b in
+// either list, drive answering the branch dialog it opens.
+void BranchOfNodeDialog(TfrmNewNode &node, int b, std::function<void(TfrmBranch &)> drive)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&node));
+    for (QTreeWidget *list : {node.lvOutBranches, node.lvInBranches})
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == b) {
+                QTreeWidgetItem *row = list->topLevelItem(r);
+                list->scrollToItem(row);
+                const QPoint at = list->visualItemRect(row).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTimer::singleShot(0, Answer<TfrmBranch>(std::move(drive)));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+    ADD_FAILURE() << "no row of " << b;
 }
 
 // Runs fn on the modal window that is(window) picks once it is up, then
@@ -819,6 +846,19 @@ protected:
         Act("mnuMuchBranches")->trigger();
     }
 
+    // The node dialog opened with F3 on the row of node n in the node table,
+    // drive answering it; then the table's OK, or its "Отмена".
+    void NodeDialogInTable(int n, std::function<void(TfrmNewNode &)> drive, bool ok = true)
+    {
+        WhenModal([=] {
+            auto *table = Modal<TfrmNodTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGNodTab, n, Answer<TfrmNewNode>(drive));
+            (ok ? table->OKBtn : table->CancelBtn)->click();
+        });
+        Act("mnuEditNodes")->trigger();
+    }
+
     void CopyFanCatalogue()
     {
         const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
@@ -893,18 +933,7 @@ protected:
             F3OnRow(table->SGNodTab, node, [=] {
                 auto *dialog = Modal<TfrmNewNode>();
                 ASSERT_NE(dialog, nullptr);
-                QTreeWidget *list = dialog->lvOutBranches;
-                QTreeWidgetItem *row = nullptr;
-                for (int r = 0; r < list->topLevelItemCount(); ++r)
-                    if (BranchOfRowCaption(list->topLevelItem(r)->text(0)) == n)
-                        row = list->topLevelItem(r);
-                ASSERT_NE(row, nullptr) << "no row of " << n;
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                list->scrollToItem(row);
-                const QPoint at = list->visualItemRect(row).center();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                QTimer::singleShot(0, Answer<TfrmBranch>(drive));
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                BranchOfNodeDialog(*dialog, n, drive);
                 dialog->bbtnOK->click();
             });
             table->OKBtn->click();
@@ -1621,6 +1650,29 @@ QStringList GridTexts(QTableWidget *grid)
     return rows;
 }
 
+// The route table of the route window that is up: its lines, whether its
+// grid shows, and the grid's rows.
+QStringList RouteTableTexts()
+{
+    QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
+                     frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
+                     QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
+    return seen << GridTexts(frmPuti->grdRoute);
+}
+
+// The branches the scheme draws as a route, with their colours.
+QStringList RouteOnScheme(TfrmMain &window)
+{
+    QStringList seen;
+    const TSchemeColors &palette = window.Options().Colors;
+    for (int b = 1; b <= MaxBranchNo(Net); ++b) {
+        const TColor c = window.Document().BranchColors[b];
+        if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
+            seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
+    }
+    return seen;
+}
+
 } // namespace
 
 // Renumbers made while fire 35 is modelled show what the same renumbers
@@ -1748,23 +1800,8 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
 {
     Start(Sample());
     const int fire = 35, working = 37;
-    const auto route = [&] {
-        QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
-                         frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
-                         QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
-        return seen << GridTexts(frmPuti->grdRoute);
-    };
-    // The route on the scheme.
-    const auto scheme = [&] {
-        QStringList seen;
-        const TSchemeColors &palette = Window->Options().Colors;
-        for (int b = 1; b <= MaxBranchNo(Net); ++b) {
-            const TColor c = Window->Document().BranchColors[b];
-            if (BranchExist(Net, b) && (c == RouteGreen || c == palette[sciRouteInSmoke]))
-                seen << QStringLiteral("маршрут %1: %2").arg(b).arg(c);
-        }
-        return seen;
-    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
     // F4 from the working's row through "Маршрут" to "Готово".
     const auto evacuate = [&](int people) {
         const auto stop = std::make_shared<bool>(false);
@@ -2042,6 +2079,388 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     FreeFireWindow();
 }
 
+namespace {
+
+// "Маршрут" in the route window that is up until its route table shows, or
+// a message keeps it where it is.
+void ToRouteTable()
+{
+    for (int page = frmPuti->Page(); page != TfrmPuti::pgRoute; page = frmPuti->Page()) {
+        QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+        if (frmPuti->Page() == page)
+            return;
+    }
+}
+
+} // namespace
+
+// The route window judges its workings and names its nodes under the
+// numbers they have now: branch and node renumbers, a chain through a freed
+// number and a deleted working whose number another takes, made while a
+// route of each task is kept, give on "Вернуться к маршрутам" (the route
+// table, back to the first page with its nodes and the impassable list,
+// "Маршрут" again, the route on the scheme) what the same edits made before
+// the task give, without a data check that the edits made up.
+TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, start = 7;
+    struct TEdit
+    {
+        // 'b' a branch renumbered, 'n' a node renumbered, 'c' the same in a
+        // node table left with "Отмена", 'd' a branch deleted
+        char Kind;
+        int From, To;
+    };
+    const auto make = [&](const TEdit &e) {
+        if (e.Kind == 'b') {
+            RenumberInTable({{e.From, e.To}});
+            ASSERT_TRUE(BranchPresent(Net, e.To));
+        } else if (e.Kind == 'd') {
+            DialogInTable(e.From, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+            ASSERT_FALSE(BranchPresent(Net, e.From));
+        } else {
+            NodeDialogInTable(
+                e.From,
+                [=](TfrmNewNode &dialog) {
+                    TypeInto(dialog.edNodeNo, QString::number(e.To));
+                    dialog.bbtnOK->click();
+                    EXPECT_TRUE(NodeExist(Net, e.To));
+                },
+                e.Kind == 'n');
+            ASSERT_EQ(NodeExist(Net, e.To), e.Kind == 'n');
+        }
+    };
+    // A node's number after the edits.
+    const auto node = [](const std::vector<TEdit> &edits, int n) {
+        for (const TEdit &e : edits)
+            if (e.Kind == 'n' && e.From == n)
+                n = e.To;
+        return n;
+    };
+    const auto route = RouteTableTexts;
+    const auto scheme = [&] { return RouteOnScheme(*Window); };
+    // The task's command, its route from node `from` to node `to` (the
+    // working the grid proposes for the evacuation), "Готово".
+    const auto task = [&](const char *command, int from, int to) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti)) {
+                       TypeInto(frmPuti->edStart, QString::number(from));
+                       TypeInto(frmPuti->edEnd, QString::number(to));
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        Act(command)->trigger();
+        Prompt.WhenAsked = nullptr;
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+    };
+    // "Вернуться к маршрутам": the table, back to the first page (its nodes
+    // and the impassable workings), "Маршрут" on to the table, "Готово";
+    // every question asked on the way is answered "Отмена".
+    const auto reopened = [&] {
+        QStringList seen = scheme();
+        const std::size_t asked = Prompt.Asked.size();
+        Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << route();
+                   while (frmPuti->Page() != TfrmPuti::pgNodes)
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                   if (frmPuti->pnlNodes->isVisibleTo(frmPuti))
+                       seen << frmPuti->edStart->text() << frmPuti->edEnd->text();
+                   QTimer::singleShot(0, Answer<TfrmBdBranch>([&](TfrmBdBranch &list) {
+                                          seen << GridTexts(list.Grid);
+                                          list.reject();
+                                      }));
+                   QTest::mouseClick(frmPuti->btnBdBranches, Qt::LeftButton);
+                   ToRouteTable();
+                   seen << route();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        return seen << scheme();
+    };
+
+    const struct
+    {
+        const char *Name;
+        std::vector<TEdit> Edits;
+        int End;
+    } cases[] = {
+        {"a branch renumbered", {{'b', 13, 98}}, 17},
+        // The doors of the yard take the number of a passable working.
+        {"a chain through a freed number", {{'b', 14, 97}, {'b', 13, 14}}, 17},
+        {"a passable working takes the doors' number", {{'b', 13, 98}, {'b', 14, 13}}, 11},
+        {"the doors deleted, their number given to another", {{'d', 13, 0}, {'b', 14, 13}}, 11},
+        {"the end node renumbered", {{'n', 17, 99}}, 17},
+        {"a node of the route takes the end node's number", {{'n', 17, 99}, {'n', 8, 17}}, 17},
+        {"the end node renumbered in a node table left with Отмена", {{'c', 17, 99}}, 17},
+    };
+    const struct
+    {
+        const char *Command;
+        int Task;
+    } tasks[] = {{"mnuRazv", rtReconnaissance},
+                 {"mnuLikvAvar", rtLiquidation},
+                 {"mnuTransp", rtTransport},
+                 {"TaskWorkersEvacuate", rtEvacuation}};
+    for (const auto &c : cases) {
+        for (const auto &t : tasks) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + t.Command);
+            Window->Document().OpenFile(Sample());
+            for (const TEdit &e : c.Edits)
+                make(e);
+            ModelFire(fire);
+            task(t.Command, node(c.Edits, start), node(c.Edits, c.End));
+            const QStringList before = reopened();
+            FreeFireWindow();
+            ASSERT_TRUE(before.filter(QStringLiteral("спрошено")).isEmpty()) << before.join(u'\n').toStdString();
+
+            Window->Document().OpenFile(Sample());
+            ModelFire(fire);
+            task(t.Command, start, c.End);
+            for (const TEdit &e : c.Edits)
+                make(e);
+            EXPECT_EQ(reopened().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+            FreeFireWindow();
+        }
+    }
+}
+
+// Renumbers made in the table that the route wizard's data check opens, when
+// the task starts or when its route table is shown again, are judged as the
+// same renumbers made before the task: the doors given a passable working's
+// number are asked about no more, and the route table reads as the route
+// computed over the numbers of now.
+TEST_F(DocumentSession, RenumbersInTheRouteWizardsTableAreJudgedUnderTheNumbersNow)
+{
+    Start(Sample());
+    const int fire = 36, lacking = 7;
+    const std::vector<std::pair<int, int>> moves{{14, 97}, {13, 14}, {8, 99}};
+    // The command given over a working lacking its length: the question,
+    // answered OK once, then "Отмена"; in the table the length typed again
+    // and, unless made before, the moves; the transport route from 7 to 17,
+    // "Готово". What the route table and the questions read.
+    const auto give = [&](const char *command, int length, bool moved) {
+        QStringList seen;
+        int questions = 0;
+        Prompt.WhenAsked = [&] { Prompt.Answer(++questions == 1 ? idOk : idCancel); };
+        const std::size_t asked = Prompt.Asked.size();
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmMineTab"); },
+               [&](QWidget &) {
+                   auto *form = Modal<TfrmMineTab>();
+                   TCellGrid *grid = form->SGMineTab;
+                   TypeIntoCells(grid, lacking, {{bcLength, QString::number(length)}});
+                   // The cell left for the row's number keeps what was typed.
+                   const QModelIndex number = grid->model()->index(RowOfItem(grid, lacking), bcNumber);
+                   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(number).center());
+                   for (const auto &[from, to] : moved ? std::vector<std::pair<int, int>>{} : moves) {
+                       form->cmbDiap->lineEdit()->selectAll();
+                       QTest::keyClicks(form->cmbDiap->lineEdit(), QStringLiteral("1-5000"));
+                       F3OnRow(form->SGMineTab, from, Answer<TfrmBranch>([to](TfrmBranch &dialog) {
+                                   TypeInto(dialog.edNo, QString::number(to));
+                                   dialog.bbtnOK->click();
+                               }));
+                   }
+                   QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (frmPuti->Page() == TfrmPuti::pgNodes) {
+                       TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                       TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                       ToRouteTable();
+                   }
+                   seen << RouteTableTexts();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act(command)->trigger();
+        *stop = true;
+        Prompt.WhenAsked = nullptr;
+        EXPECT_EQ(Net.BranchLength[lacking], length);
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("спрошено: ") + Prompt.Asked[i].Text;
+        seen << RouteOnScheme(*Window);
+        return seen.join(u'\n').toStdString();
+    };
+    const auto lacks = [&](bool moved) {
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        Net.BranchLength[lacking] = 0;
+        if (moved)
+            RenumberInTable(moves);
+        ModelFire(fire);
+        return length;
+    };
+
+    std::string before;
+    {
+        SCOPED_TRACE("the moves made before the task");
+        const int length = lacks(true);
+        before = give("mnuTransp", length, true);
+        FreeFireWindow();
+        ASSERT_NE(before.find("Кратчайший путь"), std::string::npos) << before;
+    }
+    {
+        SCOPED_TRACE("the moves made in the table of the task's start");
+        const int length = lacks(false);
+        EXPECT_EQ(give("mnuTransp", length, false), before);
+        FreeFireWindow();
+    }
+    {
+        // The route kept over Демо whole; then the working's length cleared
+        // in "Таблица ветвей", so that the route table shown again asks.
+        SCOPED_TRACE("the moves made in the table of the route table shown again");
+        Window->Document().OpenFile(Sample());
+        const int length = Net.BranchLength[lacking];
+        ModelFire(fire);
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   TypeInto(frmPuti->edStart, QStringLiteral("7"));
+                   TypeInto(frmPuti->edEnd, QStringLiteral("17"));
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("mnuTransp")->trigger();
+        *stop = true;
+        ASSERT_NE(frmPuti, nullptr);
+        WhenModal([=] { TypeAndConfirm(lacking, bcLength, QStringLiteral("0")); });
+        Act("mnuMuchBranches")->trigger();
+        ASSERT_EQ(Net.BranchLength[lacking], 0);
+        EXPECT_EQ(give("spbtnWays", length, false), before);
+        FreeFireWindow();
+    }
+}
+
+// A node the route window holds, deleted, is said plainly: the route whose
+// end it was is gone from the route table, the edits that named it are
+// empty and "Маршрут" says why, and the node later given its number is not
+// taken for it.
+TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNode)
+{
+    Start(Sample());
+    // The fan channel's outer end, a node with one working.
+    const int fire = 36, lone = 4, channel = 4, renumbered = 52;
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    // A route from the node to itself: no steps, nothing but the node.
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               TypeInto(frmPuti->edStart, QString::number(lone));
+               TypeInto(frmPuti->edEnd, QString::number(lone));
+               ToRouteTable();
+               QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+           },
+           stop);
+    Act("mnuRazv")->trigger();
+    *stop = true;
+    ASSERT_NE(frmPuti, nullptr);
+    ASSERT_NE(frmPuti->ChosenRoute(), nullptr);
+    ASSERT_EQ(frmPuti->ChosenRoute()->To, lone);
+
+    DialogInTable(channel, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+    NodeDialogInTable(lone, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
+    ASSERT_FALSE(NodeExist(Net, lone));
+    NodeDialogInTable(renumbered, [=](TfrmNewNode &dialog) {
+        TypeInto(dialog.edNodeNo, QString::number(lone));
+        dialog.bbtnOK->click();
+    });
+    ASSERT_TRUE(NodeExist(Net, lone));
+
+    QString said, start, end, grid;
+    const std::size_t asked = Prompt.Asked.size();
+    Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
+    WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+           [&](QWidget &) {
+               said = frmPuti->lbRoute->text();
+               grid = QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti));
+               QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+               start = frmPuti->edStart->text();
+               end = frmPuti->edEnd->text();
+               QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+               EXPECT_EQ(frmPuti->Page(), TfrmPuti::pgNodes);
+               QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+           },
+           std::make_shared<bool>(false));
+    Act("spbtnWays")->trigger();
+    Prompt.WhenAsked = nullptr;
+    EXPECT_EQ(said, TfrmPuti::NodeLostText());
+    EXPECT_EQ(grid, QStringLiteral("0"));
+    EXPECT_EQ(start, QString());
+    EXPECT_EQ(end, QString());
+    ASSERT_EQ(Prompt.Asked.size(), asked + 1);
+    EXPECT_EQ(Prompt.Asked.back().Text, TfrmPuti::NodeLostText());
+    EXPECT_EQ(frmPuti, nullptr);
+    FreeFireWindow();
+}
+
+// A fire set again through a route command after its burning working was
+// deleted leaves the caption as the same steps leave it without the earlier
+// fire: the route window's "Отменить" the plain caption over the zones of
+// the new fire, "Готово" the task's; it never says the working is deleted.
+TEST_F(DocumentSession, AFireSetAgainThroughARouteCommandNamesNoDeletedWorking)
+{
+    Start(Sample());
+    const int deleted = 35, fire = 42;
+    // F4, the fire typed in the fire window, "Маршрут"; the route window
+    // left with "Отменить" or through "Маршрут" with "Готово".
+    const auto steps = [&](bool done) {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [&](QWidget &) {
+                   TypeInto(frmPojar->EdInr, QString::number(fire));
+                   QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton);
+               },
+               stop);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   if (!done) {
+                       QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
+                       return;
+                   }
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        EXPECT_NE(frmPojar, nullptr);
+        EXPECT_EQ(Window->Document().BranchColors[fire], Window->Options().Colors[sciFire]);
+        return Window->CaptionSuffix();
+    };
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Готово" : "Отменить");
+        Window->Document().OpenFile(Sample());
+        const QString before = steps(done);
+        FreeFireWindow();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(deleted);
+        DialogInTable(deleted, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+        ASSERT_EQ(Window->CaptionSuffix(), u' ' + TFireModel::FireLostText());
+        EXPECT_EQ(steps(done), before);
+        FreeFireWindow();
+    }
+}
+
 // The boost window follows its branch renumbered in its own "Свойства
 // ветви": it names the new number, shows that branch's flow and searches
 // it, as the window opened on the renumbered branch does.
@@ -2092,6 +2511,425 @@ TEST_F(DocumentSession, TheBoostWindowSearchesItsBranchRenumberedInItsOwnDialog)
     EXPECT_TRUE(BranchExist(Net, 70));
     // The pointer leaves the scheme, so that a later click there is a move.
     QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+namespace {
+
+// In the branch dialog that is up: "Усилить проветр.", and in the boost
+// window for each move the branch picked from the list when it is not the
+// one shown, "…" and its number typed with Enter; "Закрыть".
+void RenumberOverDialog(TfrmBranch &dialog, const std::vector<std::pair<int, int>> &moves)
+{
+    QTimer::singleShot(0, Answer<TfrmQAccelerate>([moves](TfrmQAccelerate &boost) {
+        for (const auto &[from, to] : moves) {
+            if (boost.lblBrNo->text() != QString::number(from)) {
+                QTimer::singleShot(0, Answer<TfrmFind>([from](TfrmFind &find) {
+                    TypeInto(find.edBranch, QString::number(from));
+                    QTest::mouseClick(find.OKBtn, Qt::LeftButton);
+                }));
+                QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+            }
+            QTimer::singleShot(0, Answer<TfrmBranch>([to](TfrmBranch &second) {
+                EXPECT_EQ(second.windowTitle(), QStringLiteral("Ветвь ") + second.edNo->text());
+                TypeInto(second.edNo, QString::number(to));
+                QTest::keyClick(second.edNo, Qt::Key_Return);
+            }));
+            QTest::mouseClick(boost.spbtnBranchProperty, Qt::LeftButton);
+        }
+        QTest::mouseClick(boost.btnClose, Qt::LeftButton);
+    }));
+    QTest::mouseClick(dialog.btnQAccelerate, Qt::LeftButton);
+}
+
+} // namespace
+
+// A branch dialog under the boost window's "…" that renumbers its branch
+// stores its edit into the branch under its new number, showing it: the file
+// saved is the one the same renumbers made before the dialog give, whichever
+// window opened the dialog. No branch is made for the old number.
+TEST_F(DocumentSession, ABranchDialogFollowsItsBranchRenumberedInAWindowOverIt)
+{
+    Start(Sample());
+    using TDrive = std::function<void(TfrmBranch &)>;
+    const auto inFireWindow = [&](const TDrive &drive) {
+        WhenModal([=] {
+            ASSERT_NE(frmPojar, nullptr);
+            frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+            QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+            QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+        });
+        Act("TaskFire")->trigger();
+    };
+    const struct
+    {
+        const char *Name;
+        bool Fire;
+        std::function<void(int, const TDrive &)> Open;
+    } hosts[] = {
+        {"the scheme", false, [&](int n, const TDrive &drive) { DialogOnScheme(n, drive); }},
+        {"the branch table", false, [&](int n, const TDrive &drive) { DialogInTable(n, drive); }},
+        {"the node dialog", false, [&](int n, const TDrive &drive) { DialogInNodeDialog(n, drive); }},
+        {"the fire window", true, [&](int, const TDrive &drive) { inFireWindow(drive); }},
+    };
+    const struct
+    {
+        const char *Name;
+        std::vector<std::pair<int, int>> Moves;
+        QString Typed;  // the number typed in the dialog afterwards
+        int Stored;
+    } cases[] = {
+        {"renumbered", {{35, 70}}, {}, 70},
+        {"renumbered, a number typed", {{35, 70}}, QStringLiteral("71"), 71},
+        {"a chain through the freed number", {{35, 70}, {36, 35}}, {}, 70},
+    };
+    const auto edit = [](const QString &typed) {
+        return [typed](TfrmBranch &dialog) {
+            if (!typed.isEmpty())
+                TypeInto(dialog.edNo, typed);
+            TypeInto(dialog.edLen, QStringLiteral("321"));
+            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        };
+    };
+    // The branch picked from the list is shown on the scheme, where the view
+    // is left is not compared.
+    const TViewport view = Window->View();
+    const auto saved = [&] {
+        Window->View() = view;
+        Window->Redraw();
+        return Saved();
+    };
+    for (const auto &h : hosts) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(h.Name);
+            SCOPED_TRACE(c.Name);
+            // The same renumbers in the table, then the dialog.
+            Window->Document().OpenFile(Sample());
+            if (h.Fire)
+                ModelFire(35);
+            RenumberInTable(c.Moves);
+            // A branch picked from the list is selected on the scheme, as
+            // Ctrl and a click select it.
+            for (std::size_t m = 1; m < c.Moves.size(); ++m) {
+                Act("sbtnArrow")->trigger();
+                const QPoint at = OnBranch(c.Moves[m].second);
+                QTest::mouseMove(Window->PaintBox(), at);
+                QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, Qt::ControlModifier, at);
+            }
+            h.Open(70, edit(c.Typed));
+            FreeFireWindow();
+            const QByteArray before = saved();
+            ASSERT_EQ(Net.BranchLength[c.Stored], 321);
+
+            Window->Document().OpenFile(Sample());
+            if (h.Fire)
+                ModelFire(35);
+            QString number, title;
+            h.Open(35, [&](TfrmBranch &dialog) {
+                RenumberOverDialog(dialog, c.Moves);
+                number = dialog.edNo->text();
+                title = dialog.windowTitle();
+                edit(c.Typed)(dialog);
+            });
+            FreeFireWindow();
+            EXPECT_EQ(number, QStringLiteral("70"));
+            EXPECT_EQ(title, QStringLiteral("Ветвь 70"));
+            EXPECT_EQ(Net.BranchLength[c.Stored], 321);
+            EXPECT_TRUE(saved() == before);
+            EXPECT_TRUE(BranchPresent(Net, 35) == (c.Moves.size() > 1));
+            EXPECT_TRUE(c.Moves.size() == 1 || Net.BranchLength[35] != 321);
+            EXPECT_TRUE(c.Typed.isEmpty() ? !BranchPresent(Net, 71) : !BranchPresent(Net, 70));
+            EXPECT_TRUE(SchemeShowsTables(*Window));
+        }
+    }
+}
+
+// The object search names the branch renumbered in its "Свойства": its OK
+// finds the branch under the new number, as after the same renumber made
+// before, and as the boost window's picker it hands that number back.
+TEST_F(DocumentSession, TheObjectSearchFollowsTheBranchRenumberedInItsDialog)
+{
+    Start(Sample());
+    const auto find = [](const QString &number, bool renumber, QString *shown) {
+        return Answer<TfrmFind>([=](TfrmFind &dialog) {
+            dialog.rbBranch->click();
+            TypeInto(dialog.edBranch, number);
+            if (renumber) {
+                QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &branch) {
+                    TypeInto(branch.edNo, QStringLiteral("70"));
+                    QTest::mouseClick(branch.bbtnOK, Qt::LeftButton);
+                }));
+                QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+            }
+            if (shown)
+                *shown = dialog.edBranch->text();
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+    };
+    Window->Document().OpenFile(Sample());
+    RenumberInTable({{35, 70}});
+    WhenModal(find(QStringLiteral("70"), false, nullptr));
+    Act("spbtnFind")->trigger();
+    const QByteArray before = Saved();
+
+    Window->Document().OpenFile(Sample());
+    QString shown;
+    WhenModal(find(QStringLiteral("35"), true, &shown));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("70"));
+    EXPECT_TRUE(Saved() == before);
+
+    // A node renumbered there likewise.
+    const int node = Net.BranchStartNode[36];
+    const int freeNode = MaxNodeNo(Net) + 1;
+    WhenModal(Answer<TfrmFind>([&](TfrmFind &dialog) {
+        dialog.rbNode->click();
+        TypeInto(dialog.edNode, QString::number(node));
+        QTimer::singleShot(0, Answer<TfrmNewNode>([&](TfrmNewNode &nodeDialog) {
+            TypeInto(nodeDialog.edNodeNo, QString::number(freeNode));
+            QTest::mouseClick(nodeDialog.bbtnOK, Qt::LeftButton);
+        }));
+        QTest::mouseClick(dialog.bbtnProperty, Qt::LeftButton);
+        shown = dialog.edNode->text();
+    }));
+    Act("spbtnFind")->trigger();
+    EXPECT_EQ(shown, QString::number(freeNode));
+    EXPECT_FALSE(NodeExist(Net, node));
+
+    // The boost window's "Взять ветвь из списка".
+    Window->Document().OpenFile(Sample());
+    QString target;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+           [&](QWidget &window) {
+               auto &boost = static_cast<TfrmQAccelerate &>(window);
+               QTimer::singleShot(0, find(QStringLiteral("35"), true, nullptr));
+               QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+               target = boost.lblBrNo->text();
+           },
+           stop);
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    Act("tbtnQAccelerate")->trigger();
+    ClickScheme(OnBranch(36));
+    QTest::qWait(20);
+    *stop = true;
+    EXPECT_EQ(target, QStringLiteral("70"));
+    EXPECT_TRUE(BranchPresent(Net, 70));
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// A branch dialog whose branch is deleted, and its number given to another,
+// in the dialogs its closing check opens (the surface-node choice, a node's
+// "Свойства...", a branch of its lists): its next OK says so and stores
+// nothing, the other branch keeps its values and the file is the one the same
+// delete and renumber give.
+TEST_F(DocumentSession, ABranchDialogWhoseBranchWasDeletedOverItStoresNothing)
+{
+    Start(Sample());
+    const int n = 35;
+    int start = 0, other = 0;
+    const auto prepare = [&] {
+        Window->Document().OpenFile(Sample());
+        start = Net.BranchStartNode[n];
+        Net.NodeIsSurface[start] = 1;
+        Net.NodeIsSurface[Net.BranchEndNode[n]] = 1;
+        other = 0;
+        for (int b = 1; b <= MaxBranchNo(Net) && !other; ++b)
+            if (b != n && BranchExist(Net, b) && (Net.BranchStartNode[b] == start || Net.BranchEndNode[b] == start))
+                other = b;
+        ASSERT_NE(other, 0);
+    };
+    // In the start node's dialog: the branch deleted, the other given its number, OK.
+    const auto deleteAndReuse = [&](TfrmNewNode &node) {
+        BranchOfNodeDialog(node, n, [](TfrmBranch &second) { QTest::mouseClick(second.bbtnDelete, Qt::LeftButton); });
+        BranchOfNodeDialog(node, other, [n](TfrmBranch &third) {
+            TypeInto(third.edNo, QString::number(n));
+            QTest::mouseClick(third.bbtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(node.bbtnOK, Qt::LeftButton);
+    };
+    // The same in the node table's node dialog, before any branch dialog.
+    prepare();
+    WhenModal([&] {
+        auto *table = Modal<TfrmNodTab>();
+        ASSERT_NE(table, nullptr);
+        F3OnRow(table->SGNodTab, start, Answer<TfrmNewNode>(deleteAndReuse));
+        table->OKBtn->click();
+    });
+    Act("mnuEditNodes")->trigger();
+    ASSERT_FALSE(BranchPresent(Net, other));
+    const QByteArray before = Saved();
+    const int otherLength = Net.BranchLength[n];
+
+    prepare();
+    bool stillOpen = false;
+    DialogOnScheme(n, [&](TfrmBranch &dialog) {
+        TypeInto(dialog.edLen, QStringLiteral("321"));
+        QTimer::singleShot(0, Answer<TfrmDoubleNodes>([&](TfrmDoubleNodes &choice) {
+            QTimer::singleShot(0, Answer<TfrmNewNode>(deleteAndReuse));
+            QTest::mouseClick(choice.bbtnStartNode, Qt::LeftButton);
+        }));
+        // OK stores the length, then the closing check asks for the surface node.
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        stillOpen = dialog.isVisible();
+        Prompt.Asked.clear();
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Ветвь 35 удалена из сети. Изменения в ней не сохранены."));
+    EXPECT_EQ(Net.BranchLength[n], otherLength);
+    EXPECT_TRUE(Saved() == before);
+    EXPECT_TRUE(SchemeShowsTables(*Window));
+}
+
+// A new branch renumbered in a window over its dialog ("Усилить проветр.",
+// "…"): OK makes it under the new number, "Отмена" takes it back there, as
+// the same renumber made after the branch was drawn.
+TEST_F(DocumentSession, ANewBranchRenumberedOverItsDialogIsMadeOrTakenBackUnderItsNewNumber)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    const auto draw = [&](const std::function<void(TfrmBranch &)> &drive) {
+        Act("FileNew")->trigger();
+        Window->View() = view;
+        Window->Redraw();
+        Act("sbtnNode")->trigger();
+        for (const QPoint at : {QPoint(200, 200), QPoint(500, 300)})
+            ClickScheme(at, [] { Modal<TfrmNewNode>()->bbtnOK->click(); });
+        Act("sbtnBranch")->trigger();
+        ClickScheme({200, 200});
+        ClickScheme({500, 300}, Answer<TfrmBranch>(drive));
+    };
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Отмена");
+        const auto close = [confirmed](TfrmBranch &dialog) {
+            QTest::mouseClick(confirmed ? dialog.bbtnOK : dialog.bbtnCancel, Qt::LeftButton);
+        };
+        draw(close);
+        if (confirmed)
+            RenumberInTable({{1, 70}});
+        const QByteArray before = Saved();
+
+        QString number;
+        draw([&](TfrmBranch &dialog) {
+            RenumberOverDialog(dialog, {{1, 70}});
+            number = dialog.edNo->text();
+            close(dialog);
+        });
+        EXPECT_EQ(number, QStringLiteral("70"));
+        EXPECT_EQ(BranchPresent(Net, 70), confirmed);
+        EXPECT_FALSE(BranchPresent(Net, 1));
+        EXPECT_TRUE(Saved() == before);
+    }
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// Every tool acts where it is clicked: after a dialog over the scheme closed
+// (the arrow's "Ветвь …" and its "Отмена"), a click made without moving the
+// pointer there does what the same click does after a move there.
+TEST_F(DocumentSession, EveryToolActsWhereItIsClickedAfterADialogOverTheScheme)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    // Two branches drawn on a new scheme; A lies on the first.
+    const QPoint a(350, 200), b(700, 300), c(700, 500), d(600, 130);
+    const QPoint node2(500, 200), onSecond(350, 400);
+    const struct
+    {
+        const char *Name;
+        const char *Tool;
+        const char *Shown;  // the menu item that shows what the tool places, if any
+        std::vector<QPoint> Clicks;
+        QPoint DragTo;      // the move and selection tools drag from the click to here
+    } tools[] = {
+        {"arrow", "sbtnArrow", nullptr, {b}, {}},
+        {"node", "sbtnNode", nullptr, {b}, {}},
+        {"branch", "sbtnBranch", nullptr, {b, c}, {}},
+        {"text", "tbtnText", "mnuTexts", {b}, {}},
+        {"balloon", "EditPlacePLALabel", "mnuPLA", {b}, {}},
+        {"telephone", "tbtnPlaceTelephone", "mnuPhones", {b}, {}},
+        {"move", "tbtnMove", nullptr, {node2}, d},
+        {"selection", "spbSelection", nullptr, {QPoint(150, 150)}, QPoint(550, 250)},
+        {"zoom in", "spbZoomIn", nullptr, {b}, {}},
+        {"zoom out", "spbZoomOut", nullptr, {b}, {}},
+        {"centre", "spbCenterView", nullptr, {b}, {}},
+        {"fire-source search", "tbtnFindFire", nullptr, {onSecond}, {}},
+        {"boost", "tbtnQAccelerate", nullptr, {onSecond}, {}},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.Name);
+        const auto run = [&](bool moved) {
+            Act("FileNew")->trigger();
+            Window->View() = view;
+            Window->Redraw();
+            DrawBranch({200, 200}, node2);
+            DrawBranch({200, 400}, {500, 400});
+            if (t.Shown && !Act(t.Shown)->isChecked())
+                Act(t.Shown)->trigger();
+            Prompt.Asked.clear();
+            Prompt.Queried.clear();
+            // The arrow's dialog over the scheme, closed with "Отмена".
+            Act("sbtnArrow")->trigger();
+            ClickScheme(a, [] {
+                auto *dialog = Modal<TfrmBranch>();
+                ASSERT_NE(dialog, nullptr);
+                QTest::mouseClick(dialog->bbtnCancel, Qt::LeftButton);
+            });
+            Act(t.Tool)->trigger();
+            // Every window the clicks open is named and confirmed.
+            QStringList seen;
+            QTimer confirm;
+            QObject::connect(&confirm, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                seen << dialog->windowTitle();
+                if (auto *boost = qobject_cast<TfrmQAccelerate *>(dialog)) {
+                    seen << boost->lblBrNo->text();
+                    QTest::mouseClick(boost->btnClose, Qt::LeftButton);
+                    return;
+                }
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->isDefault()) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                dialog->accept();
+            });
+            confirm.start(5);
+            for (const QPoint at : t.Clicks) {
+                Prompt.AnswerText(QStringLiteral("12"));
+                if (moved)
+                    QTest::mouseMove(Window->PaintBox(), at);
+                if (t.DragTo.isNull()) {
+                    QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, {}, at);
+                } else {
+                    QTest::mousePress(Window->PaintBox(), Qt::LeftButton, {}, at);
+                    QTest::mouseMove(Window->PaintBox(), t.DragTo);
+                    QTest::mouseRelease(Window->PaintBox(), Qt::LeftButton, {}, t.DragTo);
+                }
+                QTest::qWait(20);
+            }
+            confirm.stop();
+            CloseOpenModals();
+            for (const auto &asked : Prompt.Asked)
+                seen << asked.Text;
+            for (const auto &queried : Prompt.Queried)
+                seen << queried.Caption;
+            const TViewport &now = Window->View();
+            seen << QStringLiteral("%1 %2 %3").arg(now.ScrollX).arg(now.ScrollY).arg(now.ZoomStep);
+            for (int n = 1; n <= MaxBranchNo(Net); ++n)
+                seen << QString::number(Window->Document().BranchColors[n]);
+            // The pointer leaves the scheme for the next run.
+            QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+            return std::pair{seen, Saved()};
+        };
+        const auto expected = run(true);
+        const auto clicked = run(false);
+        EXPECT_EQ(clicked.first.join(u'\n').toStdString(), expected.first.join(u'\n').toStdString());
+        EXPECT_TRUE(clicked.second == expected.second);
+    }
 }
 
 // Every table editor brings the menus up to date when it closes, also after
@@ -2289,6 +3127,108 @@ TEST_F(ProgramSession, EveryReportChooserSaysWhyATemplateCannotBePrinted)
         EXPECT_EQ(told[1].toStdString(), told[0].toStdString());
         EXPECT_EQ(printed, 0);
     }
+}
+
+namespace {
+
+// Pixels (of every other row and column) that show a shading, neither grey
+// nor the page's black and white.
+int ShadedPixels(const QImage &image)
+{
+    int shaded = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c(image.pixel(x, y));
+            shaded += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
+        }
+    return shaded;
+}
+
+} // namespace
+
+// A template whose table header, repeated on each page, holds a picture of
+// one gradient record that shades the frame's triangle a thousand times:
+// previewed from "Отчеты..." and paged with Page Down and Ctrl+Page Down,
+// each view the keys move to draws the picture again, shaded wherever the
+// header shows, on the first page and on the next.
+TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThrough)
+{
+    Start(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    {
+        TfrReportDocument report;
+        report.LoadFromFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты/Стандартный отчет без сетки.frf"));
+        ASSERT_GT(report.TemplatePages.Count(), 0);
+        TfrPage &page = report.TemplatePages.GetPage(0);
+        TfrBandView *header = nullptr;
+        for (const auto &object : page.TemplateObjects)
+            if (auto *band = dynamic_cast<TfrBandView *>(object.get());
+                band && band->GetBandType() == btMasterHeader && (band->Flags & flags::RepeatOnPages))
+                header = band;
+        ASSERT_NE(header, nullptr);
+        // A header as tall as the picture, the bands under it moved down.
+        const int below = header->Top + header->Height, taller = 300 - header->Height;
+        for (const auto &object : page.TemplateObjects)
+            if (object->Top >= below)
+                object->Top += taller;
+        header->Height = 300;
+        auto picture = std::make_unique<TfrPictureView>();
+        picture->Name = QStringLiteral("Picture1");
+        picture->Left = header->Left + 20;
+        picture->Top = header->Top;
+        picture->Width = 600;
+        picture->Height = 300;
+        picture->Flags = flags::Stretched;
+        picture->Picture = {TfrPicture::gkMetafile, GradientTrianglesEmf(1000)};
+        page.TemplateObjects.push_back(std::move(picture));
+        report.SaveToFile(Program.filePath(QStringLiteral("Отчеты/Треугольники.frf")));
+    }
+
+    int pages = 0, shownPages = 0;
+    std::vector<int> shaded, positions;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return dynamic_cast<TfrPreviewForm *>(&window) != nullptr; },
+           [&](QWidget &window) {
+               auto &preview = dynamic_cast<TfrPreviewForm &>(window);
+               pages = preview.PageCount();
+               const auto look = [&] {
+                   QApplication::processEvents();
+                   shaded.push_back(ShadedPixels(preview.PageBox->grab().toImage()));
+                   positions.push_back(preview.VScrollBar->value());
+                   shownPages = std::max(shownPages, preview.CurrentPage);
+               };
+               look();
+               for (int i = 0; i < 8; ++i) {
+                   QTest::keyClick(&preview, Qt::Key_PageDown);
+                   look();
+               }
+               QTest::keyClick(&preview, Qt::Key_PageDown, Qt::ControlModifier);
+               look();
+           },
+           stop);
+    WhenUp([](QWidget &window) { return dynamic_cast<TReportChooser *>(&window) != nullptr; },
+           [](QWidget &window) {
+               auto &chooser = dynamic_cast<TReportChooser &>(window);
+               QTreeWidget *list = chooser.lvFindedFiles;
+               const auto found = list->findItems(QStringLiteral("Треугольники.frf"), Qt::MatchExactly);
+               ASSERT_EQ(found.size(), 1);
+               list->scrollToItem(found.first());
+               QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+               ASSERT_TRUE(chooser.btnPreview->isEnabled());
+               QTest::mouseClick(chooser.btnPreview, Qt::LeftButton);
+           },
+           stop);
+    Act("mnuFastRep")->trigger();
+    *stop = true;
+    CloseOpenModals();
+
+    ASSERT_GT(pages, 1);
+    ASSERT_EQ(shaded.size(), 10u);
+    EXPECT_GT(shaded.front(), 200);
+    EXPECT_GT(positions[8], positions[0]);
+    EXPECT_GT(shownPages, 1);
+    // The table header comes round again on the next page.
+    EXPECT_GT(shaded.back(), 200);
 }
 
 // An extra depression typed into the branch table while a fire model holds

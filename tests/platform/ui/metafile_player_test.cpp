@@ -1,14 +1,20 @@
 #include "platform/metafile.h"
 #include "platform/ui/metafile_player.h"
+#include "platform/ui/qt_canvas.h"
 
 #include "metafile_builder.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -523,6 +529,24 @@ TEST(MetafilePlayer, ClipRecordsCombine)
              fillRed(b);
          }),
          {{{20, 20}, White}, {{45, 45}, Red}, {{70, 70}, White}, {{85, 10}, Red}}},
+        {"regions joined by XOR and by OR in turn",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.ClipRegion({QRect(10, 10, 30, 30)}, 5).ClipRegion({QRect(30, 30, 20, 20)}, 3);
+             b.ClipRegion({QRect(60, 60, 30, 30)}, 2).ClipRegion({QRect(65, 65, 10, 10)}, 3);
+             b.ClipRegion({QRect(68, 68, 4, 4)}, 2);
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{35, 35}, White}, {{45, 45}, Red}, {{62, 62}, Red}, {{66, 66}, White}, {{70, 70}, Red},
+          {{95, 95}, White}, {{5, 5}, White}}},
+        {"regions joined after SaveDC go with RestoreDC",
+         Emf100([&](TEmfBuilder &b) {
+             nullPen(b);
+             b.ClipRegion({QRect(10, 10, 30, 30)}, 5).ClipRegion({QRect(45, 10, 10, 10)}, 2).SaveDC();
+             b.ClipRegion({QRect(50, 50, 30, 30)}, 2).ClipRegion({QRect(10, 10, 30, 30)}, 3).RestoreDC();
+             fillRed(b);
+         }),
+         {{{20, 20}, Red}, {{50, 15}, Red}, {{60, 60}, White}}},
         {"RestoreDC brings back the clip saved",
          Emf100([&](TEmfBuilder &b) {
              nullPen(b);
@@ -569,4 +593,208 @@ TEST(MetafilePlayer, ClipRecordsCombine)
                 drawn += image.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_GT(drawn, 100);
     }
+}
+
+namespace {
+
+// The colour a gradient triangle has at a pixel's centre, as the system
+// shades it: each channel the corners' mixed by the pixel's barycentric
+// weights.
+QColor ShadeAt(QPoint pixel, const std::array<TEmfBuilder::TVertex, 3> &t)
+{
+    const double px = pixel.x() + 0.5, py = pixel.y() + 0.5;
+    const auto &[a, b, c] = t;
+    const double area = double(b.X - a.X) * (c.Y - a.Y) - double(c.X - a.X) * (b.Y - a.Y);
+    const double wb = ((px - a.X) * (c.Y - a.Y) - (c.X - a.X) * (py - a.Y)) / area;
+    const double wc = ((b.X - a.X) * (py - a.Y) - (px - a.X) * (b.Y - a.Y)) / area;
+    const double wa = 1 - wb - wc;
+    const auto mix = [&](int shift) {
+        const auto part = [shift](std::uint32_t color) { return double((color >> shift) & 0xFF); };
+        return int(std::lround(wa * part(a.Color) + wb * part(b.Color) + wc * part(c.Color)));
+    };
+    return QColor(mix(0), mix(8), mix(16));
+}
+
+void ExpectShaded(const QImage &image, QPoint pixel, const std::array<TEmfBuilder::TVertex, 3> &t)
+{
+    SCOPED_TRACE(QStringLiteral("shaded at %1, %2").arg(pixel.x()).arg(pixel.y()).toStdString());
+    const QColor seen(image.pixel(pixel)), wanted = ShadeAt(pixel, t);
+    EXPECT_NEAR(seen.red(), wanted.red(), 2);
+    EXPECT_NEAR(seen.green(), wanted.green(), 2);
+    EXPECT_NEAR(seen.blue(), wanted.blue(), 2);
+}
+
+} // namespace
+
+// Gradient triangles are shaded at each pixel the clip leaves, as the
+// system shades them, and nowhere else; of the triangles of one record the
+// later lie over the earlier, so one drawn a thousand times looks as it
+// does drawn once.
+TEST(MetafilePlayer, GradientTrianglesShadeEachPixelTheClipLeaves)
+{
+    const std::array<TEmfBuilder::TVertex, 3> wide{{{10, 60, Red}, {90, 60, Green}, {50, 98, Blue}}};
+    const auto nullPen = [](TEmfBuilder &b) { b.Select(0x80000008); };
+    const auto ground = [](TEmfBuilder &b, std::uint32_t color) {
+        b.Brush(7, 0, color).Select(7).Rectangle(0, 0, 101, 101);
+    };
+
+    // Clipped to a rectangle: shaded inside it, the ground left outside.
+    const QImage clipped = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        ground(b, Yellow);
+        b.IntersectClipRect(30, 55, 70, 80);
+        b.GradientFill({wide[0], wide[1], wide[2]}, {0, 1, 2}, 2);
+    }));
+    for (const QPoint at : {QPoint(31, 61), QPoint(50, 62), QPoint(68, 78), QPoint(45, 70)})
+        ExpectShaded(clipped, at, wide);
+    ExpectShows(clipped, {{{15, 62}, Yellow}, {{85, 62}, Yellow}, {{50, 90}, Yellow}, {{50, 58}, Yellow}});
+
+    // Clipped to the inside of an ellipse path.
+    const QImage round = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        nullPen(b);
+        b.BeginPath().Ellipse(30, 55, 70, 95).EndPath().SelectClipPath(5);
+        b.GradientFill({wide[0], wide[1], wide[2]}, {0, 1, 2}, 2);
+    }));
+    for (const QPoint at : {QPoint(50, 75), QPoint(40, 65), QPoint(50, 90)})
+        ExpectShaded(round, at, wide);
+    ExpectShows(round, {{{31, 57}, White}, {{15, 62}, White}, {{69, 93}, White}});
+
+    // Two triangles of one record over each other: the second shows where
+    // they meet, the first around it.
+    const std::array<TEmfBuilder::TVertex, 3> over{{{40, 10, Blue}, {90, 10, Magenta}, {40, 60, Cyan}}};
+    const QImage layered = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        b.GradientFill({{0, 0, Red}, {100, 0, Green}, {0, 100, Yellow}, over[0], over[1], over[2]}, {0, 1, 2, 3, 4, 5}, 2);
+    }));
+    for (const QPoint at : {QPoint(45, 15), QPoint(60, 20), QPoint(42, 50)})
+        ExpectShaded(layered, at, over);
+    for (const QPoint at : {QPoint(10, 10), QPoint(30, 40), QPoint(20, 70)})
+        ExpectShaded(layered, at, {{{0, 0, Red}, {100, 0, Green}, {0, 100, Yellow}}});
+
+    // Overlapping triangles at random in one record draw as the same
+    // triangles each in a record of its own, one over the other.
+    std::mt19937 rng(81);
+    TLeBytes together;
+    together.Longs({0, 0, 100, 100, 900, 300, 2});
+    TEmfBuilder apart;
+    for (int k = 0; k < 300; ++k) {
+        TLeBytes one;
+        one.Longs({0, 0, 100, 100, 3, 1, 2});
+        for (int c = 0; c < 3; ++c) {
+            const int x = int(rng() % 130) - 15, y = int(rng() % 130) - 15;
+            const int red = int(rng() % 256) << 8, green = int(rng() % 256) << 8, blue = int(rng() % 256) << 8;
+            together.Longs({x, y}).Words({red, green, blue, 0});
+            one.Longs({x, y}).Words({red, green, blue, 0});
+        }
+        one.Longs({0, 1, 2});
+        apart.Record(118, one.Bytes);
+    }
+    for (int i = 0; i < 900; ++i)
+        together.U32(i);
+    EXPECT_EQ(PlayedOneToOne(Emf100([&](TEmfBuilder &b) { b.Record(118, together.Bytes); })),
+              PlayedOneToOne(apart.Bytes(QRect(0, 0, 100, 100), QRect(0, 0, 10001, 10001), {254, 254}, {254, 254}, 8)));
+
+    // The frame's triangle once, a thousand times, and at the end of a
+    // strip of 200,000 from vertices of their own: the same pixels drawn.
+    const QImage once = PlayedOneToOne(GradientTrianglesEmf(1));
+    EXPECT_EQ(PlayedOneToOne(GradientTrianglesEmf(1000)), once);
+    const QImage strip = PlayedOneToOne(GradientTrianglesEmf(200000, true));
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(strip.pixel(x, y) != qRgb(255, 255, 255), once.pixel(x, y) != qRgb(255, 255, 255)) << x << ", " << y;
+}
+
+// A play whose time is spent stops there: what was drawn stays, nothing
+// after is drawn, and the play says why it ended. Within a record of many
+// triangles the uppermost found so far are drawn.
+TEST(MetafilePlayer, APlayOutOfTimeKeepsWhatItDrew)
+{
+    const auto playedUntil = [](const QByteArray &bytes, int checks, TMetafilePlay *end) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        int asked = 0;
+        *end = PlayMetafileUntil(painter, bytes, QRectF(0, 0, 100, 100), [&asked, checks] { return ++asked > checks; });
+        return image;
+    };
+    TMetafilePlay end = TMetafilePlay::Damaged;
+
+    // Pen, brush, left half; brush, right half: out of time after five records.
+    const QByteArray halves = Emf100([](TEmfBuilder &b) {
+        b.Select(0x80000008).Brush(1, 0, Red).Select(1).Rectangle(0, 0, 50, 101);
+        b.Brush(2, 0, Green).Select(2).Rectangle(50, 0, 101, 101);
+    });
+    ExpectShows(playedUntil(halves, 5, &end), {{{25, 50}, Red}, {{75, 50}, White}});
+    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
+    ExpectShows(playedUntil(halves, 1000, &end), {{{25, 50}, Red}, {{75, 50}, Green}});
+    EXPECT_EQ(end, TMetafilePlay::Whole);
+
+    // 199 small red triangles along the left, then a blue one on the right:
+    // the time runs out within the record, after the last few were found.
+    TLeBytes p;
+    p.Longs({0, 0, 100, 100, 600, 200, 2});
+    for (int k = 0; k < 200; ++k) {
+        const int x = k < 199 ? k % 40 : 60, size = k < 199 ? 10 : 35;
+        const int red = k < 199 ? 0xFF00 : 0, blue = k < 199 ? 0 : 0xFF00;
+        for (const QPoint corner : {QPoint(x, 20), QPoint(x + size, 20), QPoint(x, 20 + size)})
+            p.Longs({corner.x(), corner.y()}).Words({red, 0, blue, 0});
+    }
+    for (int i = 0; i < 600; ++i)
+        p.U32(i);
+    const QByteArray many = Emf100([&p](TEmfBuilder &b) { b.Record(118, p.Bytes); });
+    ExpectShows(playedUntil(many, 1, &end), {{{65, 25}, Blue}, {{2, 22}, White}});
+    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
+    ExpectShows(playedUntil(many, 1000, &end), {{{65, 25}, Blue}, {{2, 22}, Red}});
+    EXPECT_EQ(end, TMetafilePlay::Whole);
+}
+
+// Each way a picture reaches a device shades the frame's triangle drawn a
+// thousand times where its device shows it: the canvas of a page or the
+// preview (within the canvas's clip), the canvas of a PDF writer, as a
+// printer at its own resolution, and the image the designer's dialogs show.
+TEST(MetafilePlayer, EveryCallerShadesTheTrianglesWhereItsDeviceShows)
+{
+    const QByteArray picture = GradientTrianglesEmf(1000);
+    const auto shaded = [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.alpha() == 255 && std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+    };
+
+    // A page canvas clipped to its left half: the right half stays white.
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        TQtCanvas canvas(&page);
+        canvas.SetClipRect({0, 0, 100, 200});
+        canvas.StretchDraw({0, 0, 200, 200}, TCanvasImage{picture});
+        canvas.End();
+    }
+    EXPECT_TRUE(shaded(page.pixel(20, 20)));
+    EXPECT_TRUE(shaded(page.pixel(90, 60)));
+    EXPECT_EQ(page.pixel(150, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(20, 190), qRgb(255, 255, 255));
+
+    // The designer's image of the picture: shaded over the triangle,
+    // transparent beside it.
+    const QImage shown = MetafileImage(picture, QSize(120, 120));
+    EXPECT_TRUE(shaded(shown.pixel(20, 20)));
+    EXPECT_EQ(qAlpha(shown.pixel(110, 110)), 0);
+
+    // A PDF page at 600 dots an inch: the shading goes in as one image, with
+    // the mask of what the triangle covers.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF());
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        TQtCanvas canvas(&writer);
+        canvas.StretchDraw({0, 0, 4000, 4000}, TCanvasImage{picture});
+        canvas.End();
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray written = pdf.readAll();
+    EXPECT_EQ(written.count("/Subtype /Image"), 2);
+    EXPECT_EQ(written.count("/SMask"), 1);
 }
