@@ -1,9 +1,9 @@
 #include "calc/reversal.h"
 
 #include "calc/solver.h"
+#include "model/branch_turn.h"
 #include "platform/prompt.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -59,12 +59,15 @@ bool TurnReversedBranches(TNetworkTables &t, const TReversalHost &host)
         t.BranchQ = flows;
 
     if (host.ShowTable && host.ShowTable()) {
+        // The walks swapped only the ends; a turn that is kept is the whole
+        // turn of a branch, its bend points and temperatures with it.
+        t.BranchStartNode = startNodes;
+        t.BranchEndNode = endNodes;
         bool kept = false;
         for (int b = 1; b <= MaxItems; ++b) {
             if (!flags[b])
                 continue;
-            if (auto &turns = t.BranchTurns[b])
-                std::reverse(turns->begin(), turns->end());
+            TurnBranch(t, b);
             if (host.BranchChanged)
                 host.BranchChanged(b);
             kept = true;

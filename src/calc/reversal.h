@@ -32,8 +32,9 @@ struct TReversalHost
     std::function<void(int b)> BranchChanged;
 };
 
-// The whole command. On OK every turned branch gets its bend points reversed
-// and is reported changed; otherwise the start and end nodes and the flows
-// are put back as they were solved before the turning, so that the flows
-// always match the directions. True when turned branches were kept.
+// The whole command. On OK every turned branch is turned whole (bend points
+// reversed, temperatures kept at their nodes) and reported changed;
+// otherwise the start and end nodes and the flows are put back as they were
+// solved before the turning, so that the flows always match the directions.
+// True when turned branches were kept.
 bool TurnReversedBranches(TNetworkTables &t, const TReversalHost &host);

@@ -1,5 +1,6 @@
 #include "scheme/branch_form.h"
 
+#include "model/branch_turn.h"
 #include "model/speed_limits.h"
 #include "platform/float_format.h"
 #include "platform/numbers.h"
@@ -90,7 +91,7 @@ constexpr std::array<TFieldRule, BranchFieldCount> FieldRules = {{
     {false, 0, 0, true},          // EndTemp
     {false},                      // Area
     {false},                      // Height
-    {false},                      // Angle
+    {false, 0, 0, true},          // Angle
     {true, Int16Min, Int16Max},   // People
     {false},                      // Alpha
     {false},                      // RequiredFlow
@@ -242,7 +243,8 @@ void TBranchForm::Load(int branch)
     Text(TBranchField::EndTemp) = FormatBranchEndTemp(m_t, n);
     Text(TBranchField::Area) = FormatBranchArea(m_t, n);
     Text(TBranchField::Height) = FormatBranchHeight(m_t, n);
-    Text(TBranchField::Angle) = FormatBranchAngle(m_t, n);
+    // An angle not given is no value: the field is empty, as in the branch table.
+    Text(TBranchField::Angle) = m_t.BranchAngle[n] >= AngleNotGiven ? QString() : FormatBranchAngle(m_t, n);
     Type = m_t.BranchType[n];
     Fresh = m_t.BranchIsFresh[n] != 0;
     Text(TBranchField::People) = QString::number(m_t.BranchPeople[n]);
@@ -363,6 +365,13 @@ bool TBranchForm::Reverse()
     std::swap(StartNode, EndNode);
     Reversed = !Reversed;
     Modified = true;
+    // The temperatures stay at their nodes: the fields swap with the ends,
+    // and a field left alone stays left alone, its stored value turning with
+    // the branch on OK bit for bit (a temperature not given too).
+    constexpr auto start = static_cast<std::size_t>(TBranchField::StartTemp);
+    constexpr auto end = static_cast<std::size_t>(TBranchField::EndTemp);
+    std::swap(Texts[start], Texts[end]);
+    std::swap(m_shown.Texts[start], m_shown.Texts[end]);
     QString &q = Text(TBranchField::Q);
     double value = 0;
     if (!TryStrToFloat(q, value) || !std::isfinite(value)) {
@@ -659,10 +668,8 @@ void TBranchForm::StoreValues(const TValues &v)
         m_t.BranchLayer[n] = static_cast<std::uint8_t>(Layer);
     if (Name != was.Name)
         SetBranchName(m_t, n, Name);
-    m_t.BranchStartNode[n] = static_cast<std::int16_t>(StartNode);
-    m_t.BranchEndNode[n] = static_cast<std::int16_t>(EndNode);
-    if (Reversed && m_t.BranchTurns[n])
-        std::reverse(m_t.BranchTurns[n]->begin(), m_t.BranchTurns[n]->end());
+    if (Reversed)
+        TurnBranch(m_t, n);
     store(TBranchField::Length, m_t.BranchLength);
     store(TBranchField::PLAPosition, m_t.BranchPLAPosition);
     if (PLAColor != was.PLAColor)
@@ -682,6 +689,8 @@ void TBranchForm::StoreValues(const TValues &v)
     store(TBranchField::Area, m_t.BranchArea);
     store(TBranchField::Height, m_t.BranchHeight);
     store(TBranchField::Angle, m_t.BranchAngle);
+    if (Changed(TBranchField::Angle) && Text(TBranchField::Angle).isEmpty())
+        m_t.BranchAngle[n] = AngleNotGiven;
     if (Fresh != was.Fresh)
         m_t.BranchIsFresh[n] = Fresh ? 1 : 0;
     store(TBranchField::People, m_t.BranchPeople);

@@ -150,9 +150,9 @@ public:
     // The label word of the sixteen boxes.
     std::uint16_t ViewFlags() const { return LabelWord; }
 
-    // "Развернуть": swaps the ends and negates the flow text. False when the
-    // flow text is no number (the converter's message was shown; the ends are
-    // swapped all the same).
+    // "Развернуть": swaps the ends and the two temperature fields and negates
+    // the flow text. False when the flow text is no number (the converter's
+    // message was shown; the ends and temperatures are swapped all the same).
     bool Reverse();
     // "Установить/Сбросить все": every label box takes the opposite of the number box.
     void ToggleAllLabels();

@@ -53,7 +53,10 @@ void TNodeForm::Load(int node, bool deletable)
     if (!deletable && !free && m_host.NodePressure)
         if (const auto p = m_host.NodePressure(node))
             PressureText = FormatFixedPD(*p, 6, 2);
-    AltitudeText = FloatToStrF(m_t.NodeAltitude[node], ffGeneral, 7, 1);
+    // An altitude not given is no value: the field is empty, as in the node table.
+    AltitudeText = m_t.NodeAltitude[node] == AltitudeNotGiven
+        ? QString()
+        : FloatToStrF(m_t.NodeAltitude[node], ffGeneral, 7, 1);
     AltitudeModified = true;
     IsSurface = m_t.NodeIsSurface[node] != 0;
     IsExit = m_t.NodeLiftToSurface[node] != 0;
@@ -137,7 +140,10 @@ bool TNodeForm::Apply()
             return refuse(TNodeField::X);
         if (YModified && !ReadInt(YText, CoordinateMin, CoordinateMax, y))
             return refuse(TNodeField::Y);
-        if (AltitudeModified && !ReadFloat(AltitudeText, altitude))
+        // An empty altitude is one not given.
+        if (AltitudeModified && AltitudeText.trimmed().isEmpty())
+            altitude = AltitudeNotGiven;
+        else if (AltitudeModified && !ReadFloat(AltitudeText, altitude))
             return refuse(TNodeField::Altitude);
         if (k != Node) {
             if (NodeExist(m_t, k)) {

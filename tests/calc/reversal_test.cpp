@@ -80,6 +80,11 @@ protected:
 TEST_F(ReversalTest, OkKeepsTurnedBranchesWithTheirBendPoints)
 {
     ParallelWays();
+    // Measured at nodes 3 and 2; the start of the other way's not given.
+    t.BranchStartTemp[3] = 21.5;
+    t.BranchEndTemp[3] = 19.25;
+    t.BranchStartTemp[2] = TempNotGiven;
+    t.BranchEndTemp[2] = 20;
     EXPECT_TRUE(TurnReversedBranches(t, Host(true)));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(changed, std::vector<int>{3});
@@ -93,12 +98,19 @@ TEST_F(ReversalTest, OkKeepsTurnedBranchesWithTheirBendPoints)
     EXPECT_EQ(turns.front().X, t.NodeX[2]);
     EXPECT_EQ(turns[1].X, 50);
     EXPECT_EQ(turns.back().X, t.NodeX[3]);
+    // Each temperature stays at its node; the way not turned keeps its own.
+    EXPECT_EQ(t.BranchStartTemp[3], 19.25);
+    EXPECT_EQ(t.BranchEndTemp[3], 21.5);
+    EXPECT_EQ(t.BranchStartTemp[2], TempNotGiven);
+    EXPECT_EQ(t.BranchEndTemp[2], 20);
     EXPECT_TRUE(prompt.Asked.empty());
 }
 
 TEST_F(ReversalTest, CancelPutsBackDirectionsAndTheirFlows)
 {
     ParallelWays();
+    t.BranchStartTemp[3] = 21.5;
+    t.BranchEndTemp[3] = 19.25;
     const auto before = std::make_unique<TNetworkTables>(t);
     EXPECT_FALSE(TurnReversedBranches(t, Host(false)));
     // The table showed the turned network.
@@ -106,6 +118,8 @@ TEST_F(ReversalTest, CancelPutsBackDirectionsAndTheirFlows)
     EXPECT_TRUE(changed.empty());
     EXPECT_EQ(t.BranchStartNode, before->BranchStartNode);
     EXPECT_EQ(t.BranchEndNode, before->BranchEndNode);
+    EXPECT_EQ(t.BranchStartTemp, before->BranchStartTemp);
+    EXPECT_EQ(t.BranchEndTemp, before->BranchEndTemp);
     const TTurnList &turns = *t.BranchTurns[3];
     ASSERT_EQ(turns.size(), 3u);
     EXPECT_EQ(turns.front().X, t.NodeX[3]);

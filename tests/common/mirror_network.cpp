@@ -34,6 +34,15 @@ void MirrorBranches(TNetworkTables &t, const std::vector<int> &branches)
     BuildNodeBranchLists(t);
 }
 
+void ClearNegativeZeros(TNetworkTables &t)
+{
+    for (auto *column : {&t.BranchQ, &t.BranchAuxDepression, &t.HeldNormalH, &t.HeldNormalQ, &t.HeldEmergencyH,
+                         &t.HeldEmergencyQ})
+        for (double &value : *column)
+            if (value == 0)
+                value = 0;
+}
+
 std::vector<int> EveryNthBranch(const TNetworkTables &t, int step)
 {
     std::vector<int> out;

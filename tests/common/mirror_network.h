@@ -17,6 +17,11 @@
 // temperatures swapped. The node lists are rebuilt.
 void MirrorBranches(TNetworkTables &t, const std::vector<int> &branches = {});
 
+// Every 0 that the mirror negated into −0 made 0 again in the negated
+// columns, so that a mirror compares bit for bit with the tables a command
+// left (a command that turns a branch never writes −0).
+void ClearNegativeZeros(TNetworkTables &t);
+
 // Every `step`-th existing branch, starting at the first: a third of the
 // network with step 3, for a mine where many branches run against their air.
 std::vector<int> EveryNthBranch(const TNetworkTables &t, int step);

@@ -133,6 +133,36 @@ TEST_F(TBranchFormTest, OpensWithTheStoredValuesAndUnsetTemperaturesEmpty)
     EXPECT_EQ(t.BranchR[7], 0.06);
 }
 
+// An angle not given is no value: its field is empty, OK keeps it not given,
+// and an angle emptied by the user becomes one not given.
+TEST_F(TBranchFormTest, AnAngleNotGivenShowsEmpty)
+{
+    const struct
+    {
+        const char *Name;
+        double Stored;
+        const char *Typed;  // nullptr: left as shown
+        QString Shown;
+        double Kept;
+    } cases[] = {
+        {"not given, left alone", AngleNotGiven, nullptr, QString(), AngleNotGiven},
+        {"not given, typed", AngleNotGiven, "12", QString(), 12},
+        {"given, emptied", 7.5, "", QStringLiteral("7,5"), AngleNotGiven},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        t.BranchAngle[7] = c.Stored;
+        auto f = Open(7);
+        EXPECT_EQ(f->Text(TBranchField::Angle), c.Shown);
+        f->Modified = true;
+        f->Text(TBranchField::R) = QStringLiteral("0,06");
+        if (c.Typed)
+            f->Text(TBranchField::Angle) = QString::fromLatin1(c.Typed);
+        ASSERT_TRUE(f->Apply());
+        EXPECT_EQ(t.BranchAngle[7], c.Kept);
+    }
+}
+
 TEST_F(TBranchFormTest, OkWithoutChangesStoresOnlyTheLabelWordAndAccessoryBits)
 {
     const double r = t.BranchR[7];
@@ -184,12 +214,16 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
          [](TNetworkTables &t) { t.BranchType[7] = 7; }},
         {"typed over with the same text", [](TBranchForm &f) { f.Text(TBranchField::R) = FormatBranchR(f.Tables(), 7); },
          [](TNetworkTables &) {}},
+        // A turned branch keeps each temperature at its node, the one not
+        // given (the start's) too.
         {"reversed",
          [](TBranchForm &f) { ASSERT_TRUE(f.Reverse()); },
          [](TNetworkTables &t) {
              std::swap(t.BranchStartNode[7], t.BranchEndNode[7]);
              std::reverse(t.BranchTurns[7]->begin(), t.BranchTurns[7]->end());
              t.BranchQ[7] = -t.BranchQ[7];
+             t.BranchStartTemp[7] = 17.777777;
+             t.BranchEndTemp[7] = TempNotGiven;
          }},
         {"reversed twice", [](TBranchForm &f) { f.Reverse(); f.Reverse(); }, [](TNetworkTables &) {}},
         {"reversed, flow typed",
@@ -201,7 +235,32 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
              std::swap(t.BranchStartNode[7], t.BranchEndNode[7]);
              std::reverse(t.BranchTurns[7]->begin(), t.BranchTurns[7]->end());
              t.BranchQ[7] = -2;
+             std::swap(t.BranchStartTemp[7], t.BranchEndTemp[7]);
          }},
+        // A temperature typed goes with its field's node, typed before the
+        // turn or after it.
+        {"end temperature typed, then reversed",
+         [](TBranchForm &f) {
+             f.Text(TBranchField::EndTemp) = QStringLiteral("16");
+             f.Reverse();
+             EXPECT_EQ(f.Text(TBranchField::StartTemp), QStringLiteral("16"));
+             EXPECT_EQ(f.Text(TBranchField::EndTemp), QString());
+         },
+         [](TNetworkTables &t) {
+             std::swap(t.BranchStartNode[7], t.BranchEndNode[7]);
+             std::reverse(t.BranchTurns[7]->begin(), t.BranchTurns[7]->end());
+             t.BranchQ[7] = -t.BranchQ[7];
+             t.BranchStartTemp[7] = 16;
+             t.BranchEndTemp[7] = TempNotGiven;
+         }},
+        {"reversed, then the start temperature typed",
+         [](TBranchForm &f) {
+             f.Reverse();
+             EXPECT_EQ(f.Text(TBranchField::StartTemp), QStringLiteral("17,8"));
+             f.Text(TBranchField::StartTemp) = QStringLiteral("12");
+             f.Reverse();
+         },
+         [](TNetworkTables &t) { t.BranchEndTemp[7] = 12; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

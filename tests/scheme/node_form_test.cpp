@@ -81,6 +81,35 @@ TEST_F(TNodeFormTest, OpensWithTheStoredValuesAndTheBranchLists)
     EXPECT_FALSE(unplaced->XModified || unplaced->YModified);
 }
 
+// An altitude not given is no value: its field is empty, OK keeps it not
+// given, and an altitude emptied by the user becomes one not given.
+TEST_F(TNodeFormTest, AnAltitudeNotGivenShowsEmpty)
+{
+    const struct
+    {
+        const char *Name;
+        double Stored;
+        const char *Typed;  // nullptr: left as shown
+        QString Shown;
+        double Kept;
+    } cases[] = {
+        {"not given, left alone", AltitudeNotGiven, nullptr, QString(), AltitudeNotGiven},
+        {"not given, typed", AltitudeNotGiven, "-20", QString(), -20},
+        {"given, emptied", -150.5, "", QStringLiteral("-150,5"), AltitudeNotGiven},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        t.NodeAltitude[12] = c.Stored;
+        auto f = Open(12);
+        EXPECT_EQ(f->AltitudeText, c.Shown);
+        f->Modified = true;
+        if (c.Typed)
+            f->AltitudeText = QString::fromLatin1(c.Typed);
+        ASSERT_TRUE(f->Apply());
+        EXPECT_EQ(t.NodeAltitude[12], c.Kept);
+    }
+}
+
 TEST_F(TNodeFormTest, PressureOnlyForANodeThatCannotBeDeletedAndHasBranches)
 {
     struct TCase

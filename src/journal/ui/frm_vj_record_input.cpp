@@ -50,7 +50,28 @@ struct TTyped
     double Speed, Temperature, Waternity;
 };
 
-TTyped ReadGroup(const TfrmVJRecordInput::TGroup &g)
+// A temperature not given (the program's marker, or the 0 a refresh stores
+// for it) is no value: its field stays empty, as in the list and the form-2
+// text.
+void ShowTemperature(TxqEdit *edit, const TBranchRecord &m)
+{
+    if (FormatTemperature(m).isEmpty())
+        edit->clear();
+    else
+        edit->SetFloatValue(m.Temperature);
+}
+
+// An empty temperature field is a temperature not given: the record keeps
+// its own when that was not given either, else takes the 0 that a refresh
+// stores for one.
+double ReadTemperature(TxqEdit *edit, const TBranchRecord &was)
+{
+    if (!edit->text().trimmed().isEmpty())
+        return edit->GetFloatValue();
+    return FormatTemperature(was).isEmpty() ? was.Temperature : 0;
+}
+
+TTyped ReadGroup(const TfrmVJRecordInput::TGroup &g, const TBranchRecord &was)
 {
     TTyped t;
     t.Number = static_cast<std::int16_t>(g.Number->GetIntValue());
@@ -58,7 +79,7 @@ TTyped ReadGroup(const TfrmVJRecordInput::TGroup &g)
     t.Sec = g.Sec->GetFloatValue();
     t.Out = g.Out->GetIntValue();
     t.Speed = g.Speed->GetFloatValue();
-    t.Temperature = g.Temperature->GetFloatValue();
+    t.Temperature = ReadTemperature(g.Temperature, was);
     t.Waternity = g.Waternity->GetFloatValue();
     return t;
 }
@@ -149,7 +170,7 @@ void TfrmVJRecordInput::FillGroup(TGroup &g, const TBranchRecord &m)
     g.Sec->SetFloatValue(m.Sec);
     g.Out->SetIntValue(m.Out);
     g.Speed->SetFloatValue(m.Speed);
-    g.Temperature->SetFloatValue(m.Temperature);
+    ShowTemperature(g.Temperature, m);
     g.Waternity->SetFloatValue(m.Waternity);
 }
 
@@ -182,7 +203,7 @@ void TfrmVJRecordInput::BranchLookup(TGroup &g)
     g.Sec->SetFloatValue(m.Sec);
     g.Out->SetIntValue(m.Out);
     g.Speed->SetFloatValue(m.Speed);
-    g.Temperature->SetFloatValue(m.Temperature);
+    ShowTemperature(g.Temperature, m);
     g.Name->setText(m.Name);
 }
 
@@ -194,8 +215,8 @@ void TfrmVJRecordInput::OkClick()
     }
     TTyped in{}, ex{};
     if (!ReadEdits([&] {
-            in = ReadGroup(In);
-            ex = ReadGroup(Ex);
+            in = ReadGroup(In, m_record.InBranch);
+            ex = ReadGroup(Ex, m_record.OutBranch);
         }))
         return;
     Take(in, m_record.InBranch);

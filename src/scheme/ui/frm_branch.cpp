@@ -651,15 +651,17 @@ void TfrmBranch::bbtnDeleteClick()
 
 void TfrmBranch::btnDirectionClick()
 {
-    m_form.Text(TBranchField::Q) = edAirDebt->text();
+    const std::array turned{TBranchField::Q, TBranchField::StartTemp, TBranchField::EndTemp};
+    for (const TBranchField f : turned)
+        m_form.Text(f) = FieldEdit(f)->text();
     const bool negated = m_form.Reverse();
     lblDirection->setText(m_form.DirectionText());
-    if (negated) {
-        const bool filling = m_filling;
-        m_filling = true;
-        edAirDebt->setText(m_form.Text(TBranchField::Q));
-        m_filling = filling;
-    } else {
+    const bool filling = m_filling;
+    m_filling = true;
+    for (const TBranchField f : turned)
+        FieldEdit(f)->setText(m_form.Text(f));
+    m_filling = filling;
+    if (!negated) {
         pcBranch->setCurrentIndex(0);
         edAirDebt->setFocus();
     }

@@ -54,6 +54,7 @@
 #include "shell/ui/frm_find.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/xq_edit.h"
+#include "../../model/scheme_test_support.h"
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
@@ -1120,6 +1121,163 @@ TEST_F(DocumentSession, NoValueOfAnEarlierDocumentReachesTheNextOnesFile)
             EXPECT_TRUE(afterSample == ReadAll(plain));
         }
     }
+}
+
+// "Развернуть" keeps each temperature at its node, whoever opens the branch
+// dialog: the network then is the mirror of the mine drawn the normal way (the
+// same air), and fire 35 has the thermal depression of the normal drawing.
+// Ends swapped through the table's node columns are no turn: the values stay
+// as the table shows them.
+TEST_F(DocumentSession, ATurnedBranchKeepsItsTemperaturesAtTheirNodesWhoeverTurnsIt)
+{
+    Start(Sample());
+    const int b = 35;
+    Window->Document().OpenFile(Sample());
+    ASSERT_EQ(Net.BranchStartTemp[b], 13.1);
+    ASSERT_EQ(Net.BranchEndTemp[b], 15.5);
+    ModelFire(b);
+    const double normal = frmPojar->Model().ThermalDepression;
+    FreeFireWindow();
+    ASSERT_GT(normal, 1);
+
+    const auto turn = [](TfrmBranch &dialog) {
+        QTest::mouseClick(dialog.btnDirection, Qt::LeftButton);
+        EXPECT_EQ(dialog.edStTemp->text(), QStringLiteral("15,5"));
+        EXPECT_EQ(dialog.edEndTemp->text(), QStringLiteral("13,1"));
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    };
+    const auto find = [&] {
+        WhenModal([&] {
+            auto *dialog = Modal<TfrmFind>();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QTest::mouseClick(dialog->edBranch, Qt::LeftButton);
+            TypeInto(dialog->edBranch, QString::number(b));
+            QTimer::singleShot(0, Answer<TfrmBranch>(turn));
+            QTest::mouseClick(dialog->bbtnProperty, Qt::LeftButton);
+            QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+        });
+        Act("spbtnFind")->trigger();
+    };
+    const auto fireWindow = [&] {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [&](QWidget &) {
+                   frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+                   TypeInto(frmPojar->EdInr, QString::number(b));
+                   QTimer::singleShot(0, Answer<TfrmBranch>(turn));
+                   QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+                   QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskFire")->trigger();
+        *stop = true;
+        FreeFireWindow();
+    };
+    const auto boostWindow = [&] {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   QTimer::singleShot(0, Answer<TfrmBranch>(turn));
+                   QTest::mouseClick(static_cast<TfrmQAccelerate &>(window).spbtnBranchProperty, Qt::LeftButton);
+               },
+               stop);
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        Act("tbtnQAccelerate")->trigger();
+        ClickScheme(OnBranch(b));
+        QTest::qWait(20);
+        *stop = true;
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Steps;
+    } cases[] = {
+        {"from the branch table", [&] { DialogInTable(b, turn); }},
+        {"on the scheme", [&] { DialogOnScheme(b, turn); }},
+        {"from the node dialog", [&] { DialogInNodeDialog(b, turn); }},
+        {"from the object search", find},
+        {"from the fire window", fireWindow},
+        {"from the boost window", boostWindow},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        ASSERT_EQ(Net.BranchAuxDepression[b], 0);
+        auto mirror = std::make_unique<TNetworkTables>(Net);
+        MirrorBranches(*mirror, {b});
+        ClearNegativeZeros(*mirror);
+        c.Steps();
+        // The fire and boost windows solve the network as they open: the
+        // flows are the file's within the solver's tolerance.
+        auto now = std::make_unique<TNetworkTables>(Net);
+        for (int i = 1; i <= MaxItems; ++i)
+            ASSERT_NEAR(now->BranchQ[i], mirror->BranchQ[i], 0.01) << i;
+        now->BranchQ = mirror->BranchQ;
+        // What the dialog notes of the user's edit for a fire model is no air.
+        now->HeldUserEdits = mirror->HeldUserEdits;
+        EXPECT_EQ(TablesDiffer(*now, *mirror), "");
+        EXPECT_EQ(Net.BranchStartTemp[b], 15.5);
+        EXPECT_EQ(Net.BranchEndTemp[b], 13.1);
+        ModelFire(b);
+        EXPECT_NEAR(frmPojar->Model().ThermalDepression, normal, 1e-9);
+        FreeFireWindow();
+    }
+
+    // The ends swapped in three edits of the node columns, through a third node.
+    Window->Document().OpenFile(Sample());
+    const int start = Net.BranchStartNode[b], end = Net.BranchEndNode[b];
+    const double q = Net.BranchQ[b];
+    int other = 1;
+    while (other == start || other == end || !NodeExist(Net, other))
+        ++other;
+    for (const auto &[column, node] : {std::pair{bcStartNode, other}, std::pair{bcEndNode, start},
+                                       std::pair{bcStartNode, end}}) {
+        WhenModal([column, node] { TypeAndConfirm(b, column, QString::number(node)); });
+        Act("mnuMuchBranches")->trigger();
+    }
+    EXPECT_EQ(Net.BranchStartNode[b], end);
+    EXPECT_EQ(Net.BranchEndNode[b], start);
+    EXPECT_EQ(Net.BranchStartTemp[b], 13.1);
+    EXPECT_EQ(Net.BranchEndTemp[b], 15.5);
+    EXPECT_EQ(Net.BranchQ[b], q);
+}
+
+// A marker is no value: a temperature, an angle and an altitude not given
+// show as empty fields in the branch and node dialogs, and OK with another
+// change keeps them not given.
+TEST_F(DocumentSession, AValueNotGivenShowsAsAnEmptyFieldInTheDialogs)
+{
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    const int b = 35;
+    const int node = Net.BranchStartNode[b];
+    Net.BranchStartTemp[b] = TempNotGiven;
+    Net.BranchAngle[b] = AngleNotGiven;
+    Net.NodeAltitude[node] = AltitudeNotGiven;
+    QStringList shown;
+    DialogOnScheme(b, [&](TfrmBranch &dialog) {
+        shown << dialog.edStTemp->text() << dialog.edAngle->text();
+        TypeInto(dialog.edLen, QStringLiteral("121"));
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Net.BranchLength[b], 121);
+    EXPECT_EQ(Net.BranchStartTemp[b], TempNotGiven);
+    EXPECT_EQ(Net.BranchAngle[b], AngleNotGiven);
+
+    WhenModal([&] {
+        auto *table = Modal<TfrmNodTab>();
+        ASSERT_NE(table, nullptr);
+        F3OnRow(table->SGNodTab, node, Answer<TfrmNewNode>([&](TfrmNewNode &dialog) {
+                    shown << dialog.edAltitude->text();
+                    QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+                }));
+        table->OKBtn->click();
+    });
+    Act("mnuEditNodes")->trigger();
+    EXPECT_EQ(Net.NodeAltitude[node], AltitudeNotGiven);
+    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString()}));
 }
 
 // A sequence made while fire 35 is modelled leaves the network exactly as

@@ -15,6 +15,7 @@
 #include "shell/ui/frm_main.h"
 #include "shell/ui/table_commands.h"
 #include "cut_texts.h"
+#include "../../model/scheme_test_support.h"
 #include "mirror_network.h"
 #include "modal.h"
 #include "prepared_texts.h"
@@ -491,22 +492,33 @@ TEST_F(AirCommands, ReversalTurnsBackAReversedBranchOnOk)
             && Net.BranchTurns[i]->size() > 2)
             b = i;
     ASSERT_NE(b, 0);
-    // Drawn the wrong way round, with its bend points following.
-    std::swap(Net.BranchStartNode[b], Net.BranchEndNode[b]);
-    std::reverse(Net.BranchTurns[b]->begin(), Net.BranchTurns[b]->end());
-    const std::int16_t start = Net.BranchStartNode[b];
-    const std::int32_t firstX = Net.BranchTurns[b]->front().X;
+    // The air enters at 12.5 °C; where it leaves no temperature is given.
+    Net.BranchStartTemp[b] = 12.5;
+    Net.BranchEndTemp[b] = TempNotGiven;
+    const auto normal = std::make_unique<TNetworkTables>(Net);
+    // Drawn the wrong way round: the mirror, the same air.
+    MirrorBranches(Net, {b});
+    ClearNegativeZeros(Net);
+    const auto mirrored = std::make_unique<TNetworkTables>(Net);
+    // The network as the command leaves it, its flows those of a solve.
+    const auto same = [](const TNetworkTables &expected) {
+        auto now = std::make_unique<TNetworkTables>(Net);
+        for (int i = 1; i <= MaxItems; ++i)
+            EXPECT_NEAR(now->BranchQ[i], expected.BranchQ[i], 1e-3) << i;
+        now->BranchQ = expected.BranchQ;
+        return TablesDiffer(*now, expected);
+    };
 
     EXPECT_TRUE(RunWith<TfrmAirTablN>("mnuReTurn", frmAirTablN, [](TfrmAirTablN &f) {
         EXPECT_TRUE(f.btnCancel->isVisible());
     }, false, mnuReTurnClick));
-    EXPECT_EQ(Net.BranchStartNode[b], start);
+    EXPECT_EQ(same(*mirrored), "");
     EXPECT_FALSE(w->Document().Modified());
 
+    // Turned back whole: ends, bend points and the temperatures at their nodes.
     EXPECT_TRUE(RunWith<TfrmAirTablN>("mnuReTurn", frmAirTablN, [](TfrmAirTablN &) {}, true, mnuReTurnClick));
-    EXPECT_EQ(Net.BranchEndNode[b], start);
-    EXPECT_GT(Net.BranchQ[b], 0);
-    EXPECT_EQ(Net.BranchTurns[b]->back().X, firstX);
+    EXPECT_EQ(same(*normal), "");
+    EXPECT_EQ(Net.BranchStartTemp[b], 12.5);
     EXPECT_TRUE(w->Document().Modified());
 }
 

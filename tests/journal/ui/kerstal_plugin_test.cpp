@@ -12,7 +12,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QLibrary>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 TEST_F(KerstalTest, PluginRunsItsWindowAndKeepsItsErrorsToItself)
@@ -56,6 +60,89 @@ TEST_F(KerstalTest, PluginRunsItsWindowAndKeepsItsErrorsToItself)
     // The window wrote its settings on its way out.
     EXPECT_EQ(TVJOptionSet().CurDir, Folder.path());
     // Loaded plug-ins stay loaded for the run.
+}
+
+// The record dialog of the plug-in, opened as the user opens it after
+// "Обновить": a temperature not given is no value, so its field is empty as
+// the list's cell is, and OK with the field empty keeps it not given.
+TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
+{
+    QLibrary library(QStringLiteral(KERSTAL_PLUGIN));
+    ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
+    const auto run = reinterpret_cast<void (*)()>(library.resolve("RunPlugIn"));
+    ASSERT_TRUE(run);
+    // The intake, branch 2, has no temperature; the exhaust, branch 1, 15 °C.
+    Net.BranchStartTemp[2] = TempNotGiven;
+    WriteJournal(QStringLiteral("A"), {{{2, 1}}});
+    OpenFolderAtStart();
+
+    QStringList listed, shown, after, boxes;
+    bool started = false, closing = false;
+    // A look still queued when the run ends finds the test over.
+    const auto over = std::make_shared<bool>(false);
+    std::function<void()> step = [&, over] {
+        if (*over)
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            // The refreshed journal is not saved.
+            if (QAbstractButton *no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->accept();
+            return;
+        }
+        if (closing && !modal)
+            return;
+        auto *tree = modal ? modal->findChild<QTreeWidget *>(QStringLiteral("tvKerstal")) : nullptr;
+        if (started || !tree || !tree->topLevelItemCount() || !tree->topLevelItem(0)->childCount()) {
+            QTimer::singleShot(5, step);
+            return;
+        }
+        started = true;
+        auto *records = modal->findChild<QTreeWidget *>(QStringLiteral("lvRecords"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        modal->findChild<QAction *>(QStringLiteral("UpdateRecords"))->trigger();
+        QTreeWidgetItem *item = records->topLevelItem(0);
+        listed << item->text(4) << item->text(14);
+        WhenDialog([&](QDialog *d) {
+            if (d->objectName() != QStringLiteral("frmVJRecordInput")) {
+                ADD_FAILURE() << "no record dialog: " << qPrintable(d->windowTitle());
+                d->reject();
+                return;
+            }
+            for (const char *name : {"edInTemperature", "edExTemperature"})
+                shown << d->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+            QLineEdit *humidity = d->findChild<QLineEdit *>(QStringLiteral("edInWaternity"));
+            humidity->selectAll();
+            QTest::keyClicks(humidity, QStringLiteral("70"));
+            // A message the OK might show is answered, not waited for.
+            QTimer::singleShot(5, step);
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        records->scrollToItem(item);
+        const QPoint at = records->visualItemRect(item).center();
+        QTest::mouseClick(records->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(records->viewport(), Qt::LeftButton, {}, at);
+        item = records->topLevelItem(0);
+        after << item->text(4) << item->text(5);
+        closing = true;
+        QTimer::singleShot(5, step);
+        modal->close();
+    };
+    QTimer::singleShot(0, step);
+    run();
+    *over = true;
+
+    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("15,0")}));
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("15")}));
+    EXPECT_EQ(after, (QStringList{QString(), QStringLiteral("70,0")}));
+    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(u'\n'));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("не был сохранен"))) << qPrintable(boxes[0]);
 }
 
 // The test program has its own designer, as the program has. The plug-in's
