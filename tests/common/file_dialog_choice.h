@@ -6,8 +6,25 @@
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+// Puts `file` into the dialog's name field as QFileDialog::selectFile does,
+// also when the field has the focus: selectFile leaves a focused field as it
+// is, and the field takes the focus once the shown dialog is activated, which
+// on a loaded machine can come before the test's pick. The dialog would then
+// refuse its empty name, or take the name it proposed, without a word.
+inline void PickFile(QFileDialog &dialog, const QString &file)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const bool focused = edit && edit->hasFocus();
+    if (focused)
+        edit->clearFocus();
+    dialog.selectFile(file);
+    if (focused)
+        edit->setFocus(Qt::OtherFocusReason);
+}
 
 // Picks the file under the filter in the file dialog that opens next.
 inline void ChooseInFileDialog(const QString &filterText, const QString &file)
@@ -16,7 +33,7 @@ inline void ChooseInFileDialog(const QString &filterText, const QString &file)
         QFileDialog *dialog = ShownFileDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->selectNameFilter(filterText);
-        dialog->selectFile(file);
+        PickFile(*dialog, file);
         static_cast<QDialog *>(dialog)->accept();
     });
 }
@@ -32,6 +49,6 @@ inline void ChooseInFileDialog(QFileDialog &dialog, int filter, const QString &f
         emit combo->activated(filter);
         emit combo->textActivated(combo->itemText(filter));
     }
-    dialog.selectFile(file);
+    PickFile(dialog, file);
     QMetaObject::invokeMethod(&dialog, "accept");
 }

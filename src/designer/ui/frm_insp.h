@@ -60,10 +60,12 @@ public:
     int FullHeight = 0;
     std::function<void(int row, QString &value)> OnModify;
 
-    QWidget *Panel1;   // the content under the caption
-    QWidget *PaintBox;
-    QLineEdit *Edit1;
-    TfrSpeedButton *SpeedButton1;
+    // Null until made: the event filter sees the children's events while the
+    // constructor is still making the rest.
+    QWidget *Panel1 = nullptr; // the content under the caption
+    QWidget *PaintBox = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    TfrSpeedButton *SpeedButton1 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -451,7 +451,7 @@ protected:
                [file](QWidget &) {
                    QFileDialog *dialog = ShownFileDialog();
                    ASSERT_NE(dialog, nullptr);
-                   dialog->selectFile(file);
+                   PickFile(*dialog, file);
                    static_cast<QDialog *>(dialog)->accept();
                },
                stop);

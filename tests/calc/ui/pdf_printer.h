@@ -2,6 +2,7 @@
 // The program's printer standing on its PDF entry, as it does where no
 // system printer is installed, and the answer to the file dialog that a job
 // on it opens.
+#include "file_dialog_choice.h"
 #include "platform/ui/file_dialogs.h"
 #include "report/ui/qt_printer.h"
 
@@ -34,7 +35,7 @@ public:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(file);
+            PickFile(*dialog, file);
             QMetaObject::invokeMethod(dialog, "accept");
         });
     }

@@ -12,6 +12,8 @@
 #include "report/template_file.h"
 #include "report/text_object.h"
 #include "report/ui/speed_button.h"
+#include "file_bytes.h"
+#include "file_dialog_choice.h"
 #include "template_in_code.h"
 
 #include <QtCore/QDir>
@@ -47,14 +49,10 @@ public:
     }
 };
 
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Answers the next file dialog with `path` (and the filter of that index),
-// or cancels it for an empty path. Only that dialog is closed.
+// or cancels it for an empty path. Only that dialog is closed; one that
+// refuses the path fails the test, which would otherwise go on with the
+// template the designer had.
 void InFileDialog(const QString &path, int filter = -1)
 {
     auto *wait = new QTimer;
@@ -70,10 +68,12 @@ void InFileDialog(const QString &path, int filter = -1)
         }
         if (filter >= 0)
             dialog->selectNameFilter(dialog->nameFilters().value(filter));
-        dialog->selectFile(path);
+        PickFile(*dialog, path);
         static_cast<QDialog *>(dialog)->accept();
-        if (dialog->isVisible())
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog refused " << path.toStdString();
             dialog->reject();
+        }
     });
     wait->start(5);
 }
@@ -178,7 +178,7 @@ TEST_F(DesignCommandsUi, OpenedTemplateSavesByteForByte)
         Key(Qt::Key_S);
         EXPECT_TRUE(DialogConfirmed);
     });
-    EXPECT_EQ(Bytes(file), Bytes(Shipped));
+    EXPECT_TRUE(SameBytes(ReadAll(file), ReadAll(Shipped)));
 }
 
 TEST_F(DesignCommandsUi, EveryShippedTemplateSavesUnchanged)
@@ -190,14 +190,17 @@ TEST_F(DesignCommandsUi, EveryShippedTemplateSavesUnchanged)
         shipped << it.next();
     ASSERT_GE(shipped.size(), 10);
     Design([&] {
-        for (const QString &original : shipped) {
-            const QString file = Path("copy.frf");
-            QFile::remove(file);
+        for (int i = 0; i < shipped.size(); ++i) {
+            const QString &original = shipped[i];
+            // A name of its own: an open that did not happen shows as the
+            // previous name, not as the previous template saved here.
+            const QString file = dir.filePath(QStringLiteral("copy%1.frf").arg(i));
             QFile::copy(original, file);
             Open(file);
+            EXPECT_EQ(form->FileName.toStdString(), file.toStdString());
             QFile::remove(file);
             Key(Qt::Key_S);
-            EXPECT_EQ(Bytes(file), Bytes(original)) << original.toStdString();
+            EXPECT_TRUE(SameBytes(ReadAll(file), ReadAll(original))) << original.toStdString();
         }
     });
 }
@@ -231,9 +234,9 @@ TEST_F(DesignCommandsUi, EditedTemplateComesBackAsEditedAndSavesTheSame)
         form->Item(QStringLiteral("N17"))->trigger();
         EXPECT_EQ(form->FileName, Path("report.frf"));
     });
-    const QByteArray saved = Bytes(Path("report.frf"));
+    const QByteArray saved = ReadAll(Path("report.frf"));
     ASSERT_FALSE(saved.isEmpty());
-    EXPECT_NE(saved, Bytes(Shipped));
+    EXPECT_NE(saved, ReadAll(Shipped));
 
     report.TemplatePages.Clear();
     Design([&] {
@@ -249,7 +252,7 @@ TEST_F(DesignCommandsUi, EditedTemplateComesBackAsEditedAndSavesTheSame)
         QFile::remove(Path("report.frf"));
         Key(Qt::Key_S);
     });
-    EXPECT_EQ(Bytes(Path("report.frf")), saved);
+    EXPECT_TRUE(SameBytes(ReadAll(Path("report.frf")), saved));
 }
 
 TEST_F(DesignCommandsUi, SaveOfUntitledIsSaveAsAndLaterSavesGoToTheChosenFile)
@@ -269,14 +272,14 @@ TEST_F(DesignCommandsUi, SaveOfUntitledIsSaveAsAndLaterSavesGoToTheChosenFile)
         EXPECT_TRUE(DialogConfirmed);
         EXPECT_EQ(form->FileName, Path("report.frf"));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Дизайнер - report.frf"));
-        const QByteArray first = Bytes(Path("report.frf"));
+        const QByteArray first = ReadAll(Path("report.frf"));
         EXPECT_FALSE(first.isEmpty());
 
         form->Page->TemplateObjects.back()->Left = 80;
         form->FileModified = true;
         Key(Qt::Key_S);
         EXPECT_FALSE(form->FileModified);
-        EXPECT_NE(Bytes(Path("report.frf")), first);
+        EXPECT_NE(ReadAll(Path("report.frf")), first);
         EXPECT_FALSE(QFile::exists(Path("report")));
     });
 }

@@ -1,4 +1,5 @@
 #include "../designer_fixture.h"
+#include "file_dialog_choice.h"
 #include "metafile_builder.h"
 #include "designer/dialog_rules.h"
 #include "designer/ui/color_selector.h"
@@ -530,7 +531,7 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
         OnModal([&] {
             QFileDialog *dialog = ShownFileDialog();
             ASSERT_TRUE(dialog);
-            dialog->selectFile(bmp);
+            PickFile(*dialog, bmp);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         Child<QPushButton>("BrowseButton")->click();
@@ -539,7 +540,7 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
         OnModal([&] {
             QFileDialog *dialog = ShownFileDialog();
             ASSERT_TRUE(dialog);
-            dialog->selectFile(cut);
+            PickFile(*dialog, cut);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         Child<QPushButton>("BrowseButton")->click();

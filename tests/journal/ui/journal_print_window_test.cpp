@@ -3,6 +3,7 @@
 // the designer on the same template.
 #include "designer/design_state.h"
 #include "designer/ui/frm_designer.h"
+#include "file_dialog_choice.h"
 #include "journal/ui/frm_kerstal.h"
 #include "journal/ui/journal_reports.h"
 #include "kerstal_fixture.h"
@@ -60,7 +61,7 @@ protected:
                 d->reject();
                 return;
             }
-            files->selectFile(choose);
+            PickFile(*files, choose);
             d->accept();
         });
         Window->activateWindow();

@@ -1,5 +1,6 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/translations.h"
+#include "file_dialog_choice.h"
 #include "modal.h"
 
 #include <QtCore/QElapsedTimer>
@@ -89,7 +90,7 @@ TEST(FileDialogs, SaveProposesTheNameAndCancelGivesNothing)
         };
         switched = choose(1);
         wildcard = choose(2);
-        dialog->selectFile(dir.filePath(QStringLiteral("plan.txt")));
+        PickFile(*dialog, dir.filePath(QStringLiteral("plan.txt")));
         back = choose(0);
     });
     int index = 0;

@@ -357,7 +357,7 @@ TEST_F(Preview, DamagedPreparedReportIsRefusedAndNoDrawingErrorLeavesThePreview)
     WhenModal([&] {
         QFileDialog *dialog = ShownFileDialog();
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(bad);
+        PickFile(*dialog, bad);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::keyClick(form->PageBox, Qt::Key_O, Qt::ControlModifier);
