@@ -629,7 +629,6 @@ void TfrmPuti::UpdateButtons()
         next->setFocus();
     if (page != pgRoute)
         btnCopy->hide();
-    btnPrint->setEnabled(bool(RouteWindowHooks.PrintRoute));
 }
 
 void TfrmPuti::PrepareNodeEntry()
@@ -698,13 +697,16 @@ void TfrmPuti::EnterPage(int page)
         MarkRoutes();
         ShowEvacuationChoice();
     } else if (page == pgRoute) {
-        if (const TRouteList *route = ChosenRoute()) {
+        const TRouteList *route = ChosenRoute();
+        if (route) {
             ShowRoute(*route);
         } else if (!LostText().isEmpty()) {
             // Nothing shown of a route that is gone: the page says why.
             ShowRoute(TRouteList{});
             lbRoute->setText(LostText());
         }
+        // A route that is gone has nothing to print; one built again has.
+        btnPrint->setEnabled(route && RouteWindowHooks.PrintRoute);
     }
 }
 

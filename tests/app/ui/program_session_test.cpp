@@ -61,6 +61,7 @@
 #include "metafile_builder.h"
 #include "mirror_network.h"
 #include "modal.h"
+#include "prepared_texts.h"
 #include "table_typing.h"
 
 #include <QtCore/QDir>
@@ -1651,12 +1652,13 @@ QStringList GridTexts(QTableWidget *grid)
 }
 
 // The route table of the route window that is up: its lines, whether its
-// grid shows, and the grid's rows.
+// grid shows, whether "Печать..." is enabled, and the grid's rows.
 QStringList RouteTableTexts()
 {
     QStringList seen{frmPuti->lbRouteFire->text(), frmPuti->lbFresh->text(), frmPuti->lbExit->text(),
                      frmPuti->lbRoute->text(), frmPuti->lbTime->text(),
-                     QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti))};
+                     QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti)),
+                     QString::number(frmPuti->btnPrint->isEnabled())};
     return seen << GridTexts(frmPuti->grdRoute);
 }
 
@@ -1929,8 +1931,10 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
         FreeFireWindow();
     }
 
-    // Deleted during the fire: nothing is drawn or routed from the old
-    // numbers, and the window says why.
+    // Deleted during the fire: nothing is drawn, routed or printed from the
+    // old numbers, and the window says why; a route built again prints.
+    Put(TUNVEX_SOURCE_DIR "/data/Отчеты/Маршруты.frf", QStringLiteral("Отчеты/Маршруты.frf"));
+    TPreviewCapture preview;
     const struct
     {
         const char *Name;
@@ -1951,14 +1955,26 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
         QStringList table;
         int people = -1;
         QString peopleLabel;
+        bool printBuilt = false;
+        int printedLost = -1;
+        std::size_t saidLost = 1;
+        const int printed = preview.Shown;
         const auto stop = std::make_shared<bool>(false);
         WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
                [&](QWidget &) {
                    table = route();
+                   const std::size_t asked = Prompt.Asked.size();
+                   QTest::mouseClick(frmPuti->btnPrint, Qt::LeftButton);
+                   printedLost = preview.Shown;
+                   saidLost = Prompt.Asked.size() - asked;
                    while (frmPuti->Page() != TfrmPuti::pgNodes)
                        QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
                    people = frmPuti->PeopleBranch();
                    peopleLabel = frmPuti->lbPeople->text();
+                   for (int i = 0; i < 2 && frmPuti->Page() != TfrmPuti::pgRoute; ++i)
+                       QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   printBuilt = frmPuti->btnPrint->isEnabled();
+                   QTest::mouseClick(frmPuti->btnPrint, Qt::LeftButton);
                    QTest::mouseClick(frmPuti->btnCancel, Qt::LeftButton);
                },
                stop);
@@ -1966,9 +1982,14 @@ TEST_F(DocumentSession, TheRouteWindowFollowsItsWorkingAndRoutesThroughRenumbers
         Prompt.Answer(idCancel);
         Act("spbtnWays")->trigger();
         *stop = true;
-        ASSERT_GE(table.size(), 6);
+        ASSERT_GE(table.size(), 7);
         EXPECT_EQ(table[3], c.Said);
         EXPECT_EQ(table[5], QStringLiteral("0"));
+        EXPECT_EQ(table[6], QStringLiteral("0"));
+        EXPECT_EQ(printedLost, printed);
+        EXPECT_EQ(saidLost, 0u);
+        EXPECT_TRUE(printBuilt);
+        EXPECT_EQ(preview.Shown, printed + 1);
         if (c.Deleted == working) {
             EXPECT_NE(people, working);
             EXPECT_NE(people, 0);
@@ -2386,12 +2407,16 @@ TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNo
     ASSERT_TRUE(NodeExist(Net, lone));
 
     QString said, start, end, grid;
+    bool printable = true;
     const std::size_t asked = Prompt.Asked.size();
     Prompt.WhenAsked = [&] { Prompt.Answer(idCancel); };
     WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
            [&](QWidget &) {
                said = frmPuti->lbRoute->text();
                grid = QString::number(frmPuti->grdRoute->isVisibleTo(frmPuti));
+               // Nothing to print: the click on "Печать..." says and shows nothing.
+               printable = frmPuti->btnPrint->isEnabled();
+               QTest::mouseClick(frmPuti->btnPrint, Qt::LeftButton);
                QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
                start = frmPuti->edStart->text();
                end = frmPuti->edEnd->text();
@@ -2404,6 +2429,7 @@ TEST_F(DocumentSession, ARouteNodeDeletedIsSaidAndNeverReplacedByItsNumbersNewNo
     Prompt.WhenAsked = nullptr;
     EXPECT_EQ(said, TfrmPuti::NodeLostText());
     EXPECT_EQ(grid, QStringLiteral("0"));
+    EXPECT_FALSE(printable);
     EXPECT_EQ(start, QString());
     EXPECT_EQ(end, QString());
     ASSERT_EQ(Prompt.Asked.size(), asked + 1);
