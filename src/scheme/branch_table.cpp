@@ -254,8 +254,7 @@ void TBranchTable::StoreCell(int col, int row)
     // A cell passed over stores nothing: the shown text may be rounded, and
     // passing over it must not change the value. A cell typed into stores
     // what it holds, whatever was on show.
-    const bool typed = Typed(col, row);
-    if (col != bcName && !typed && text == RowTexts(n).value(col).trimmed())
+    if (col != bcName && !Typed(col, row) && text == RowTexts(n).value(col).trimmed())
         return;
     bool changed = false;
     double v = 0;

@@ -93,14 +93,14 @@ protected:
     // The rows of the table are the shown items of these numbers.
     virtual int ItemCount() const = 0;
 
-    // Reads the shared number list ("1-10, 15"): the numbers of existing
-    // items that lie in its ranges. A number beyond the integer range gets
-    // the converter's message and ends the list.
     // The cell was typed into since it was filled or last stored: what it
     // holds is the user's value, even where it reads as the value on show
     // (a fire's depression), which a cell passed over never stores.
     bool Typed(int col, int row) const { return m_typed.contains({col, row}); }
 
+    // Reads the shared number list ("1-10, 15"): the numbers of existing
+    // items that lie in its ranges. A number beyond the integer range gets
+    // the converter's message and ends the list.
     static void ParseShown(const QString &text, const std::function<void(int)> &show);
     static void ShowTableError(const QString &text);
 
