@@ -94,7 +94,7 @@ constexpr std::array<TFieldRule, BranchFieldCount> FieldRules = {{
     {false, 0, 0, true},          // Angle
     {true, Int16Min, Int16Max},   // People
     {false},                      // Alpha
-    {false},                      // RequiredFlow
+    {false, 0, 0, true},          // RequiredFlow
     {true, Int16Min, Int16Max},   // DGSMark
 }};
 
@@ -248,7 +248,9 @@ void TBranchForm::Load(int branch)
     Type = m_t.BranchType[n];
     Fresh = m_t.BranchIsFresh[n] != 0;
     Text(TBranchField::People) = QString::number(m_t.BranchPeople[n]);
-    Text(TBranchField::RequiredFlow) = EditFloatText(m_t.BranchRequiredFlow[n]);
+    // A required flow not given is no value either: the field is empty.
+    Text(TBranchField::RequiredFlow) =
+        m_t.BranchRequiredFlow[n] == ValueNotGiven ? QString() : EditFloatText(m_t.BranchRequiredFlow[n]);
     Text(TBranchField::DGSMark) = QString::number(m_t.BranchDGSMark[n]);
     CableCells = m_t.BranchCableCells[n];
     DegasValve = m_t.BranchDegasValve[n];
@@ -277,6 +279,7 @@ void TBranchForm::Load(int branch)
 void TBranchForm::KeepShown()
 {
     m_shown = static_cast<const TBranchFields &>(*this);
+    m_typed.fill(false);
     KeepShownSpeedItems();
 }
 
@@ -689,6 +692,7 @@ void TBranchForm::StoreValues(const TValues &v)
     store(TBranchField::Area, m_t.BranchArea);
     store(TBranchField::Height, m_t.BranchHeight);
     store(TBranchField::Angle, m_t.BranchAngle);
+    // A field the user emptied stores the column's "not given" marker.
     if (Changed(TBranchField::Angle) && Text(TBranchField::Angle).isEmpty())
         m_t.BranchAngle[n] = AngleNotGiven;
     if (Fresh != was.Fresh)
@@ -699,6 +703,8 @@ void TBranchForm::StoreValues(const TValues &v)
         m_t.BranchType[n] = static_cast<std::uint8_t>(Type);
     store(TBranchField::Alpha, m_t.BranchAlpha);
     store(TBranchField::RequiredFlow, m_t.BranchRequiredFlow);
+    if (Changed(TBranchField::RequiredFlow) && Text(TBranchField::RequiredFlow).isEmpty())
+        m_t.BranchRequiredFlow[n] = ValueNotGiven;
     store(TBranchField::DGSMark, m_t.BranchDGSMark);
     if (ReversalZone != was.ReversalZone)
         m_t.BranchFlags[n] = static_cast<std::int16_t>(ReversalZone ? (m_t.BranchFlags[n] | bfReversalZone)

@@ -190,9 +190,14 @@ public:
     void StoreSymbolLinks();
 
     // Takes what the fields show now as what the user has not changed: OK
-    // stores only a value whose field then shows something else. Load does
-    // it; a window calls it again once its controls show the values.
+    // stores only a value whose field the user typed into or that then shows
+    // something else. Load does it; a window calls it again once its
+    // controls show the values.
     void KeepShown();
+    // The user typed into the field: OK stores what it holds even when that
+    // reads as the text shown, which may be a model's value on show (a
+    // fire's flow) rather than the branch's own.
+    void NoteTyped(TBranchField f) { m_typed[static_cast<std::size_t>(f)] = true; }
     // OK. Checks the number, its uniqueness and every field the user changed
     // first; a fault is shown and nothing is stored (false, FocusField names
     // the field). Otherwise stores the values the user changed, and nothing
@@ -242,7 +247,7 @@ public:
 private:
     bool Changed(TBranchField f) const
     {
-        return Texts[static_cast<int>(f)] != m_shown.Texts[static_cast<int>(f)];
+        return m_typed[static_cast<std::size_t>(f)] || Texts[static_cast<int>(f)] != m_shown.Texts[static_cast<int>(f)];
     }
     void KeepShownSpeedItems();
     struct TValues;
@@ -260,6 +265,7 @@ private:
     TSchemeDocument &m_doc;
     TBranchFormHost m_host;
     TBranchFields m_shown;  // what the controls showed when filled
+    std::array<bool, BranchFieldCount> m_typed{};  // fields the user typed into since
     std::uint32_t m_mark = 0;  // this dialog's bit in HeldDialogMarks, 0 when none was free
     // "Развернуть" on a flow field left alone: the stored flow is negated as it is.
     bool m_flowNegated = false;

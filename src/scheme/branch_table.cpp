@@ -251,9 +251,10 @@ void TBranchTable::StoreCell(int col, int row)
     const int n = RowNumber(row);
     TNetworkTables &t = m_t;
     const QString text = Cell(col, row).trimmed();
-    // A cell left as it was filled stores nothing: the shown text may be
-    // rounded, and passing over it must not change the value.
-    if (col != bcName && text == RowTexts(n).value(col).trimmed())
+    // A cell passed over stores nothing: the shown text may be rounded, and
+    // passing over it must not change the value. A cell typed into stores
+    // what it holds, whatever was on show.
+    if (col != bcName && !Typed(col, row) && text == RowTexts(n).value(col).trimmed())
         return;
     bool changed = false;
     double v = 0;
@@ -301,11 +302,9 @@ void TBranchTable::StoreCell(int col, int row)
     }
     case bcArea: StoreIfDiffers(t.BranchArea[n], number(0), changed); break;
     case bcAuxDepression: {
-        bool typed = false;
-        StoreIfDiffers(t.BranchAuxDepression[n], number(0), typed);
-        if (typed)
-            NoteUserEdit(t, n, ueAuxDepression);
-        changed = changed || typed;
+        StoreIfDiffers(t.BranchAuxDepression[n], number(0), changed);
+        // The user's value even where it equals a model's value on show.
+        NoteUserEdit(t, n, ueAuxDepression);
         break;
     }
     case bcStartTemp: StoreIfDiffers(t.BranchStartTemp[n], number(TempNotGiven), changed); break;

@@ -15,6 +15,7 @@ void TCellTable::SetCell(int col, int row, const QString &text)
     if (row < 1 || row >= RowCount() || col < 0 || col >= ColumnCount() || !Editable(col, row))
         return;
     Cells[static_cast<std::size_t>(row)][col] = text;
+    m_typed.insert({col, row});
     Edited = true;
 }
 
@@ -61,6 +62,7 @@ void TCellTable::Fill()
     CurCol = 0;
     CurRow = 1;
     Edited = false;
+    m_typed.clear();
 }
 
 bool TCellTable::AppendRow()
@@ -98,9 +100,10 @@ TLeave TCellTable::LeaveCell(int col, int row)
     }
     if (!CheckCell(CurCol, CurRow))
         return TLeave::Refused;
-    if (RowExists(CurRow))
+    if (RowExists(CurRow)) {
         StoreCell(CurCol, CurRow);
-    else if (!LeaveNewRowCell(CurCol, CurRow, col, row))
+        m_typed.erase({CurCol, CurRow});
+    } else if (!LeaveNewRowCell(CurCol, CurRow, col, row))
         return TLeave::Refused;
     CurCol = col;
     CurRow = row;

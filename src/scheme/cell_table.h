@@ -12,6 +12,8 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 // The last key pressed in the grid, as far as leaving a cell cares.
@@ -36,6 +38,7 @@ public:
     int RowCount() const { return static_cast<int>(Cells.size()); }
     const QString &Cell(int col, int row) const { return Cells[static_cast<std::size_t>(row)][col]; }
     // What the user typed. The number of an existing item cannot be changed.
+    // The cell counts as typed even when its text reads as it was filled.
     void SetCell(int col, int row, const QString &text);
     // Whether the cell may be typed into.
     bool Editable(int col, int row) const;
@@ -90,6 +93,11 @@ protected:
     // The rows of the table are the shown items of these numbers.
     virtual int ItemCount() const = 0;
 
+    // The cell was typed into since it was filled or last stored: what it
+    // holds is the user's value, even where it reads as the value on show
+    // (a fire's depression), which a cell passed over never stores.
+    bool Typed(int col, int row) const { return m_typed.contains({col, row}); }
+
     // Reads the shared number list ("1-10, 15"): the numbers of existing
     // items that lie in its ranges. A number beyond the integer range gets
     // the converter's message and ends the list.
@@ -100,6 +108,9 @@ protected:
     TBranchFormHost m_host;
     std::vector<QStringList> Cells;
     std::vector<int> RowItems;
+
+private:
+    std::set<std::pair<int, int>> m_typed;
 };
 
 // "Недопустимое значение".

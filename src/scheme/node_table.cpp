@@ -184,8 +184,9 @@ void TNodeTable::StoreCell(int col, int row)
 {
     const int n = RowNumber(row);
     const QString text = Cell(col, row).trimmed();
-    // A cell left as it was filled stores nothing (the altitude is shown rounded).
-    if (text == RowTexts(n).value(col))
+    // A cell passed over stores nothing (the altitude is shown rounded); one
+    // typed into stores what it holds.
+    if (!Typed(col, row) && text == RowTexts(n).value(col))
         return;
     if (StoreValue(col, n, text))
         ChangedNodes[static_cast<std::size_t>(n)] = true;

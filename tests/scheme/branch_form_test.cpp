@@ -408,7 +408,8 @@ TEST_F(TBranchFormTest, ABadFieldShowsTheConverterMessageAndStoresNothing)
         {TBranchField::Angle, QStringLiteral("inf"), QStringLiteral("\"inf\" - неверно заданное число!")},
         {TBranchField::People, QStringLiteral("40000"), QStringLiteral("Целое число должно быть в пределах -32768...32767")},
         {TBranchField::DGSMark, QStringLiteral("-32769"), QStringLiteral("Целое число должно быть в пределах -32768...32767")},
-        {TBranchField::RequiredFlow, QStringLiteral(""), QStringLiteral("\"\" - неверно заданное число!")},
+        // Empty, it is a required flow not given; a text that is no number is a fault.
+        {TBranchField::RequiredFlow, QStringLiteral("5 м3"), QStringLiteral("\"5 м3\" - неверно заданное число!")},
     };
     const auto before = std::make_unique<TNetworkTables>(t);
     for (const TCase &c : cases) {

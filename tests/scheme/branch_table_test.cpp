@@ -268,14 +268,18 @@ TEST_F(BranchTable, ANewRowMakesABranchWithItsNodesAndEndPointsAndCancelTakesThe
 // A model that holds the flows and depressions (a fire) learns from the
 // table what the user changed: an additional depression typed; the ends
 // swapped through the node columns (a direct swap is refused, so in three
-// edits) are no turn, and passing over cells notes nothing.
+// edits) are no turn, and passing over cells notes nothing. A depression
+// typed as it reads (the model's value on show) is the user's too.
 TEST_F(BranchTable, ADepressionTypedIsNotedAndEndsSwappedAreNoTurn)
 {
     t.BranchAuxDepression[1] = 12.345;
+    t.BranchAuxDepression[4] = 25.123;
     auto table = Open();
     for (int col = bcStartNode; col < BranchColumnCount - 1; ++col)
         if (col != bcR)
             ASSERT_EQ(table->LeaveCell(col + 1, 1), TLeave::Allowed) << col;
+    ASSERT_EQ(Type(*table, bcAuxDepression, 4, table->Cell(bcAuxDepression, 4)), TLeave::Allowed);
+    EXPECT_EQ(t.BranchAuxDepression[4], 25.12);
     ASSERT_EQ(Type(*table, bcStartNode, 2, QStringLiteral("9")), TLeave::Allowed);
     ASSERT_EQ(Type(*table, bcEndNode, 2, QStringLiteral("2")), TLeave::Allowed);
     ASSERT_EQ(Type(*table, bcStartNode, 2, QStringLiteral("3")), TLeave::Allowed);
@@ -283,7 +287,7 @@ TEST_F(BranchTable, ADepressionTypedIsNotedAndEndsSwappedAreNoTurn)
     ASSERT_EQ(t.BranchEndNode[2], 2);
     ASSERT_EQ(Type(*table, bcAuxDepression, 3, QStringLiteral("7")), TLeave::Allowed);
     for (int n = 1; n <= MaxItems; ++n)
-        EXPECT_EQ(t.HeldUserEdits[n], n == 3 ? ueAuxDepression : 0) << n;
+        EXPECT_EQ(t.HeldUserEdits[n], n == 3 || n == 4 ? ueAuxDepression : 0) << n;
 }
 
 TEST_F(BranchTable, ANewEndNodeMovesTheDrawnEnd)

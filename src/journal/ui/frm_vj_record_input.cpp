@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -50,15 +51,39 @@ struct TTyped
     double Speed, Temperature, Waternity;
 };
 
-// A temperature not given (the program's marker, or the 0 a refresh stores
-// for it) is no value: its field stays empty, as in the list and the form-2
-// text.
-void ShowTemperature(TxqEdit *edit, const TBranchRecord &m)
+// A value the journal's list shows empty (no branch, a zero, a temperature
+// not given) is no value: its field stays empty too.
+void ShowValue(TxqEdit *edit, const QString &listed, double value, bool integer = false)
 {
-    if (FormatTemperature(m).isEmpty())
+    if (listed.isEmpty())
         edit->clear();
+    else if (integer)
+        edit->SetIntValue(static_cast<int>(value));
     else
-        edit->SetFloatValue(m.Temperature);
+        edit->SetFloatValue(value);
+}
+
+// The values that a branch of the network gives a measurement.
+void ShowNetworkValues(const TfrmVJRecordInput::TGroup &g, const TBranchRecord &m)
+{
+    ShowValue(g.Sec, FormatSec(m), m.Sec);
+    ShowValue(g.Out, FormatOut(m), m.Out, true);
+    ShowValue(g.Speed, FormatSpeed(m), m.Speed);
+    ShowValue(g.Temperature, FormatTemperature(m), m.Temperature);
+}
+
+// A field the list showed empty and that is still empty keeps the record's
+// own value, so that the journal's file stays as it was; any other text is
+// read, and one that is no number refuses the OK.
+template <typename T>
+T ReadValue(TxqEdit *edit, const QString &listed, T was)
+{
+    if (listed.isEmpty() && edit->text().trimmed().isEmpty())
+        return was;
+    if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(edit->GetIntValue());
+    else
+        return edit->GetFloatValue();
 }
 
 // An empty temperature field is a temperature not given: the record keeps
@@ -66,21 +91,22 @@ void ShowTemperature(TxqEdit *edit, const TBranchRecord &m)
 // stores for one.
 double ReadTemperature(TxqEdit *edit, const TBranchRecord &was)
 {
-    if (!edit->text().trimmed().isEmpty())
-        return edit->GetFloatValue();
-    return FormatTemperature(was).isEmpty() ? was.Temperature : 0;
+    const QString listed = FormatTemperature(was);
+    if (!listed.isEmpty() && edit->text().trimmed().isEmpty())
+        return 0;
+    return ReadValue(edit, listed, was.Temperature);
 }
 
 TTyped ReadGroup(const TfrmVJRecordInput::TGroup &g, const TBranchRecord &was)
 {
     TTyped t;
-    t.Number = static_cast<std::int16_t>(g.Number->GetIntValue());
+    t.Number = ReadValue(g.Number, FormatNumber(was), was.Number);
     t.Name = g.Name->text();
-    t.Sec = g.Sec->GetFloatValue();
-    t.Out = g.Out->GetIntValue();
-    t.Speed = g.Speed->GetFloatValue();
+    t.Sec = ReadValue(g.Sec, FormatSec(was), was.Sec);
+    t.Out = ReadValue(g.Out, FormatOut(was), was.Out);
+    t.Speed = ReadValue(g.Speed, FormatSpeed(was), was.Speed);
     t.Temperature = ReadTemperature(g.Temperature, was);
-    t.Waternity = g.Waternity->GetFloatValue();
+    t.Waternity = ReadValue(g.Waternity, FormatWaternity(was), was.Waternity);
     return t;
 }
 
@@ -165,13 +191,13 @@ TfrmVJRecordInput::TfrmVJRecordInput(TRubricRecord &record, const TJournalNetwor
 
 void TfrmVJRecordInput::FillGroup(TGroup &g, const TBranchRecord &m)
 {
-    g.Number->SetIntValue(m.Number);
-    BranchLookup(g);
-    g.Sec->SetFloatValue(m.Sec);
-    g.Out->SetIntValue(m.Out);
-    g.Speed->SetFloatValue(m.Speed);
-    ShowTemperature(g.Temperature, m);
-    g.Waternity->SetFloatValue(m.Waternity);
+    ShowValue(g.Number, FormatNumber(m), m.Number, true);
+    // A record without the branch shows none, and the empty number is not
+    // read as one typed.
+    if (!FormatNumber(m).isEmpty())
+        BranchLookup(g);
+    ShowNetworkValues(g, m);
+    ShowValue(g.Waternity, FormatWaternity(m), m.Waternity);
 }
 
 void TfrmVJRecordInput::Fill()
@@ -200,10 +226,7 @@ void TfrmVJRecordInput::BranchLookup(TGroup &g)
             e->clear();
         return;
     }
-    g.Sec->SetFloatValue(m.Sec);
-    g.Out->SetIntValue(m.Out);
-    g.Speed->SetFloatValue(m.Speed);
-    ShowTemperature(g.Temperature, m);
+    ShowNetworkValues(g, m);
     g.Name->setText(m.Name);
 }
 

@@ -7,6 +7,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyledItemDelegate>
 
 // The table's cells as an item model: row r of the grid is data row r + 1.
 class TCellModel : public QAbstractTableModel
@@ -96,10 +98,31 @@ private:
     TCellGrid *m_grid;
 };
 
+// Hands the table only what the user typed: an editor opened and left
+// untouched (an arrow key opens one) commits nothing, so that the cell counts
+// as passed over.
+class TTypedOnlyDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+        // The view commits an editor again as it closes it, after the cell
+        // was left: that is no new typing.
+        if (line)
+            line->setModified(false);
+    }
+};
+
 } // namespace
 
 TCellGrid::TCellGrid(QWidget *parent) : QTableView(parent)
 {
+    setItemDelegate(new TTypedOnlyDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -355,6 +355,12 @@ void TfrmBranch::WireChanges()
     for (QLineEdit *e : {xqePosDGS, edName, edNo, edRes, edAuxDepr, xqeQtr, edAirDebt, edStTemp, edEndTemp, edLen,
                          edSquare, xqeAlpha, edAngle, edAltitude, edPeople, edPLA, edPhone})
         connect(e, &QLineEdit::textChanged, this, changed(e));
+    // What the user typed is known from the typing: a field typed into is
+    // stored even when it reads as it was shown.
+    for (int i = 0; i < BranchFieldCount; ++i) {
+        const auto field = static_cast<TBranchField>(i);
+        connect(FieldEdit(field), &QLineEdit::textEdited, this, [this, field] { m_form.NoteTyped(field); });
+    }
     std::vector<QCheckBox *> boxes{cbFresh, cbxZonaRevers, cbxCtrlGasLayer, cbxFirePipe, cbxConveyer,
                                    cbxPowerCords, cbxPressedAirPipe, cbxDegasationPipe};
     boxes.insert(boxes.end(), LabelChecks.begin(), LabelChecks.end());

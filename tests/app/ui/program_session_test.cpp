@@ -1256,16 +1256,27 @@ TEST_F(DocumentSession, AValueNotGivenShowsAsAnEmptyFieldInTheDialogs)
     const int node = Net.BranchStartNode[b];
     Net.BranchStartTemp[b] = TempNotGiven;
     Net.BranchAngle[b] = AngleNotGiven;
+    Net.BranchRequiredFlow[b] = ValueNotGiven;
+    Net.BranchRequiredFlow[b + 1] = 4.5;
     Net.NodeAltitude[node] = AltitudeNotGiven;
     QStringList shown;
     DialogOnScheme(b, [&](TfrmBranch &dialog) {
-        shown << dialog.edStTemp->text() << dialog.edAngle->text();
+        shown << dialog.edStTemp->text() << dialog.edAngle->text() << dialog.xqeQtr->text();
         TypeInto(dialog.edLen, QStringLiteral("121"));
         QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
     });
     EXPECT_EQ(Net.BranchLength[b], 121);
     EXPECT_EQ(Net.BranchStartTemp[b], TempNotGiven);
     EXPECT_EQ(Net.BranchAngle[b], AngleNotGiven);
+    EXPECT_EQ(Net.BranchRequiredFlow[b], ValueNotGiven);
+    // A required flow emptied is one not given, as the untouched one above.
+    DialogInTable(b + 1, [&](TfrmBranch &dialog) {
+        shown << dialog.xqeQtr->text();
+        dialog.xqeQtr->selectAll();
+        QTest::keyClick(dialog.xqeQtr, Qt::Key_Delete);
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Net.BranchRequiredFlow[b + 1], ValueNotGiven);
 
     WhenModal([&] {
         auto *table = Modal<TfrmNodTab>();
@@ -1278,7 +1289,7 @@ TEST_F(DocumentSession, AValueNotGivenShowsAsAnEmptyFieldInTheDialogs)
     });
     Act("mnuEditNodes")->trigger();
     EXPECT_EQ(Net.NodeAltitude[node], AltitudeNotGiven);
-    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString(), QStringLiteral("4,5"), QString()}));
 }
 
 // A sequence made while fire 35 is modelled leaves the network exactly as
@@ -1450,11 +1461,42 @@ TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
         EXPECT_EQ(frmPojar, nullptr);
         EXPECT_TRUE(BranchExist(Net, 69));
     };
+    // A value typed over the same text on show, which during the fire is
+    // the fire's: the user's value all the same. What was on show last.
+    QString onShow;
+    const auto typeOver = [&onShow](QLineEdit *TfrmBranch::*field, const char *typed) {
+        return [&onShow, field, typed](TfrmBranch &dialog) {
+            onShow = (dialog.*field)->text().trimmed();
+            TypeInto(dialog.*field, QString::fromUtf8(typed));
+            dialog.bbtnOK->click();
+        };
+    };
     const struct
     {
         const char *Name;
         std::function<void()> Steps;
+        // What the fire shows where the user types it, when the case is about that.
+        const char *FireShows = nullptr;
+        // Done to the mine before it is solved and the fire modelled.
+        std::function<void()> Before = {};
     } cases[] = {
+        {"the flow on show typed in the dialog on the scheme",
+         [&] { DialogOnScheme(fire, typeOver(&TfrmBranch::edAirDebt, "12,05")); }, "12,05"},
+        {"the depression on show typed in the dialog from the table",
+         [&] { DialogInTable(fire, typeOver(&TfrmBranch::edAuxDepr, "-25,12")); }, "-25,12"},
+        {"the burning working drawn turned, its depression on show typed in the table", [&] {
+             WhenModal([&] {
+                 auto *form = Modal<TfrmMineTab>();
+                 ASSERT_NE(form, nullptr);
+                 onShow = form->SGMineTab->model()
+                              ->index(RowOfItem(form->SGMineTab, fire), bcAuxDepression)
+                              .data()
+                              .toString()
+                              .trimmed();
+                 TypeAndConfirm(fire, bcAuxDepression, QStringLiteral("25,12"));
+             });
+             Act("mnuMuchBranches")->trigger();
+         }, "25,12", [&] { DialogOnScheme(fire, turn); }},
         {"the node dialog after an edit", [&] {
              TypeResistance(9, "0,6");
              const QString expected = pressureShown();
@@ -1511,6 +1553,8 @@ TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Window->Document().OpenFile(Sample());
+        if (c.Before)
+            c.Before();
         ASSERT_TRUE(CalcAir(nullptr, Net));
         c.Steps();
         const QByteArray expected = SavedAs(QStringLiteral("Без пожара.mine"), view);
@@ -1518,8 +1562,12 @@ TEST_F(DocumentSession, TheProgramsOwnSolvesDuringAFireSaveAsTheSameWithoutOne)
             SwitchPressureLabels();
 
         Window->Document().OpenFile(Sample());
+        if (c.Before)
+            c.Before();
         ModelFire(fire);
         c.Steps();
+        if (c.FireShows)
+            EXPECT_EQ(onShow, QString::fromUtf8(c.FireShows));
         EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
         if (Act("mnuNodeP")->isChecked())
             SwitchPressureLabels();
@@ -1542,8 +1590,17 @@ TEST_F(DocumentSession, RandomSequencesDuringAFireSaveAsTheSameWithoutOne)
         TypeInto(dialog.edAirDebt, QStringLiteral("60"));
         dialog.bbtnOK->click();
     };
+    // Texts that the fire shows in the burning working's fields.
+    const auto typeOver = [](QLineEdit *TfrmBranch::*field, const char *typed) {
+        return [field, typed](TfrmBranch &dialog) {
+            TypeInto(dialog.*field, QString::fromUtf8(typed));
+            dialog.bbtnOK->click();
+        };
+    };
     const std::vector<std::pair<const char *, std::function<void()>>> steps = {
         {"the burning working turned", [&] { DialogOnScheme(fire, turn); }},
+        {"the fire's flow typed", [&] { DialogOnScheme(fire, typeOver(&TfrmBranch::edAirDebt, "12,05")); }},
+        {"the fire's depression typed", [&] { DialogInTable(fire, typeOver(&TfrmBranch::edAuxDepr, "-25,12")); }},
         {"Лава 1 turned", [&] { DialogInTable(37, turn); }},
         {"a flow typed", [&] { DialogInTable(7, flow); }},
         {"a depression typed", [&] { TypeAuxDepression(7, QStringLiteral("150")); }},

@@ -80,13 +80,15 @@ TEST_F(JournalDialogsTest, RecordDialogWritesOnlyAWholeChange)
     EXPECT_FALSE(EditRecord(*Record, ProgramNetwork(), nullptr));
     EXPECT_FALSE(Journal.Modified);
 
-    // A bad field keeps the dialog open with nothing written; Cancel then writes nothing.
+    // A bad field keeps the dialog open with nothing written; Cancel then
+    // writes nothing. A value emptied is a bad field; one the list shows
+    // empty (the Q of 0 here) is empty and no fault.
     struct TCase
     {
         const char *Field;
         const char *Text;
     };
-    for (const TCase &c : {TCase{"edExNumber", "70000"}, TCase{"edExWaternity", "сухо"}, TCase{"edExOut", ""}}) {
+    for (const TCase &c : {TCase{"edExNumber", "70000"}, TCase{"edExWaternity", "сухо"}, TCase{"edExSec", ""}}) {
         bool stayedOpen = false;
         WhenDialog([&](QDialog *d) {
             d->findChild<QLineEdit *>(QStringLiteral("edInNumber"))->setText(QStringLiteral("2"));

@@ -63,9 +63,11 @@ TEST_F(KerstalTest, PluginRunsItsWindowAndKeepsItsErrorsToItself)
 }
 
 // The record dialog of the plug-in, opened as the user opens it after
-// "Обновить": a temperature not given is no value, so its field is empty as
-// the list's cell is, and OK with the field empty keeps it not given.
-TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
+// "Обновить": a value the list shows empty (a temperature not given, the
+// outgoing values of a record with no outgoing branch) is no value, so its
+// field is empty as the list's cell is, and OK with the field empty keeps
+// the record's own value, so that the journal saved holds it as it was.
+TEST_F(KerstalTest, PluginRecordDialogShowsWhatTheListShowsEmptyEmpty)
 {
     QLibrary library(QStringLiteral(KERSTAL_PLUGIN));
     ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
@@ -73,7 +75,22 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
     ASSERT_TRUE(run);
     // The intake, branch 2, has no temperature; the exhaust, branch 1, 15 °C.
     Net.BranchStartTemp[2] = TempNotGiven;
-    WriteJournal(QStringLiteral("A"), {{{2, 1}}});
+    // The second record has no outgoing branch; its values are below what
+    // the list shows.
+    WriteJournal(QStringLiteral("A"), {{{2, 1}, {3, 0}}});
+    const QString file = Folder.filePath(QStringLiteral("A") + JournalExt);
+    TBranchRecord none;
+    {
+        TKerstal j(QStringLiteral("A") + JournalExt);
+        LoadJournal(j, Folder.path());
+        TBranchRecord &out = j.Items(0)->Items(1)->OutBranch;
+        out.Sec = 5e-8;
+        out.Speed = -3e-8;
+        out.Waternity = 2e-8;
+        out.Temperature = TempNotGiven;
+        none = out;
+        SaveJournal(j, file);
+    }
     OpenFolderAtStart();
 
     QStringList listed, shown, after, boxes;
@@ -86,9 +103,9 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes << box->text();
-            // The refreshed journal is not saved.
-            if (QAbstractButton *no = box->button(QMessageBox::No))
-                no->click();
+            // The refreshed journal is saved.
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
             else
                 box->accept();
             return;
@@ -104,32 +121,39 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
         auto *records = modal->findChild<QTreeWidget *>(QStringLiteral("lvRecords"));
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         modal->findChild<QAction *>(QStringLiteral("UpdateRecords"))->trigger();
-        QTreeWidgetItem *item = records->topLevelItem(0);
-        listed << item->text(4) << item->text(14);
-        WhenDialog([&](QDialog *d) {
-            if (d->objectName() != QStringLiteral("frmVJRecordInput")) {
-                ADD_FAILURE() << "no record dialog: " << qPrintable(d->windowTitle());
-                d->reject();
-                return;
-            }
-            for (const char *name : {"edInTemperature", "edExTemperature"})
-                shown << d->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
-            QLineEdit *humidity = d->findChild<QLineEdit *>(QStringLiteral("edInWaternity"));
-            humidity->selectAll();
-            QTest::keyClicks(humidity, QStringLiteral("70"));
-            // A message the OK might show is answered, not waited for.
-            QTimer::singleShot(5, step);
-            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
-            if (d->isVisible())
-                d->reject();
-        });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        records->scrollToItem(item);
-        const QPoint at = records->visualItemRect(item).center();
-        QTest::mouseClick(records->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(records->viewport(), Qt::LeftButton, {}, at);
-        item = records->topLevelItem(0);
-        after << item->text(4) << item->text(5);
+        for (int row = 0; row < 2; ++row) {
+            QTreeWidgetItem *item = records->topLevelItem(row);
+            listed << item->text(4) << item->text(14);
+            WhenDialog([&](QDialog *d) {
+                if (d->objectName() != QStringLiteral("frmVJRecordInput")) {
+                    ADD_FAILURE() << "no record dialog: " << qPrintable(d->windowTitle());
+                    d->reject();
+                    return;
+                }
+                for (const char *name : {"edInTemperature", "edExNumber", "edExSec", "edExSpeed", "edExOut",
+                                         "edExTemperature", "edExWaternity"})
+                    shown << d->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+                QLineEdit *humidity = d->findChild<QLineEdit *>(QStringLiteral("edInWaternity"));
+                humidity->selectAll();
+                QTest::keyClicks(humidity, QStringLiteral("70"));
+                // A message the OK might show is answered, not waited for.
+                QTimer::singleShot(5, step);
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << "OK left the dialog open";
+                    d->reject();
+                }
+            });
+            records->scrollToItem(item);
+            const QPoint at = records->visualItemRect(item).center();
+            QTest::mouseClick(records->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(records->viewport(), Qt::LeftButton, {}, at);
+            item = records->topLevelItem(row);
+            after << item->text(4) << item->text(5);
+            for (int column = 6; column <= 15; ++column)
+                after << item->text(column);
+        }
         closing = true;
         QTimer::singleShot(5, step);
         modal->close();
@@ -138,11 +162,32 @@ TEST_F(KerstalTest, PluginRecordDialogShowsATemperatureNotGivenEmpty)
     run();
     *over = true;
 
-    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("15,0")}));
-    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("15")}));
-    EXPECT_EQ(after, (QStringList{QString(), QStringLiteral("70,0")}));
+    const QString no;
+    // Intake temperatures, then the exhaust's, of the two records.
+    EXPECT_EQ(listed, (QStringList{no, QStringLiteral("15,0"), no, no}));
+    // The intake temperature and the exhaust's fields, record after record.
+    EXPECT_EQ(shown, (QStringList{no, QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("0,83333333"),
+                                  QStringLiteral("600"), QStringLiteral("15"), no, no, no, no, no, no, no, no}));
+    // The intake temperature and humidity, then the exhaust's ten columns.
+    QStringList expectedAfter{no, QStringLiteral("70,0"), QStringLiteral("1"), QStringLiteral("12,0"),
+                              QStringLiteral("0,83"), QStringLiteral("600"), no, no, no, no, QStringLiteral("15,0"), no,
+                              no, QStringLiteral("70,0")};
+    for (int column = 6; column <= 15; ++column)
+        expectedAfter << no;
+    EXPECT_EQ(after, expectedAfter);
     ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(u'\n'));
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("не был сохранен"))) << qPrintable(boxes[0]);
+
+    TKerstal saved(QStringLiteral("A") + JournalExt);
+    LoadJournal(saved, Folder.path());
+    const TBranchRecord &kept = saved.Items(0)->Items(1)->OutBranch;
+    EXPECT_EQ(kept.Number, 0);
+    EXPECT_EQ(kept.Out, 0);
+    EXPECT_EQ(kept.Sec, none.Sec);
+    EXPECT_EQ(kept.Speed, none.Speed);
+    EXPECT_EQ(kept.Temperature, none.Temperature);
+    EXPECT_EQ(kept.Waternity, none.Waternity);
+    EXPECT_EQ(saved.Items(0)->Items(1)->InBranch.Waternity, 70);
 }
 
 // The test program has its own designer, as the program has. The plug-in's

@@ -254,6 +254,24 @@ TEST_F(TFrmBranchTest, OkStoresOnlyTheControlTheUserChanged)
          [](TNetworkTables &t) { t.BranchMinSpeed[3] = MinSpeedNotRegulated; }},
         {"a seam picked", 3, [](TfrmBranch &d) { d.cbxBrLayer->setCurrentIndex(1); },
          [](TNetworkTables &t) { t.BranchLayer[3] = 1; }},
+        // The rounded text typed over itself is the value the user gives.
+        {"the flow typed as shown", 3, [](TfrmBranch &d) { TypeOver(d.edAirDebt, d.edAirDebt->text()); },
+         [](TNetworkTables &t) {
+             t.BranchQ[3] = 14.71;
+             t.HeldUserEdits[3] = ueFlow;
+         }},
+        {"the depression typed as shown", 3, [](TfrmBranch &d) { TypeOver(d.edAuxDepr, d.edAuxDepr->text()); },
+         [](TNetworkTables &t) {
+             t.BranchAuxDepression[3] = -25.12;
+             t.HeldUserEdits[3] = ueAuxDepression;
+         }},
+        {"the resistance typed, then typed back", 3,
+         [](TfrmBranch &d) {
+             const QString shown = d.edRes->text();
+             TypeOver(d.edRes, QStringLiteral("1"));
+             TypeOver(d.edRes, shown);
+         },
+         [](TNetworkTables &t) { t.BranchR[3] = 0.01235; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
