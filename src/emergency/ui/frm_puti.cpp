@@ -481,12 +481,9 @@ void TfrmPuti::FollowRoutes()
         m_slots = std::move(e.Slots);
         m_selected = selected < int(m_slots.size()) ? selected : 0;
     } else {
-        const int from = MarkedNode(m_t, RouteFromMark);
-        const int to = MarkedNode(m_t, RouteToMark);
-        for (TRouteList &route : m_slots) {
-            m_search.BuildAdjacency();
-            route = m_search.ComputeRoute(from, to);
-        }
+        // A route between two nodes is the window's only one.
+        m_search.BuildAdjacency();
+        m_slots = {m_search.ComputeRoute(MarkedNode(m_t, RouteFromMark), MarkedNode(m_t, RouteToMark))};
     }
     MarkRoutes();
 }
