@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 
 #include <cmath>
+#include <memory>
 
 TFanEditor FanEditor;
 
@@ -24,35 +25,6 @@ const QString UnusableCaption = QStringLiteral("Расчет A и b - не пр�
 void Warn(const QString &text) { ShowMessageBox(text, LookupText(WarningCaption), mb::Ok | mb::IconWarning); }
 
 QString Whole(double v) { return QString::number(Round(v)); }
-
-// Restores the fan branch's resistance and additional depression whatever
-// way the computation ends.
-class TBranchRestore
-{
-public:
-    TBranchRestore(TNetworkTables *t, int n) : m_t(t), m_n(n)
-    {
-        if (m_t) {
-            m_r = m_t->BranchR[m_n];
-            m_h = m_t->BranchAuxDepression[m_n];
-        }
-    }
-    ~TBranchRestore()
-    {
-        if (m_t) {
-            m_t->BranchR[m_n] = m_r;
-            m_t->BranchAuxDepression[m_n] = m_h;
-        }
-    }
-    TBranchRestore(const TBranchRestore &) = delete;
-    TBranchRestore &operator=(const TBranchRestore &) = delete;
-
-private:
-    TNetworkTables *m_t;
-    int m_n;
-    double m_r = 0;
-    double m_h = 0;
-};
 
 // A window two pan steps wide around c on one axis of the full range [0, full].
 void WindowAround(double c, double step, double full, double &start, double &end)
@@ -568,17 +540,16 @@ bool TFanEditor::PanPressure(int direction)
     return Pan(Plot.HStart, Plot.HEnd, Plot.HPanStep, Plot.HFull, direction);
 }
 
-void TFanEditor::WorkingPointStep()
+void TFanEditor::WorkingPointStep(TNetworkTables *trial)
 {
     TFanCurve &curve = CurrentCurve();
-    if (Tables) {
-        Tables->BranchR[BranchNo] = Plot.b;
-        Tables->BranchAuxDepression[BranchNo] = Drive * Plot.A;
+    if (trial) {
+        trial->BranchR[BranchNo] = Plot.b;
+        trial->BranchAuxDepression[BranchNo] = Drive * Plot.A;
+        if (Services.Solve)
+            Services.Solve(*trial);
+        WorkQ = Drive * trial->BranchQ[BranchNo];
     }
-    if (Services.Solve)
-        Services.Solve();
-    if (Tables)
-        WorkQ = Drive * Tables->BranchQ[BranchNo];
     const double c = (Plot.QmaxWork - Plot.QminWork) / 10;
     double f = WorkQ - c;
     double g = WorkQ + c;
@@ -613,7 +584,6 @@ void TFanEditor::WorkingPointStep()
 TWorkingPoint TFanEditor::RunWorkingPoint()
 {
     TWorkingPoint result;
-    const TBranchRestore restore(Tables, BranchNo);
     if (Services.AskEfficiency && !Services.AskEfficiency(Efficiency))
         return result;
     struct TWait
@@ -640,8 +610,11 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
         return result;
     }
     BuildSpline(CurrentCurve());
+    // The fit is a trial the user may still cancel: it solves a copy of the
+    // network, whose tables stay as they are, flows included.
+    const std::unique_ptr<TNetworkTables> trial = Tables ? std::make_unique<TNetworkTables>(*Tables) : nullptr;
     for (int pass = 0; pass < WorkingPointPasses; ++pass)
-        WorkingPointStep();
+        WorkingPointStep(trial.get());
     m_holdWorkingPoint = true;
     m_heldA = Plot.A;
     m_heldB = Plot.b;

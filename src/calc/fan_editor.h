@@ -34,8 +34,9 @@ struct TFanEditorServices
     std::function<bool(QString &text, const QString &title)> AskName;
     // The efficiency prompt; efficiency takes the answer, true when confirmed.
     std::function<bool(int &efficiency)> AskEfficiency;
-    // Solves the air distribution on the tables (a failure is shown by it).
-    std::function<void()> Solve;
+    // Solves the air distribution on the tables given, the working point's
+    // copy of the network (a failure is shown by it).
+    std::function<void(TNetworkTables &)> Solve;
     // The window shows "Ожидайте !" while the network is solved, and hides it.
     std::function<void(bool shown)> ShowWait;
 };
@@ -62,6 +63,7 @@ public:
     TPlotState &Plot;
     TFanCatalogue Catalogue;
     TFanEditorServices Services;
+    // The network of the fan's branch; the working point solves a copy of it.
     TNetworkTables *Tables = nullptr;
 
     int BranchNo = 0;
@@ -162,13 +164,14 @@ public:
     bool PanFlow(int direction);
     bool PanPressure(int direction);
 
-    // "Работа на ШВС". The fan branch's resistance and additional depression
-    // are put back on every exit; its flows keep the last solve.
+    // "Работа на ШВС", on a copy of Tables: the network's tables, flows
+    // included, stay as they were however the computation ends.
     TWorkingPoint RunWorkingPoint();
-    // One pass: the fan branch as the parabola, a solve, a new parabola near
-    // the resulting flow through the spline (or the least squares for two
-    // points), the pressure and the power.
-    void WorkingPointStep();
+    // One pass on trial, the computation's copy of the network: the fan
+    // branch as the parabola, a solve, a new parabola near the resulting
+    // flow through the spline (or the least squares for two points), the
+    // pressure and the power.
+    void WorkingPointStep(TNetworkTables *trial);
 
     // The OK's checks before the closing question: the warning of a type
     // without characteristics, or the working point when it was not computed.

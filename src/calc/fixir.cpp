@@ -4,6 +4,7 @@
 #include "model/branch_values.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -58,9 +59,14 @@ TFixirCell CheckFixirCell(int column, const QString &text)
     return cell;
 }
 
-double FixirDiscrepancy(double given, double computed)
+double FixirFlowDiscrepancy(double qf, double qc)
 {
-    return std::fabs((given - computed) / computed) * 100;
+    return std::fabs((qf - qc) / qc) * 100;
+}
+
+double FixirDepressionDiscrepancy(double hf, double hc)
+{
+    return std::fabs((hf - hc) / hf) * 100;
 }
 
 TFixirStudy::TFixirStudy(TNetworkTables &t) : m_t(t)
@@ -184,6 +190,31 @@ bool TFixirStudy::Solve(TTable<double> &q)
         == crSolved;
 }
 
+std::unique_ptr<TTable<double>> TFixirStudy::AirOfTheMine(const std::vector<int> &compute)
+{
+    auto air = std::make_unique<TTable<double>>(m_t.BranchQ);
+    // A branch without a solved flow (a network never solved, a branch
+    // added since) takes its air from a solve of the network as it stands,
+    // on a copy; one that even that leaves without air is read as drawn.
+    if (std::none_of(compute.begin(), compute.end(), [&](int b) { return (*air)[b] == 0; }))
+        return air;
+    // A resistance of 0 is an airway open end to end, which the solver
+    // knows as its smallest resistance (as the study's own fixed
+    // depressions are).
+    const auto r = std::make_unique<TTable<double>>(Tables.ROpen);
+    for (double &x : *r)
+        x = std::max(x, FixirMinR);
+    const auto solved = std::make_unique<TTable<double>>();
+    if (CalcAirDistribution(m_t, m_maxBranch, m_maxNode, m_t.BranchNo, m_t.BranchStartNode, m_t.BranchEndNode,
+                            m_t.NodeIsSurface, *r, Tables.HOpen, *solved)
+        != crSolved)
+        return air;
+    for (int b : compute)
+        if ((*air)[b] == 0)
+            (*air)[b] = (*solved)[b];
+    return air;
+}
+
 void TFixirStudy::RestoreWorking(const TTable<double> &r, const TTable<double> &h)
 {
     Tables.R = r;
@@ -222,21 +253,13 @@ TFixirOutcome TFixirStudy::Start()
         if (Present(b) && s.ToCompute[b])
             compute.push_back(b);
     const QString failure1 = QStringLiteral("Сбой 1 при расчете вентиляции!") + cr + QStringLiteral("Задание СНИМАЕТСЯ!...");
-    // The way the network itself drives the air through each branch to
-    // compute, whichever way the branch is drawn and whatever flows the
-    // tables held: a solve with provisional resistances that do not depend
-    // on the drawing, and no added head. The branch then gets what it gets
-    // drawn along that air, its head drives the air that way, and every flow
-    // of the branch is read along it.
+    // Each branch to compute is driven, and every value of it read, along
+    // the air it has in the mine as the user has it, whichever way it is
+    // drawn: its head then drives that air and its resistance comes out the
+    // same on either drawing.
+    const std::unique_ptr<TTable<double>> reference = AirOfTheMine(compute);
     for (int b : compute) {
         s.Error[b] = -1;
-        ProvideAlong(b, 0);
-        s.R[b] = s.Rc[b];
-    }
-    if (!Solve(s.Qc))
-        return fail(failure1, 0);
-    const auto reference = std::make_unique<TTable<double>>(s.Qc);
-    for (int b : compute) {
         ProvideAlong(b, FlowSign((*reference)[b]));
         s.R[b] = s.Rc[b];
         s.H[b] = s.Hadd[b];
@@ -258,7 +281,10 @@ TFixirOutcome TFixirStudy::Start()
             continue;
         }
         const double qq = std::fabs(q) * q;
-        s.R[b] = s.FixedFlow[b] ? (qq * s.Rc[b] - s.Hadd[b]) / qq : s.Hf[b] / (std::fabs(q) * air(b, q));
+        // The resistance that, with the branch's own depression back in
+        // place, drops across the branch what the first solve dropped at
+        // the flow it gave: the second solve then finds that flow again.
+        s.R[b] = s.FixedFlow[b] ? (qq * s.Rc[b] - s.Hadd[b] + s.HOpen[b]) / qq : s.Hf[b] / (std::fabs(q) * air(b, q));
         if (s.R[b] < FixirMinR)
             markNegative(b);
     }
@@ -282,8 +308,9 @@ TFixirOutcome TFixirStudy::Start()
 
     for (int b : compute) {
         const double q = s.Qc[b];
-        const double e = s.FixedFlow[b] ? FixirDiscrepancy(s.Qf[b], air(b, q))
-                                        : FixirDiscrepancy(s.Hf[b], air(b, std::fabs(q) * s.R[b] * q - s.HOpen[b]));
+        const double e = s.FixedFlow[b]
+                             ? FixirFlowDiscrepancy(s.Qf[b], air(b, q))
+                             : FixirDepressionDiscrepancy(s.Hf[b], air(b, std::fabs(q) * s.R[b] * q - s.HOpen[b]));
         if (e > FixirTolerance) {
             s.Discrepant[b] = 1;
             ++s.DiscrepantCount;

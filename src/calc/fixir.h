@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The lists the window shows, numbered as its menu.
@@ -87,9 +88,10 @@ TFixirCell CheckFixirCell(int column, const QString &text);
 // The colour of a cell from column 3 on.
 enum TFixirCellColour { ccWhite, ccGreen, ccRed, ccBlue };
 
-// The per-cent discrepancy of a fixed flow (qf against qc) or of a fixed
-// depression (hf against hc).
-double FixirDiscrepancy(double given, double computed);
+// The per-cent discrepancy of a fixed flow, against the computed flow qc,
+// and of a fixed depression, against the given depression hf.
+double FixirFlowDiscrepancy(double qf, double qc);
+double FixirDepressionDiscrepancy(double hf, double hc);
 
 class TFixirStudy
 {
@@ -135,9 +137,12 @@ private:
     double GivenDepression(int b) const;
     // Branch b's provisional resistance and added head as if it were drawn
     // along its air, its own depression times `along` (1: the air runs as
-    // drawn, -1: the other way, 0: the direction is not known yet); the head
-    // turned back to the drawing.
+    // drawn, -1: the other way); the head turned back to the drawing.
     void ProvideAlong(int b, double along);
+    // Per branch to compute, the flow whose sign says which way its air
+    // runs in the mine as the user has it: its flow in the tables, or
+    // where that is 0 its flow in a solve of the network as it stands.
+    std::unique_ptr<TTable<double>> AirOfTheMine(const std::vector<int> &compute);
     void RestoreWorking(const TTable<double> &r, const TTable<double> &h);
 
     TNetworkTables &m_t;

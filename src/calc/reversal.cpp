@@ -50,8 +50,11 @@ bool TurnReversedBranches(TNetworkTables &t, const TReversalHost &host)
 {
     const TTable<std::int16_t> startNodes = t.BranchStartNode;
     const TTable<std::int16_t> endNodes = t.BranchEndNode;
+    // The turning is a trial until it is kept: otherwise the flows are
+    // those the tables held, whatever the solves found.
+    const TTable<double> held = t.BranchQ;
     Solve(t, startNodes, endNodes);
-    // The flows of the drawn directions, for when the turning is not kept.
+    // The flows of the drawn directions, shown when the turning fails.
     const TTable<double> flows = t.BranchQ;
 
     TReversalFlags flags{};
@@ -72,10 +75,12 @@ bool TurnReversedBranches(TNetworkTables &t, const TReversalHost &host)
                 host.BranchChanged(b);
             kept = true;
         }
+        if (!kept)
+            t.BranchQ = held;
         return kept;
     }
     t.BranchStartNode = startNodes;
     t.BranchEndNode = endNodes;
-    t.BranchQ = flows;
+    t.BranchQ = held;
     return false;
 }

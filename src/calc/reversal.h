@@ -34,7 +34,6 @@ struct TReversalHost
 
 // The whole command. On OK every turned branch is turned whole (bend points
 // reversed, temperatures kept at their nodes) and reported changed;
-// otherwise the start and end nodes and the flows are put back as they were
-// solved before the turning, so that the flows always match the directions.
-// True when turned branches were kept.
+// otherwise the start and end nodes and the flows are put back as the tables
+// held them before the command. True when turned branches were kept.
 bool TurnReversedBranches(TNetworkTables &t, const TReversalHost &host);

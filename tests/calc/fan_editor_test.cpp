@@ -171,10 +171,10 @@ struct TWorking
         Tables->BranchR[1] = 0.25;
         Tables->BranchAuxDepression[1] = 7;
         BuildSpline(Editor.CurrentCurve());
-        Editor.Services.Solve = [this] {
+        Editor.Services.Solve = [this](TNetworkTables &t) {
             const std::size_t pass = std::min(Solves, FlowsSolved.size() - 1);
-            Tables->BranchQ[1] = FlowsSolved[pass];
-            SeenR.push_back(Tables->BranchR[1]);
+            t.BranchQ[1] = FlowsSolved[pass];
+            SeenR.push_back(t.BranchR[1]);
             ++Solves;
         };
         Editor.Services.AskEfficiency = [](int &) { return true; };
@@ -205,7 +205,7 @@ TEST(FanWorkingPoint, StepFitsTheParabolaThroughTwoSplinePointsNearTheFlow)
         w.Plot.QmaxWork = 30;
         w.FlowsSolved = {c.Flow};
         w.Editor.Efficiency = 80;
-        w.Editor.WorkingPointStep();
+        w.Editor.WorkingPointStep(w.Tables.get());
         const double h1 = w.Spline(c.F), h2 = w.Spline(c.G);
         const double d = c.G * c.G - c.F * c.F;
         EXPECT_DOUBLE_EQ(w.Plot.A, (c.G * c.G * h1 - c.F * c.F * h2) / d) << c.Flow;
@@ -221,7 +221,7 @@ TEST(FanWorkingPoint, StepFitsTheParabolaThroughTwoSplinePointsNearTheFlow)
     rising.Plot.QminWork = 10;
     rising.Plot.QmaxWork = 25;
     rising.FlowsSolved = {17};
-    rising.Editor.WorkingPointStep();
+    rising.Editor.WorkingPointStep(rising.Tables.get());
     EXPECT_EQ(rising.Plot.b, 1e-5);
 }
 
@@ -236,7 +236,7 @@ TEST(FanWorkingPoint, PowerAndTexts)
               "  A=250 мм вод ст;  b=0,250000 кмюрг;  Q=20 м3/с;  H=150 мм вод ст  N=37 кВт");
 }
 
-TEST(FanWorkingPoint, RunPutsTheBranchBackAndKeepsTheLastFlows)
+TEST(FanWorkingPoint, RunSolvesACopyAndLeavesTheTablesAsTheyWere)
 {
     TScriptedPrompt prompt;
     TWorking w(Falling);
@@ -249,9 +249,11 @@ TEST(FanWorkingPoint, RunPutsTheBranchBackAndKeepsTheLastFlows)
     EXPECT_EQ(w.Solves, 4u);
     // The first pass solves with the parabola the editor had.
     EXPECT_DOUBLE_EQ(w.SeenR[0], 0.4);
+    EXPECT_DOUBLE_EQ(w.Editor.WorkQ, 22.5);
+    // The fit may still be cancelled: the tables hold what they held.
     EXPECT_EQ(w.Tables->BranchR[1], 0.25);
     EXPECT_EQ(w.Tables->BranchAuxDepression[1], 7);
-    EXPECT_EQ(w.Tables->BranchQ[1], 22.5);
+    EXPECT_EQ(w.Tables->BranchQ[1], 0);
     EXPECT_EQ(result.Outcome, TWorkingPoint::wpFound);
     EXPECT_EQ(result.RangeText, QStringLiteral("Рабочая точка в диапазоне характеристики 10...30 м3/с"));
     EXPECT_TRUE(prompt.Asked.empty());
@@ -313,8 +315,8 @@ TEST(FanWorkingPoint, FailuresLeaveTheBranchAsItWas)
         TWorking w(Falling);
         w.Plot.QminWork = 10;
         w.Plot.QmaxWork = 30;
-        w.Editor.Services.Solve = [&w] {
-            w.Tables->BranchR[1] = 99;
+        w.Editor.Services.Solve = [](TNetworkTables &t) {
+            t.BranchR[1] = 99;
             throw std::runtime_error("solver");
         };
         EXPECT_THROW(w.Editor.RunWorkingPoint(), std::runtime_error);

@@ -3,10 +3,12 @@
 #include "calc/vent_boost.h"
 #include "four_branches.h"
 #include "mirror_network.h"
+#include "model/scheme_file.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,35 @@ TEST_F(Fixir, DerivesTheResistanceOfARequiredFlowOrDepression)
     EXPECT_EQ(r[1], 0.01);
 }
 
+// A branch with a depression of its own (the fan of 200) keeps it in the
+// second solve: its resistance is the one that, with that depression, gives
+// the required flow, 200 / 60² − 0.0225 of the rest of the line.
+TEST_F(Fixir, AFanKeepsItsOwnDepressionInTheStudy)
+{
+    t.BranchR[4] = 0;
+    t.BranchRequiredFlow[4] = 60;
+    TFixirStudy &s = Open();
+    const TFixirOutcome out = s.Start();
+    EXPECT_TRUE(out.Computed) << out.Warning.toStdString();
+    // The first solve's large head gives 59.99 rather than 60 exactly.
+    EXPECT_NEAR(s.Tables.R[4], 200.0 / 3600 - 0.0225, 5e-5);
+    EXPECT_NEAR(s.Tables.Qc[4], 60, 0.05);
+    EXPECT_EQ(s.Tables.DiscrepantCount, 0);
+    EXPECT_EQ(s.Tables.H[4], 200);
+
+    // Its depression fixed at 150 instead: the computed depression counts
+    // the fan's own 200, and the discrepancy is taken of the given 150.
+    t.BranchRequiredFlow[4] = 0;
+    t.BranchFixedDepression[4] = 150;
+    TFixirStudy &d = Open();
+    const TFixirOutcome fixed = d.Start();
+    EXPECT_TRUE(fixed.Computed);
+    EXPECT_EQ(fixed.List, flDiscrepant);
+    EXPECT_NEAR(d.Row(4)[fcHc].replace(u',', u'.').toDouble(), -50, 0.1);
+    EXPECT_NEAR(d.Tables.Error[4], 200.0 / 150 * 100, 0.1);
+    EXPECT_EQ(d.Rows(flDiscrepant), std::vector<int>{4});
+}
+
 TEST_F(Fixir, ImpossibleCalculationsRestoreTheWorkingTables)
 {
     // A zero-resistance branch without data.
@@ -146,7 +177,7 @@ TEST_F(Fixir, ABranchDrawnEitherWayGetsTheSameResistance)
         {3, 0, 40, true},    // a fixed depression
         {3, 10, 20, true},   // both
         {3, 0.5, 0, true},   // a flow below 1, a small head
-        {4, 60, 0, false},   // the fan's branch: its own depression turns with it
+        {4, 60, 0, true},    // the fan's branch: its own depression turns with it
         {4, 0, 150, true},
         {1, 200, 0, false},  // more than the fan gives: impossible either way
     };
@@ -187,6 +218,111 @@ TEST_F(Fixir, ABranchDrawnEitherWayGetsTheSameResistance)
                 EXPECT_NEAR(number(turned.Row[column]), -number(drawn.Row[column]), 0.011) << column;
         }
         EXPECT_EQ(drawn.Out.Computed, c.Computed) << drawn.Out.Warning.toStdString();
+    }
+}
+
+// Branches of the sample sized together, each at R 0 with the flow it
+// carries ("Qф") or the depression across it ("Hф"), as typed into the
+// study's table: each set gets the resistances the study has always given it
+// on the sample as drawn, and the same with its branches drawn the other way
+// and from flows all 0; a set that no resistances satisfy is refused on each.
+// A main airway sized with a door beside it is no longer nearly closed while
+// the door's air is found: its air is the air of the mine.
+TEST(FixirSample, BranchesSizedTogetherGetTheSameResistancesOnEitherDrawing)
+{
+    struct TSized
+    {
+        int Branch;
+        double Qf, Hf, R;
+    };
+    struct Case
+    {
+        const char *Name;
+        std::vector<TSized> Set;
+        std::vector<int> Negative;  // the list of a refused set
+    };
+    const Case cases[] = {
+        {"the main crosscut and the doors of crosscut 2",
+         {{8, 90, 0, 0.0041345991857551908}, {32, 1.25, 0, 29.871844309662166}}, {}},
+        {"an airway and a door", {{3, 95.99, 0, 0.0030031931335873169}, {10, 3.93, 0, 5.9357189400672379}}, {}},
+        {"an airway and a regulator", {{14, 73.11, 0, 0.0030006225709983719}, {41, 14.71, 0, 0.12004960302202985}}, {}},
+        {"another airway and regulator",
+         {{30, 79.66, 0, 0.0034929586784468417}, {55, 20.43, 0, 0.020043241372708336}}, {}},
+        {"three branches",
+         {{10, 3.63, 0, 8.0880379081749005}, {3, 100.37, 0, 0.00047920313749031382}, {47, 13.2, 0, 0.0971221925596851}},
+         {}},
+        {"three branches and a door",
+         {{22, 20.46, 0, 0.010156439991729388}, {34, 1.18, 0, 43.651956542467161}, {63, 11.69, 0, 0.28061002040274585}},
+         {}},
+        {"two fixed depressions", {{30, 0, 25.47, 0.0041246786919723593}, {56, 0, 28.12, 12.876670589235253}}, {}},
+        {"a flow and a depression", {{8, 90, 0, 0.0061061231063814468}, {33, 0, 3, 0.0066685504665084574}}, {}},
+        {"more than the mine gives", {{26, 33.25, 0, 0}, {3, 113.18, 0, 0}}, {3}},
+        {"three flows that do not go together", {{16, 63.26, 0, 0}, {27, 52.69, 0, 0}, {34, 1.21, 0, 0}}, {16}},
+    };
+    auto sample = std::make_unique<TNetworkTables>();
+    TSchemeDocument doc;
+    ReadMineFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine"), *sample, doc);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<int> set;
+        for (const TSized &s : c.Set)
+            set.push_back(s.Branch);
+        for (const bool turned : {false, true}) {
+            for (const bool solved : {true, false}) {
+                SCOPED_TRACE(std::string(turned ? "turned" : "as drawn") + (solved ? ", solved" : ", flows all 0"));
+                auto t = std::make_unique<TNetworkTables>(*sample);
+                if (turned)
+                    MirrorBranches(*t, set);
+                if (!solved)
+                    t->BranchQ.fill(0);
+                TFixirStudy study(*t);
+                study.Open(t->BranchR, t->BranchRequiredFlow, t->BranchFixedDepression);
+                study.FixirCount();
+                for (const TSized &s : c.Set) {
+                    study.SetCell(s.Branch, fcR, 0);
+                    study.SetCell(s.Branch, fcQf, s.Qf);
+                    study.SetCell(s.Branch, fcHf, s.Hf);
+                }
+                const TFixirOutcome out = study.Start();
+                EXPECT_EQ(out.Computed, c.Negative.empty()) << out.Warning.toStdString();
+                if (!c.Negative.empty()) {
+                    EXPECT_EQ(out.List, flNegative);
+                    EXPECT_EQ(study.Rows(flNegative), c.Negative);
+                }
+                for (const TSized &s : c.Set) {
+                    // The solves of a drawing and of its mirror agree within
+                    // the solver's tolerance.
+                    const double tolerance = turned ? 1e-9 * s.R : 0;
+                    EXPECT_NEAR(study.Tables.R[s.Branch], s.R, tolerance) << s.Branch;
+                }
+            }
+        }
+    }
+}
+
+// A fan sized alone: its own depression stays in the second solve, and R
+// about 0.004 gives it its 100 m³/s, drawn either way.
+TEST(FixirSample, AFanGetsTheResistanceOfItsRequiredFlowOnEitherDrawing)
+{
+    auto sample = std::make_unique<TNetworkTables>();
+    TSchemeDocument doc;
+    ReadMineFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine"), *sample, doc);
+    const int fan = 4;
+    ASSERT_GT(sample->BranchAuxDepression[fan], 0);
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "as drawn");
+        auto t = std::make_unique<TNetworkTables>(*sample);
+        if (turned)
+            MirrorBranches(*t, {fan});
+        TFixirStudy study(*t);
+        study.Open(t->BranchR, t->BranchRequiredFlow, t->BranchFixedDepression);
+        study.FixirCount();
+        study.SetCell(fan, fcR, 0);
+        study.SetCell(fan, fcQf, 100);
+        const TFixirOutcome out = study.Start();
+        EXPECT_TRUE(out.Computed) << out.Warning.toStdString();
+        EXPECT_EQ(study.Row(fan)[fcR], QStringLiteral("0,00420"));
+        EXPECT_NEAR(std::fabs(study.Tables.Qc[fan]), 100, 0.05);
     }
 }
 
@@ -239,10 +375,18 @@ TEST(FixirCell, Validation)
     }
 }
 
-TEST(FixirCell, ExactlyTenPerCentIsMet)
+// A flow's discrepancy is taken of the computed flow, a depression's of the
+// given one; exactly ten per cent is still met.
+TEST(FixirCell, Discrepancies)
 {
-    EXPECT_FALSE(FixirDiscrepancy(11, 10) > FixirTolerance);
-    EXPECT_TRUE(FixirDiscrepancy(11.01, 10) > FixirTolerance);
+    EXPECT_DOUBLE_EQ(FixirFlowDiscrepancy(11, 10), 10);
+    EXPECT_FALSE(FixirFlowDiscrepancy(11, 10) > FixirTolerance);
+    EXPECT_TRUE(FixirFlowDiscrepancy(11.01, 10) > FixirTolerance);
+    EXPECT_DOUBLE_EQ(FixirDepressionDiscrepancy(10, 11), 10);
+    EXPECT_FALSE(FixirDepressionDiscrepancy(10, 11) > FixirTolerance);
+    EXPECT_TRUE(FixirDepressionDiscrepancy(10, 11.01) > FixirTolerance);
+    EXPECT_DOUBLE_EQ(FixirDepressionDiscrepancy(50, -100), 300);
+    EXPECT_DOUBLE_EQ(FixirFlowDiscrepancy(50, -100), 150);
 }
 
 } // namespace

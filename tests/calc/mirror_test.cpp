@@ -288,7 +288,8 @@ int StrongestFan(const TNetworkTables &t)
 }
 
 // "Работа на ШВС" of the fan of branch `fan` in the editor e, on a
-// characteristic through the point (q0, h0) it works at; the editor solves t.
+// characteristic through the point (q0, h0) it works at; the editor solves a
+// copy of t.
 TWorkingPoint RunFanWorkingPoint(TFanEditor &e, TNetworkTables &t, int fan, double q0, double h0)
 {
     TPlotState &plot = e.Plot;
@@ -306,7 +307,7 @@ TWorkingPoint RunFanWorkingPoint(TFanEditor &e, TNetworkTables &t, int fan, doub
     plot.QminWork = 0.5 * q0;
     plot.QmaxWork = 1.5 * q0;
     BuildSpline(curve);
-    e.Services.Solve = [&t] { CalcTablesAir(t); };
+    e.Services.Solve = [](TNetworkTables &trial) { CalcTablesAir(trial); };
     e.Services.AskEfficiency = [](int &) { return true; };
     return e.RunWorkingPoint();
 }
@@ -408,12 +409,13 @@ TEST(MirrorNetwork, WrittenBackValuesSaveTheSameAir)
              int curve = 0, efficiency = 0;
              e.WriteBack(name, t.BranchAuxDepression[fan], t.BranchR[fan], t.BranchQ[fan], curve, efficiency);
          },
-         // The characteristic is read at tenths of its interval, which can
-         // turn the solver's tolerance into a neighbouring step (see
-         // FanWorkingPoint): a few per cent of the fan's flow spread over the
-         // network, where a flow or a fan turned the wrong way is off by
+         // The fit solves a copy: the flows are the tables' own but the
+         // fan's, which the dialog stores. The characteristic is read at
+         // tenths of its interval, which can turn the solver's tolerance into
+         // a neighbouring step (see FanWorkingPoint): a few per cent of the
+         // fan's flow, where a flow or a fan turned the wrong way is off by
          // twice its size.
-         true, 1, 0.05},
+         false, 1, 0.05},
         {"the fixed-values study",
          [&](TNetworkTables &t, const TNetworkTables &net) {
              // The flow it carries required of one branch, the depression

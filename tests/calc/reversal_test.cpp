@@ -124,21 +124,21 @@ TEST_F(ReversalTest, CancelPutsBackDirectionsAndTheirFlows)
     ASSERT_EQ(turns.size(), 3u);
     EXPECT_EQ(turns.front().X, t.NodeX[3]);
     EXPECT_EQ(turns[1].X, 50);
-    // The flows are those of the drawn directions.
-    const TTable<double> kept = t.BranchQ;
-    EXPECT_LT(kept[3], 0);
-    ASSERT_EQ(Solve(), crSolved);
-    for (int b = 1; b <= 4; ++b)
-        EXPECT_NEAR(kept[b], t.BranchQ[b], 1e-9) << b;
+    // The flows are those the tables held, here never solved.
+    EXPECT_EQ(t.BranchQ, before->BranchQ);
 }
 
 TEST_F(ReversalTest, NothingNegativeTurnsNothing)
 {
     ParallelWays();
     std::swap(t.BranchStartNode[3], t.BranchEndNode[3]);
+    t.BranchQ[2] = 7;  // a flow of an older solve
+    const TTable<double> held = t.BranchQ;
     EXPECT_FALSE(TurnReversedBranches(t, Host(true)));
+    EXPECT_GT(flowsShown[3], 0);
     EXPECT_TRUE(changed.empty());
     EXPECT_EQ(t.BranchStartNode[3], 2);
+    EXPECT_EQ(t.BranchQ, held);
 }
 
 TEST_F(ReversalTest, UnsettledTurningIsGivenUp)

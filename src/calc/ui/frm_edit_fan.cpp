@@ -574,7 +574,7 @@ bool EditBranchFan(QWidget *owner, int branchNo, QString &fanName, double &a, do
     TfrmEditFan form(e, owner);
     e.Services.AskName = [&form](QString &text, const QString &title) { return AskName(&form, text, title); };
     e.Services.AskEfficiency = [&form](int &value) { return AskFanEfficiency(&form, value); };
-    e.Services.Solve = [&form, &e] { CalcAir(&form, *e.Tables); };
+    e.Services.Solve = [&form](TNetworkTables &t) { CalcAir(&form, t); };
     e.Services.ShowWait = [&form](bool shown) {
         form.Label3->setVisible(shown);
         form.repaint();

@@ -218,6 +218,10 @@ void TypeAndConfirm(int n, int column, const QString &text)
 struct TFanEditorUser
 {
     int Editors = 0;
+    // "Отмена" in the editor after the working point, in place of OK.
+    bool Cancels = false;
+    // The working flow the last editor found.
+    double WorkQ = 0;
     QTimer User, Efficiency;
 
     TFanEditorUser()
@@ -234,7 +238,8 @@ struct TFanEditorUser
                 return;
             ++Editors;
             QTest::mouseClick(editor->Button2, Qt::LeftButton);
-            QTest::mouseClick(editor->BitBtn7, Qt::LeftButton);
+            WorkQ = editor->Editor.WorkQ;
+            QTest::mouseClick(Cancels ? editor->BitBtn10 : editor->BitBtn7, Qt::LeftButton);
         });
         User.start();
         Efficiency.start();
@@ -942,6 +947,83 @@ protected:
         Act("mnuEditNodes")->trigger();
     }
 
+    // Правка > "Найти объект...", branch n, "Свойства": its dialog, drive
+    // answering it; then "Отмена" in the finder.
+    void DialogInObjectSearch(int n, std::function<void(TfrmBranch &)> drive)
+    {
+        WhenModal([=] {
+            auto *dialog = Modal<TfrmFind>();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QTest::mouseClick(dialog->edBranch, Qt::LeftButton);
+            TypeInto(dialog->edBranch, QString::number(n));
+            QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+            QTest::mouseClick(dialog->bbtnProperty, Qt::LeftButton);
+            QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+        });
+        Act("spbtnFind")->trigger();
+    }
+
+    // The fire window on the page of its fire branch, branch n typed there and
+    // the dialog opened beside it, drive answering it; then "Отмена" in the
+    // fire window.
+    void DialogInFireWindow(int n, std::function<void(TfrmBranch &)> drive)
+    {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [=](QWidget &) {
+                   frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+                   TypeInto(frmPojar->EdInr, QString::number(n));
+                   QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+                   QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+                   QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskFire")->trigger();
+        *stop = true;
+        FreeFireWindow();
+    }
+
+    // The boost window of branch n picked on the scheme with its tool, and
+    // the branch's dialog from it, drive answering it.
+    void DialogInBoostWindow(int n, std::function<void(TfrmBranch &)> drive)
+    {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [=](QWidget &window) {
+                   QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+                   QTest::mouseClick(static_cast<TfrmQAccelerate &>(window).spbtnBranchProperty, Qt::LeftButton);
+               },
+               stop);
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        Act("tbtnQAccelerate")->trigger();
+        ClickScheme(OnBranch(n));
+        QTest::qWait(20);
+        *stop = true;
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    }
+
+    // Every window that opens the branch dialog, each opening it on a branch
+    // with a drive.
+    struct TBranchDialogHost
+    {
+        const char *Name;
+        void (DocumentSession::*Open)(int n, std::function<void(TfrmBranch &)> drive);
+        bool Solves;  // the window solves the network as it opens
+    };
+    static const std::vector<TBranchDialogHost> &BranchDialogHosts()
+    {
+        static const std::vector<TBranchDialogHost> hosts{
+            {"from the branch table", &DocumentSession::DialogInTable, false},
+            {"on the scheme", &DocumentSession::DialogOnScheme, false},
+            {"from the node dialog", &DocumentSession::DialogInNodeDialog, false},
+            {"from the object search", &DocumentSession::DialogInObjectSearch, false},
+            {"from the fire window", &DocumentSession::DialogInFireWindow, true},
+            {"from the boost window", &DocumentSession::DialogInBoostWindow, true},
+        };
+        return hosts;
+    }
+
     // "Сопр." of branch n typed in its dialog from the branch table.
     void TypeResistance(int n, const char *typed)
     {
@@ -1147,69 +1229,14 @@ TEST_F(DocumentSession, ATurnedBranchKeepsItsTemperaturesAtTheirNodesWhoeverTurn
         EXPECT_EQ(dialog.edEndTemp->text(), QStringLiteral("13,1"));
         QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
     };
-    const auto find = [&] {
-        WhenModal([&] {
-            auto *dialog = Modal<TfrmFind>();
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            QTest::mouseClick(dialog->edBranch, Qt::LeftButton);
-            TypeInto(dialog->edBranch, QString::number(b));
-            QTimer::singleShot(0, Answer<TfrmBranch>(turn));
-            QTest::mouseClick(dialog->bbtnProperty, Qt::LeftButton);
-            QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
-        });
-        Act("spbtnFind")->trigger();
-    };
-    const auto fireWindow = [&] {
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
-               [&](QWidget &) {
-                   frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
-                   TypeInto(frmPojar->EdInr, QString::number(b));
-                   QTimer::singleShot(0, Answer<TfrmBranch>(turn));
-                   QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
-                   QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
-               },
-               stop);
-        Act("TaskFire")->trigger();
-        *stop = true;
-        FreeFireWindow();
-    };
-    const auto boostWindow = [&] {
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   QTimer::singleShot(0, Answer<TfrmBranch>(turn));
-                   QTest::mouseClick(static_cast<TfrmQAccelerate &>(window).spbtnBranchProperty, Qt::LeftButton);
-               },
-               stop);
-        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
-        Act("tbtnQAccelerate")->trigger();
-        ClickScheme(OnBranch(b));
-        QTest::qWait(20);
-        *stop = true;
-        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
-    };
-    const struct
-    {
-        const char *Name;
-        std::function<void()> Steps;
-    } cases[] = {
-        {"from the branch table", [&] { DialogInTable(b, turn); }},
-        {"on the scheme", [&] { DialogOnScheme(b, turn); }},
-        {"from the node dialog", [&] { DialogInNodeDialog(b, turn); }},
-        {"from the object search", find},
-        {"from the fire window", fireWindow},
-        {"from the boost window", boostWindow},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const TBranchDialogHost &host : BranchDialogHosts()) {
+        SCOPED_TRACE(host.Name);
         Window->Document().OpenFile(Sample());
         ASSERT_EQ(Net.BranchAuxDepression[b], 0);
         auto mirror = std::make_unique<TNetworkTables>(Net);
         MirrorBranches(*mirror, {b});
         ClearNegativeZeros(*mirror);
-        c.Steps();
+        (this->*host.Open)(b, turn);
         // The fire and boost windows solve the network as they open: the
         // flows are the file's within the solver's tolerance.
         auto now = std::make_unique<TNetworkTables>(Net);
@@ -3881,6 +3908,51 @@ TEST_F(DocumentSession, AFanDrawnAgainstItsAirWorksAtTheSamePointAndSavesTheSame
     }
 }
 
+// The fan fit is a trial: "Расчет" beside "Доп.депр.", "Работа на ШВС" with
+// the efficiency offered (the fan would work at 107,87 м3/с), "Отмена" in the
+// editor and in the dialog leave the network as it was, its flows included,
+// whichever window opened the dialog: the file saved then is the one saved
+// without the fit.
+TEST_F(DocumentSession, ACancelledFanFitLeavesTheNetworkAsItWas)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int fan = 4;
+    const QString file = Mine(QStringLiteral("Сохранено.mine"));
+    const auto saved = [&] {
+        EXPECT_TRUE(Window->Document().SaveAs(file, sfMine));
+        return ReadAll(file);
+    };
+    Window->Document().OpenFile(Sample());
+    const auto sample = std::make_unique<TNetworkTables>(Net);
+    TFanEditorUser user;
+    user.Cancels = true;
+    const auto cancel = [](TfrmBranch &dialog) { QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton); };
+    const auto fitThenCancel = [&](TfrmBranch &dialog) {
+        const int before = user.Editors;
+        dialog.bbtnAuxDepr->click();
+        EXPECT_EQ(user.Editors, before + 1);
+        QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+    };
+    for (const TBranchDialogHost &host : BranchDialogHosts()) {
+        SCOPED_TRACE(host.Name);
+        // The same window without the fit: the windows that solve as they
+        // open solve again, and the scheme keeps the view it moved to.
+        Window->Document().OpenFile(Sample());
+        (this->*host.Open)(fan, cancel);
+        const QByteArray withoutFit = saved();
+
+        Window->Document().OpenFile(Sample());
+        user.WorkQ = 0;
+        (this->*host.Open)(fan, fitThenCancel);
+        EXPECT_NEAR(user.WorkQ, 107.87, 0.005);
+        if (!host.Solves) {
+            EXPECT_EQ(TablesDiffer(Net, *sample), "");
+        }
+        EXPECT_TRUE(saved() == withoutFit);
+    }
+}
+
 // The boost search of a network whose flows are all 0 (a file drawn by
 // hand, no F2) takes the target's air from the solve it starts with: opened
 // from the branch dialog or from the scheme's tool, on the fan's channel
@@ -3940,72 +4012,103 @@ TEST_F(DocumentSession, TheBoostSearchOfAnUnsolvedNetworkTakesTheAirFromItsSolve
 }
 
 // The fixed-values study ("Расчет сопротивлений по фиксированным значениям")
-// gives a branch drawn against its air, R 0 and "Qф" 5 the resistance, flow
-// and depression it gives drawn along it, the flow and the depression with
-// the drawing's signs, whether the tables held solved flows or flows all 0;
-// its "Закрыть" saves the same air.
+// gives branches drawn against their air, each at R 0 with the "Qф" typed,
+// the resistances, flows and depressions it gives them drawn along it, the
+// flows and the depressions with the drawing's signs, whether the tables held
+// solved flows or flows all 0; its "Закрыть" saves the same air. A branch
+// alone, and the main crosscut with the doors beside it, whose air the study
+// finds in the mine itself.
 TEST_F(DocumentSession, TheFixedValuesStudyGivesABranchDrawnEitherWayTheSameResistance)
 {
     Start(Sample());
-    const int branch = 10;
-    QStringList expected;
-    std::unique_ptr<TNetworkTables> expectedAir;
-    for (const bool turned : {false, true}) {
-        for (const bool solved : {true, false}) {
-            SCOPED_TRACE(std::string(turned ? "turned" : "as drawn") + (solved ? ", solved" : ", flows all 0"));
-            Window->Document().OpenFile(Sample());
-            if (turned)
-                TurnOnScheme(branch);
-            if (solved)
-                GiveCommand("TaskAirDistribution");
-            else
-                Net.BranchQ.fill(0);
-            Prompt.Asked.clear();
-            QStringList seen;
-            ASSERT_TRUE(GiveCommand("menuQHFixir", [&](QWidget &window) {
-                auto *f = qobject_cast<TfrmFixir *>(&window);
-                ASSERT_NE(f, nullptr);
-                QTableWidget *grid = f->SGTabFixir;
-                int row = -1;
-                for (int r = 0; r < grid->rowCount(); ++r)
-                    if (grid->item(r, fcNumber)->text() == QString::number(branch))
-                        row = r;
-                ASSERT_GE(row, 0);
-                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-                for (const auto &[column, text] : {std::pair{int(fcR), QStringLiteral("0")}, std::pair{int(fcQf), QStringLiteral("5")}}) {
-                    grid->setCurrentCell(row, column);
-                    grid->editItem(grid->item(row, column));
-                    QWidget *editor = QApplication::focusWidget();
-                    ASSERT_NE(editor, nullptr);
-                    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(editor, text);
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    QCoreApplication::processEvents();
+    struct TTyped
+    {
+        int Branch;
+        const char *Qf;
+        const char *R;  // what the study finds on the sample as drawn
+    };
+    const std::vector<TTyped> sets[] = {
+        {{10, "5", "3,42353"}},
+        {{8, "90", "0,00413"}, {32, "1,25", "29,87184"}},
+    };
+    for (const std::vector<TTyped> &set : sets) {
+        SCOPED_TRACE(set.size() == 1 ? "one branch" : "two branches");
+        std::vector<int> branches;
+        for (const TTyped &typed : set)
+            branches.push_back(typed.Branch);
+        QStringList expected;
+        std::unique_ptr<TNetworkTables> expectedAir;
+        for (const bool turned : {false, true}) {
+            for (const bool solved : {true, false}) {
+                SCOPED_TRACE(std::string(turned ? "turned" : "as drawn") + (solved ? ", solved" : ", flows all 0"));
+                Window->Document().OpenFile(Sample());
+                if (turned)
+                    for (int b : branches)
+                        TurnOnScheme(b);
+                if (solved)
+                    GiveCommand("TaskAirDistribution");
+                else
+                    Net.BranchQ.fill(0);
+                Prompt.Asked.clear();
+                QStringList seen;
+                ASSERT_TRUE(GiveCommand("menuQHFixir", [&](QWidget &window) {
+                    auto *f = qobject_cast<TfrmFixir *>(&window);
+                    ASSERT_NE(f, nullptr);
+                    QTableWidget *grid = f->SGTabFixir;
+                    const auto rowOf = [grid](int b) {
+                        for (int r = 0; r < grid->rowCount(); ++r)
+                            if (grid->item(r, fcNumber)->text() == QString::number(b))
+                                return r;
+                        return -1;
+                    };
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+                    for (const TTyped &typed : set) {
+                        const int row = rowOf(typed.Branch);
+                        ASSERT_GE(row, 0);
+                        for (const auto &[column, text] : {std::pair{int(fcR), QStringLiteral("0")},
+                                                           std::pair{int(fcQf), QString::fromUtf8(typed.Qf)}}) {
+                            grid->setCurrentCell(row, column);
+                            grid->editItem(grid->item(row, column));
+                            QWidget *editor = QApplication::focusWidget();
+                            ASSERT_NE(editor, nullptr);
+                            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClicks(editor, text);
+                            QTest::keyClick(editor, Qt::Key_Return);
+                            QCoreApplication::processEvents();
+                        }
+                    }
+                    f->mnuStart->trigger();
+                    // A refused calculation lists only the branches it could not size.
+                    for (int b : branches)
+                        for (int column : {fcR, fcQc, fcHc})
+                            seen << (rowOf(b) < 0 ? QStringLiteral("not listed") : grid->item(rowOf(b), column)->text());
+                    f->mnuClose->trigger();  // "Сохранить результаты редактирования?" Yes
+                }));
+                for (const auto &asked : Prompt.Asked)
+                    EXPECT_FALSE(asked.Text.contains(QStringLiteral("НЕВОЗМОЖНО"))) << asked.Text.toStdString();
+                const QString file = Mine(QStringLiteral("Фиксированные.mine"));
+                ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+                auto air = ReadDrawnBack(file, turned ? branches : std::vector<int>{});
+                if (expected.isEmpty()) {
+                    expected = seen;
+                    expectedAir = std::move(air);
+                    for (std::size_t i = 0; i < set.size(); ++i)
+                        EXPECT_EQ(seen.value(static_cast<int>(3 * i)), QString::fromUtf8(set[i].R));
+                    continue;
                 }
-                f->mnuStart->trigger();
-                for (int column : {fcR, fcQc, fcHc})
-                    seen << grid->item(row, column)->text();
-                f->mnuClose->trigger();  // "Сохранить результаты редактирования?" Yes
-            }));
-            for (const auto &asked : Prompt.Asked)
-                EXPECT_FALSE(asked.Text.contains(QStringLiteral("НЕВОЗМОЖНО"))) << asked.Text.toStdString();
-            const QString file = Mine(QStringLiteral("Фиксированные.mine"));
-            ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
-            auto air = ReadDrawnBack(file, turned ? std::vector<int>{branch} : std::vector<int>{});
-            if (expected.isEmpty()) {
-                expected = seen;
-                expectedAir = std::move(air);
-                EXPECT_EQ(seen, (QStringList{QStringLiteral("3,42353"), QStringLiteral("5,00"), QStringLiteral("85,63")}));
-                continue;
+                const int sign = turned ? -1 : 1;
+                std::vector<int> signs;
+                for (std::size_t i = 0; i < set.size(); ++i) {
+                    EXPECT_EQ(seen.value(static_cast<int>(3 * i)), expected.value(static_cast<int>(3 * i)));
+                    signs.insert(signs.end(), {1, sign, sign});
+                }
+                EXPECT_TRUE(SameAirTexts(expected, seen, signs)) << seen.join(u'|').toStdString();
+                // The flows of the file are those the tables held: compared where both were solved.
+                if (!solved)
+                    air->BranchQ = expectedAir->BranchQ;
+                const QStringList differences = AirDifferences(*expectedAir, *air, 0.02, 1e-4);
+                EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
             }
-            EXPECT_EQ(seen.value(0), expected.value(0));
-            const int sign = turned ? -1 : 1;
-            EXPECT_TRUE(SameAirTexts(expected, seen, {1, sign, sign})) << seen.join(u'|').toStdString();
-            // The flows of the file are those the tables held: compared where both were solved.
-            if (!solved)
-                air->BranchQ = expectedAir->BranchQ;
-            const QStringList differences = AirDifferences(*expectedAir, *air, 0.02, 1e-4);
-                    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 8).join(u'\n').toStdString();
         }
     }
 }

@@ -513,7 +513,14 @@ TEST_F(AirCommands, ReversalTurnsBackAReversedBranchOnOk)
         EXPECT_TRUE(f.btnCancel->isVisible());
     }, false, mnuReTurnClick));
     EXPECT_EQ(same(*mirrored), "");
+    EXPECT_TRUE(Net.BranchQ == mirrored->BranchQ);
     EXPECT_FALSE(w->Document().Modified());
+    // Cancelled, the flows are those the tables held, even flows never solved.
+    Net.BranchQ.fill(0);
+    EXPECT_TRUE(RunWith<TfrmAirTablN>("mnuReTurn", frmAirTablN, [](TfrmAirTablN &) {}, false, mnuReTurnClick));
+    EXPECT_TRUE(std::all_of(Net.BranchQ.begin(), Net.BranchQ.end(), [](double q) { return q == 0; }));
+    EXPECT_EQ(Net.BranchStartNode, mirrored->BranchStartNode);
+    Net.BranchQ = mirrored->BranchQ;
 
     // Turned back whole: ends, bend points and the temperatures at their nodes.
     EXPECT_TRUE(RunWith<TfrmAirTablN>("mnuReTurn", frmAirTablN, [](TfrmAirTablN &) {}, true, mnuReTurnClick));

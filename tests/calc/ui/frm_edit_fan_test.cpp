@@ -163,6 +163,7 @@ TEST(FanEditorWindow, OkOnTheSampleMainFanComputesItsWorkingPoint)
     ASSERT_EQ(mine.Fan.Efficiency, 80);
     TNetworkTables &t = *mine.Tables;
     const double r = t.BranchR[mine.Branch], aux = t.BranchAuxDepression[mine.Branch];
+    const TTable<double> flows = t.BranchQ;
 
     TScriptedPrompt prompt;
     prompt.Answer(idYes);
@@ -195,7 +196,10 @@ TEST(FanEditorWindow, OkOnTheSampleMainFanComputesItsWorkingPoint)
     EXPECT_EQ(a, FanEditor.Plot.A);
     EXPECT_EQ(b, FanEditor.Plot.b);
     EXPECT_EQ(q, FanEditor.WorkQ);
-    EXPECT_EQ(q, t.BranchQ[mine.Branch]);
+    // The fit solved a copy: the working flow reaches the branch only
+    // through the dialog that opened the editor.
+    EXPECT_NE(q, t.BranchQ[mine.Branch]);
+    EXPECT_TRUE(t.BranchQ == flows);
     // The fan's parabola meets the network near where the sample has it.
     EXPECT_NEAR(a - b * q * q, aux - r * q * q, 0.1 * (aux - r * q * q));
     EXPECT_EQ(t.BranchR[mine.Branch], r);
