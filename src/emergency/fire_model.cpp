@@ -256,6 +256,8 @@ TFireBranchInfo TFireModel::ShowFireBranch(int b)
 
 TFireBranchInfo TFireModel::DescribeFireBranch(int b)
 {
+    // A turn of the branch made since is the normal set's too.
+    TakeUserChanges();
     TFireBranchInfo info;
     VentKind = 0;
     if (!BranchExist(m_t, b))

@@ -152,11 +152,19 @@ public:
     // that of the solve on show.
     CalcResult QuietSolve(TTable<double> &shownQ);
 
+    // Takes the additional depressions and flows that the user changed
+    // (noted in the tables' HeldUserEdits) into both sets, and turns both
+    // sets' flows of a branch the user turned, the fire's own depression
+    // with its burning working, into the tables too; the notes are cleared.
+    // Every reader of the sets takes them first; the window takes them
+    // after each edit, so that the tables show them at once.
+    void TakeUserChanges();
+
     // Shows the normal set and describes branch b, the branch the window's
     // field now names; VentKind follows it.
     TFireBranchInfo ShowFireBranch(int b);
-    // Describes branch b under the normal set kept, whatever the tables
-    // show; VentKind follows it.
+    // Describes branch b under the normal set kept (with the user's changes
+    // taken), whatever the tables show; VentKind follows it.
     TFireBranchInfo DescribeFireBranch(int b);
     // Whether the fire branch's page "Зона загазирования 2" is shown.
     bool Zone2Visible() const { return UseThermal && VentKind != 0; }
@@ -208,11 +216,6 @@ private:
     void SortItems(std::vector<int> items);
     // Some existing branch runs the other way in the emergency set.
     bool AnyReversal() const;
-    // Takes the additional depressions and flows that the user changed
-    // (noted in the tables' HeldUserEdits) into both sets, and turns both
-    // sets' flows of a branch the user turned, the fire's own depression
-    // with its burning working; the notes are cleared.
-    void TakeUserChanges();
     void Put(bool emergency);
     int MarkedBranch(std::uint8_t mark, int &hint) const;
     void Mark(std::uint8_t mark, int b);

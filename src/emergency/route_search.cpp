@@ -255,7 +255,7 @@ TRouteList TRouteSearch::BuildRoute(int s, int t, int people) const
             list.TimeText += extra;
         }
     } else {
-        list.TimeText = QStringLiteral(" путь отсутствует ");
+        list.TimeText = NoRouteText;
     }
     if (Task == rtTransport || Task == rtEvacuation) {
         if (NearestFreshNode < 1)

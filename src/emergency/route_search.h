@@ -18,6 +18,8 @@
 constexpr double RouteTimeBound = 10000.0;
 // The end of an evacuation route that found no fresh node.
 constexpr int NoRouteEnd = -10;
+// The time line of a route that reaches no end.
+inline const QString NoRouteText = QStringLiteral(" путь отсутствует ");
 
 // One step of a route: the branch, the node it starts from and the minutes
 // from the start at its end.

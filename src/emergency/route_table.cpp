@@ -139,6 +139,7 @@ TEvacuation ComputeEvacuation(TRouteSearch &search, int people)
         TRouteList header;
         header.From = start;
         header.To = NoRouteEnd;
+        header.TimeText = NoRouteText;
         header.FreshText = QStringLiteral(" Путь до ближайшего свежего узла по направлению дыма не найден");
         header.ExitText = QStringLiteral("Путь до выхода на поверхность не найден");
         result.Slots.push_back(header);
@@ -187,8 +188,12 @@ QString RouteFireLine(const TNetworkTables &t, int fireBranch)
 
 QString RouteLine(int task, const TRouteList &route)
 {
-    return QStringLiteral("Кратчайший путь ") + RouteTaskPhrase(task) + QStringLiteral(" из узла  ") + NumberText(route.From)
-           + QStringLiteral("  в узел  ") + NumberText(route.To);
+    QString line = QStringLiteral("Кратчайший путь ") + RouteTaskPhrase(task) + QStringLiteral(" из узла  ")
+                   + NumberText(route.From);
+    // A route that found no end names none: its end is a marker, no node.
+    if (ValidItemIndex(route.To))
+        line += QStringLiteral("  в узел  ") + NumberText(route.To);
+    return line;
 }
 
 QStringList RouteGridHeader()

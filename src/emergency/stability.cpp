@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -165,8 +166,10 @@ CalcResult ComputeDescendingStability(TNetworkTables &t, TDescendingStability &s
 {
     std::fill(study.ReversalMinute.begin(), study.ReversalMinute.end(), 0);
     const CalcResult solved = CalcTablesAir(t);
-    if (solved != crSolved)
+    if (solved != crSolved) {
+        study.Items.clear();
         return solved;
+    }
     TStabilitySelection selection;
     SelectStabilityBranches(t, vtDescending, selection);
     const int count = AskAboutLackingData(vtDescending, selection, edit);
@@ -202,6 +205,62 @@ CalcResult ComputeDescendingStability(TNetworkTables &t, TDescendingStability &s
         progress.Step();
     }
     return crSolved;
+}
+
+void HoldStudyPlaces(TNetworkTables &t, TDescendingStability &study)
+{
+    t.HeldStudyPlace.fill(0);
+    study.ItemTexts.assign(study.Items.size(), QString());
+    for (int k = 1; k <= study.Count(); ++k) {
+        const int b = study.Items[static_cast<std::size_t>(k - 1)];
+        if (ValidItemIndex(b))
+            t.HeldStudyPlace[b] = k;
+        study.ItemTexts[static_cast<std::size_t>(k - 1)] = StabilityCellText(t, study, k, 1);
+    }
+}
+
+QStringList FollowStudyPlaces(TNetworkTables &t, TDescendingStability &study)
+{
+    const int count = study.Count();
+    std::vector<int> now(static_cast<std::size_t>(count) + 1, 0);
+    for (int b = 1; b <= MaxItems; ++b) {
+        const int k = t.HeldStudyPlace[b];
+        if (k >= 1 && k <= count && BranchPresent(t, b) && now[static_cast<std::size_t>(k)] == 0)
+            now[static_cast<std::size_t>(k)] = b;
+    }
+    // The results move with their workings into fresh tables, so that a
+    // chain of renumbers through a freed number moves each once.
+    TDescendingStability moved;
+    moved.Edited = study.Edited;
+    QStringList lost;
+    for (int k = 1; k <= count; ++k) {
+        const int from = study.Items[static_cast<std::size_t>(k - 1)];
+        const int to = now[static_cast<std::size_t>(k)];
+        if (to == 0) {
+            const std::size_t at = static_cast<std::size_t>(k - 1);
+            lost << (at < study.ItemTexts.size() && !study.ItemTexts[at].isEmpty() ? study.ItemTexts[at]
+                                                                                   : QString::number(from));
+            continue;
+        }
+        moved.Items.push_back(to);
+        if (!ValidItemIndex(from))
+            continue;
+        moved.MaxThermalDepression[to] = study.MaxThermalDepression[from];
+        moved.CriticalDepression[to] = study.CriticalDepression[from];
+        moved.RaisedCriticalDepression[to] = study.RaisedCriticalDepression[from];
+        moved.ParallelTemperature[to] = study.ParallelTemperature[from];
+        moved.Verdict[to] = study.Verdict[from];
+        moved.ReversalMinute[to] = study.ReversalMinute[from];
+    }
+    std::sort(moved.Items.begin(), moved.Items.end());
+    study = std::move(moved);
+    HoldStudyPlaces(t, study);
+    return lost;
+}
+
+void ReleaseStudyPlaces(TNetworkTables &t)
+{
+    t.HeldStudyPlace.fill(0);
 }
 
 QString StabilityHeaderText(int column, int row)

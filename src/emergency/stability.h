@@ -87,12 +87,29 @@ struct TDescendingStability
     std::vector<int> ReversalMinute;              // 0: the air never reverses
     // A cell was edited or a row deleted: the table is shown again as it is.
     bool Edited = false;
+    // What row k read as ("name (number)") when the study last held its
+    // places: what is said of a row whose working has since been deleted.
+    std::vector<QString> ItemTexts;
 };
 
+// A study kept while the network changes under it holds the place of each
+// of its workings in the network's column HeldStudyPlace, which follows the
+// working through a renumber, goes with it when it is deleted and comes back
+// with it when a table editor is cancelled.
+// Gives position k of the study place k (and nothing else a place).
+void HoldStudyPlaces(TNetworkTables &t, TDescendingStability &study);
+// Takes the study's workings under their numbers now, each with its results
+// and the values typed for it, in number order as a study made now lists
+// them; a working deleted since leaves the study, and the texts its rows
+// read as are returned. Places are held again.
+QStringList FollowStudyPlaces(TNetworkTables &t, TDescendingStability &study);
+void ReleaseStudyPlaces(TNetworkTables &t);
+
 // Solves the normal distribution on the tables, selects and judges. A
-// solver failure is returned with the study unchanged. A cancel, or the
-// branch table closed with OK after the lacking-data question, leaves no
-// items. options: the fire load and the minutes of a series.
+// solver failure leaves no items: nothing judged on another network is shown
+// as this one's. A cancel, or the branch table closed with OK after the
+// lacking-data question, leaves no items too. options: the fire load and
+// the minutes of a series.
 CalcResult ComputeDescendingStability(TNetworkTables &t, TDescendingStability &study, const TFireOptions &options,
                                       TStudyProgress &progress, const TEditBranchRange &edit = {});
 

@@ -159,6 +159,11 @@ struct TNetworkTables
     // opened over a dialog may renumber or delete its branch, and the dialog
     // finds it again by its bit, never by a number another branch may take.
     TTable<std::uint32_t> HeldDialogMarks{};
+    // The place (from 1) of a branch in the list of the descending
+    // stability study that its window keeps between calls, 0 outside: the
+    // study's rows and results follow their workings by it, never by a
+    // number another working may take.
+    TTable<std::int32_t> HeldStudyPlace{};
 };
 
 // The bits of HeldUserEdits.

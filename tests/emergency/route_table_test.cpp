@@ -211,5 +211,8 @@ TEST(RouteTable, EvacuationWithoutFreshAirGetsOnlyAHeader)
     EXPECT_EQ(e.Slots[0].To, NoRouteEnd);
     EXPECT_EQ(EvacuationChoiceRows(e.Slots),
               QStringList{QStringLiteral(" Путь до ближайшего свежего узла по направлению дыма не найден")});
+    // The route page names no end, for the end is a marker, and says there is no way.
+    EXPECT_EQ(RouteLine(rtEvacuation, e.Slots[0]), QStringLiteral("Кратчайший путь вывода горнорабочих из узла  3"));
+    EXPECT_EQ(e.Slots[0].TimeText, NoRouteText);
     EXPECT_EQ(PeopleRows(search)[0].Cells.back(), QStringLiteral("в зоне"));
 }

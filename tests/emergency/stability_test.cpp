@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -519,6 +522,107 @@ TEST(StabilityTable, CellsEditsAndDeletion)
     DeleteStabilityItem(study, 1);
     EXPECT_EQ(study.Items, std::vector<int>{8});
     EXPECT_EQ(StabilityCellText(t, study, 1, 0), QStringLiteral("1"));
+}
+
+// A kept study follows its workings through the network's held places:
+// renumbers (a chain through a freed number among them) carry each row's
+// results and typed values to the working's number now, in number order; a
+// working deleted leaves the study, said by the text its row read as, and a
+// new working at its number is none of it; a table's "Отмена" (the tables
+// put back whole) brings the row back.
+TEST(StabilityTable, RowsFollowTheirWorkingsWithTheirResults)
+{
+    const auto study = [](TNetworkTables &t) {
+        TDescendingStability s;
+        s.Items = {7, 8, 9};
+        for (const int b : s.Items) {
+            SetBranchName(t, b, QStringLiteral("Уклон %1").arg(b));
+            s.MaxThermalDepression[b] = b;
+            s.CriticalDepression[b] = 10 * b;
+            s.RaisedCriticalDepression[b] = 100 * b;
+            s.ParallelTemperature[b] = b + 0.5;
+            s.Verdict[b] = QStringLiteral("вывод %1").arg(b);
+            s.ReversalMinute[b] = 1000 * b;
+        }
+        s.Edited = true;
+        HoldStudyPlaces(t, s);
+        return s;
+    };
+    // Each row as "number: name, results".
+    const auto rows = [](const TNetworkTables &t, const TDescendingStability &s) {
+        QStringList seen;
+        for (const int b : s.Items)
+            seen << QStringLiteral("%1: %2 %3 %4 %5 %6 %7 %8")
+                        .arg(b)
+                        .arg(GetBranchName(t, b))
+                        .arg(s.MaxThermalDepression[b])
+                        .arg(s.CriticalDepression[b])
+                        .arg(s.RaisedCriticalDepression[b])
+                        .arg(s.ParallelTemperature[b])
+                        .arg(s.Verdict[b])
+                        .arg(s.ReversalMinute[b]);
+        return seen;
+    };
+    const auto make = [] {
+        auto net = std::make_unique<TSmallNetwork>();
+        net->Branch(7, 1, 2);
+        net->Branch(8, 2, 3);
+        net->Branch(9, 3, 4);
+        return net;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TNetworkTables &)> Edit;
+        QStringList Rows;
+        QStringList Lost;
+    } cases[] = {
+        {"nothing changed", [](TNetworkTables &) {},
+         {"7: Уклон 7 7 70 700 7.5 вывод 7 7000", "8: Уклон 8 8 80 800 8.5 вывод 8 8000",
+          "9: Уклон 9 9 90 900 9.5 вывод 9 9000"},
+         {}},
+        {"a chain through a freed number",
+         [](TNetworkTables &t) {
+             MoveBranchEntry(t, 7, 20);
+             MoveBranchEntry(t, 9, 7);
+         },
+         {"7: Уклон 9 9 90 900 9.5 вывод 9 9000", "8: Уклон 8 8 80 800 8.5 вывод 8 8000",
+          "20: Уклон 7 7 70 700 7.5 вывод 7 7000"},
+         {}},
+        {"deleted, its number given to a new working",
+         [](TNetworkTables &t) {
+             DestroyBranch(t, 8);
+             CreateBranch(t, 8);
+             t.BranchStartNode[8] = 2;
+             t.BranchEndNode[8] = 3;
+         },
+         {"7: Уклон 7 7 70 700 7.5 вывод 7 7000", "9: Уклон 9 9 90 900 9.5 вывод 9 9000"},
+         {"Уклон 8 (8)"}},
+        {"deleted in a table left with Отмена",
+         [](TNetworkTables &t) {
+             const auto backup = std::make_unique<TNetworkTables>(t);
+             DestroyBranch(t, 8);
+             t = *backup;
+         },
+         {"7: Уклон 7 7 70 700 7.5 вывод 7 7000", "8: Уклон 8 8 80 800 8.5 вывод 8 8000",
+          "9: Уклон 9 9 90 900 9.5 вывод 9 9000"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto net = make();
+        TNetworkTables &t = net->t;
+        TDescendingStability s = study(t);
+        c.Edit(t);
+        EXPECT_EQ(FollowStudyPlaces(t, s), c.Lost);
+        EXPECT_EQ(rows(t, s), c.Rows);
+        EXPECT_TRUE(s.Edited);
+        // Followed again, nothing moves; released, no working keeps a place.
+        EXPECT_EQ(FollowStudyPlaces(t, s), QStringList());
+        EXPECT_EQ(rows(t, s), c.Rows);
+        ReleaseStudyPlaces(t);
+        EXPECT_TRUE(std::all_of(t.HeldStudyPlace.begin(), t.HeldStudyPlace.end(), [](int p) { return p == 0; }));
+    }
 }
 
 TEST(StabilityReport, DescendingValues)

@@ -57,23 +57,29 @@ QString FireLostCaptionSuffix() { return u' ' + TFireModel::FireLostText(); }
 // deleted leaves the scheme and says so in the caption.
 void FollowZonesOnScheme(TfrmMain &mainWindow)
 {
-    if (!frmPojar || !frmPojar->Model().Computed() || frmPojar->isVisible())
+    if (!frmPojar)
         return;
     TFireModel &model = frmPojar->Model();
+    // What the user changed is the model's at once: a table shows the
+    // burning working's fire depression turned with it, not at the next page.
+    model.TakeUserChanges();
+    if (!model.Computed() || frmPojar->isVisible())
+        return;
     mainWindow.SetStandardColors();
     model.ShowZones(mainWindow.Document().BranchColors, mainWindow.Options().Colors, frmPojar->ActivePage());
     if (model.FireLost()) {
-        // Routes around a fire that has no branch go too.
-        if (FireWindowHooks.ResultsGone)
-            FireWindowHooks.ResultsGone();
+        // Routes around a fire that has no branch cannot be reopened; they
+        // are kept, so that a table's "Отмена" that brings the working back
+        // brings them back too.
         mainWindow.SetRoutesExist(false);
         mainWindow.SetCaptionSuffix(FireLostCaptionSuffix());
         return;
     }
-    if (mainWindow.CaptionSuffix() == FireLostCaptionSuffix())
+    const bool back = mainWindow.CaptionSuffix() == FireLostCaptionSuffix();
+    if (back)
         mainWindow.SetCaptionSuffix(ZoneCaptionSuffix());
     if (FireWindowHooks.ZonesRecoloured)
-        FireWindowHooks.ZonesRecoloured();
+        FireWindowHooks.ZonesRecoloured(back);
 }
 
 } // namespace
@@ -285,14 +291,7 @@ void TfrmPojar::ShowFireBranch()
     bool ok = false;
     const int b = EdInr->text().trimmed().toInt(&ok);
     const TFireBranchInfo info = m_model->ShowFireBranch(ok ? b : 0);
-    lbName->setText(info.Name);
-    lbPLA->setText(info.PLAPosition);
-    lbLength->setText(info.Length);
-    lbArea->setText(info.Area);
-    lbAngle->setText(info.Angle);
-    lbFlow->setText(info.Flow);
-    lbTemp->setText(info.Temperature);
-    lbVentType->setText(info.VentTypeText);
+    SetBranchLabels(info);
     lbUpst->clear();
     lbUpst->setVisible(false);
     ChkPNagr->setChecked(false);
@@ -304,6 +303,25 @@ void TfrmPojar::ShowFireBranch()
         PageControl1->setTabEnabled(p, info.Exists);
     rgHt->setEnabled(info.ThermalChoice);
     PageControl1->setTabVisible(fpZone2, m_model->Zone2Visible());
+}
+
+void TfrmPojar::DescribeFieldBranch()
+{
+    bool ok = false;
+    const int b = EdInr->text().trimmed().toInt(&ok);
+    SetBranchLabels(m_model->DescribeFireBranch(ok ? b : 0));
+}
+
+void TfrmPojar::SetBranchLabels(const TFireBranchInfo &info)
+{
+    lbName->setText(info.Name);
+    lbPLA->setText(info.PLAPosition);
+    lbLength->setText(info.Length);
+    lbArea->setText(info.Area);
+    lbAngle->setText(info.Angle);
+    lbFlow->setText(info.Flow);
+    lbTemp->setText(info.Temperature);
+    lbVentType->setText(info.VentTypeText);
 }
 
 void TfrmPojar::rgHtClick()
@@ -364,6 +382,17 @@ void TfrmPojar::PageChanged(int index)
 }
 
 void TfrmPojar::FillPage(int page)
+{
+    if (page == fpFireBranch) {
+        // The branch as it stands: a turn made since the last computation
+        // reads as the same turn made before it.
+        DescribeFieldBranch();
+        return;
+    }
+    FillResultPage(page);
+}
+
+void TfrmPojar::FillResultPage(int page)
 {
     if (!IsResultPage(page))
         return;

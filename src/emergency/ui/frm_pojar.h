@@ -38,8 +38,10 @@ struct TFireWindowHooks
     // on the old zones (the routes) goes too.
     std::function<void()> ResultsGone;
     // The zones were coloured on the scheme again after an edit of the
-    // network: what is drawn over them (a route) is drawn again.
-    std::function<void()> ZonesRecoloured;
+    // network: what is drawn over them (a route) is drawn again. fireBack:
+    // the burning working, deleted before, is back (a table's "Отмена"), and
+    // with it what was kept over the fire.
+    std::function<void(bool fireBack)> ZonesRecoloured;
 };
 extern TFireWindowHooks FireWindowHooks;
 
@@ -72,6 +74,10 @@ public:
     // The field follows the branch it named through a renumber made since
     // (empty once that branch was deleted).
     void FollowField();
+    // The first page's description of the branch the field names, as the
+    // network and the normal set stand now (a turn of the branch made since
+    // included); which set the tables hold stays as it is.
+    void DescribeFieldBranch();
 
     QTabWidget *PageControl1;
     std::array<QWidget *, FirePageCount> Pages{};
@@ -97,9 +103,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void SetBranchLabels(const TFireBranchInfo &info);
     void EdInrChanged(const QString &text);
     void PageChanged(int index);
     void FillPage(int page);
+    void FillResultPage(int page);
     void FillGrid(QTableWidget *grid);
     void UpdatePrintButton();
     void ShowReversalLabel();

@@ -147,7 +147,8 @@ std::vector<int> RouteNodes(const std::vector<TRouteList> &routes)
 }
 
 // A fire whose burning working was deleted has no zone to route around.
-bool HasFireModel() { return frmPojar && !frmPojar->Model().FireLost() && !frmPojar->Zone1().empty(); }
+bool FireLost() { return frmPojar && frmPojar->Model().FireLost(); }
+bool HasFireModel() { return frmPojar && !FireLost() && !frmPojar->Zone1().empty(); }
 
 // Makes sure a fire model with zones exists: a missing one is made and shown
 // with its scheme button reading "Маршрут"; a window without zones (a tool
@@ -386,6 +387,7 @@ void TfrmPuti::MarkRoutes()
     SetMarks(m_t.HeldNodeMarks, RouteToMark, to);
     m_routesLost = false;
     m_routeNodeLost = false;
+    m_networkEdited = false;
 }
 
 void TfrmPuti::TrackEdit(int which)
@@ -462,7 +464,7 @@ void TfrmPuti::FollowRoutes()
     const std::vector<int> nodes = RouteNodes(m_slots);
     const std::vector<int> marked = MarkedBranches(m_t, RouteMark);
     const std::vector<int> markedNodes = MarkedNodes(m_t, RouteNodeMark);
-    if (marked == branches && markedNodes == nodes)
+    if (marked == branches && markedNodes == nodes && !m_networkEdited)
         return;
     // A deleted branch or node took its mark with it.
     if (m_peopleLost || marked.size() < branches.size()) {
@@ -473,7 +475,9 @@ void TfrmPuti::FollowRoutes()
         m_routeNodeLost = true;
         return;
     }
-    // Only renumbered: the same routes again, under the numbers of now.
+    // Renumbered, or the network edited under them (a working made
+    // impassable, a length changed): the same routes computed again over
+    // the network as it stands, as a task started now computes them.
     if (EvacuationWithPeople()) {
         const int selected = m_selected;
         TEvacuation e = ComputeEvacuation(m_search, m_people);
@@ -802,7 +806,9 @@ void TfrmPuti::DoneClick()
 {
     FollowNetwork();
     if (frmMain) {
-        frmMain->SetRoutesExist(true);
+        // Routes around a fire without its working cannot be reopened until
+        // the working is back.
+        frmMain->SetRoutesExist(!FireLost());
         if (const TRouteList *route = ChosenRoute()) {
             ShowFireZones(*frmMain);
             PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
@@ -811,6 +817,7 @@ void TfrmPuti::DoneClick()
         }
         frmMain->Redraw();
     }
+    m_kept = true;
     accept();
 }
 
@@ -869,6 +876,10 @@ void FreeRouteWindow()
 
 void RunWays(TfrmMain &mainWindow, int task, const QString &suffix)
 {
+    // Routes kept over a fire whose working was deleted go; the fire is
+    // asked for again.
+    if (frmPuti && FireLost())
+        FreeRouteWindow();
     if (frmPuti) {
         if (frmPuti->Task() == task) {
             if (!frmPuti->ShowRouteTable())
@@ -880,8 +891,12 @@ void RunWays(TfrmMain &mainWindow, int task, const QString &suffix)
     if (!EnsureFireModel(mainWindow))
         return;
     new TfrmPuti(&mainWindow, Net);
+    frmPuti->CaptionSuffix = suffix;
     if (frmPuti->RunWizard(task)) {
-        mainWindow.SetCaptionSuffix(suffix);
+        // A table of the wizard may have deleted the burning working: the
+        // caption then keeps saying so.
+        if (!FireLost())
+            mainWindow.SetCaptionSuffix(suffix);
         return;
     }
     FreeRouteWindow();
@@ -891,6 +906,8 @@ void RunWays(TfrmMain &mainWindow, int task, const QString &suffix)
 
 void spbtnWaysClick(TfrmMain &mainWindow)
 {
+    if (frmPuti && FireLost())
+        return;
     if (frmPuti && !frmPuti->ShowRouteTable())
         GiveUpRoutes(mainWindow, true);
 }
@@ -918,14 +935,25 @@ void InstallRouteCommands(TfrmMain &mainWindow)
                             {&data.frRouteSteps},
                             [&data](const QString &name, Variant &value) { data.GetValue(name, value); });
     };
-    // The chosen route stays drawn over the zones coloured again.
-    FireWindowHooks.ZonesRecoloured = [] {
-        if (!frmPuti || !frmMain)
+    // The chosen route stays drawn over the zones coloured again, as the
+    // edit that recoloured them leaves it; with the burning working back
+    // the kept routes can be reopened again.
+    FireWindowHooks.ZonesRecoloured = [w](bool fireBack) {
+        if (!frmPuti)
             return;
+        frmPuti->NoteNetworkEdited();
         frmPuti->FollowNetwork();
+        if (fireBack && frmPuti->Kept()) {
+            w->SetRoutesExist(true);
+            w->SetCaptionSuffix(frmPuti->CaptionSuffix);
+        }
         if (const TRouteList *route = frmPuti->ChosenRoute())
-            PaintRouteColors(frmMain->Document().BranchColors, frmMain->Options().Colors, *route);
+            PaintRouteColors(w->Document().BranchColors, w->Options().Colors, *route);
     };
+    QObject::connect(w, &TfrmMain::networkEdited, w, [] {
+        if (frmPuti)
+            frmPuti->NoteNetworkEdited();
+    });
     // A new result of the fire model, or its end, ends the routes over the old one.
     // A window still shown (its own table may be open) is not pulled away.
     FireWindowHooks.ResultsGone = [] {

@@ -57,10 +57,18 @@ public:
     // network's held marks, so that they follow a renumber; while the
     // working, or a branch or node of the routes, is deleted there is no
     // working or no route, and an edit whose node was deleted is emptied
-    // (an item given the freed number gets no mark); renumbered routes are
-    // computed again over the numbers of now. The impassable workings are
-    // read again from the network as it stands.
+    // (an item given the freed number gets no mark); routes renumbered, or
+    // held while the network was edited, are computed again over the
+    // network as it stands. The impassable workings are read again from it.
     void FollowNetwork();
+    // Closed with "Готово" and hidden: the routes are kept for the toolbar.
+    bool Kept() const { return m_kept && !isVisible(); }
+    // The network was edited (any item, by the user): the routes held are
+    // computed again when next followed, unless they are lost.
+    void NoteNetworkEdited() { m_networkEdited = true; }
+    // The command's text that the main window's caption carries while the
+    // routes are kept.
+    QString CaptionSuffix;
     // What the route page and the people grid say when the working, or a
     // branch of the routes, was deleted.
     static QString PeopleLostText();
@@ -161,6 +169,9 @@ private:
     bool m_peopleLost = false;
     bool m_routesLost = false;
     bool m_routeNodeLost = false;
+    // The network was edited since the routes were computed.
+    bool m_networkEdited = false;
+    bool m_kept = false;
     // The node each edit named when typed or set, 0 for none; and whether
     // that node has since been deleted.
     int m_editNode[2] = {0, 0};

@@ -75,8 +75,20 @@ TfrmStabil::TfrmStabil(QWidget *owner, TNetworkTables &t) : QDialog(owner), m_t(
 
 TfrmStabil::~TfrmStabil()
 {
+    ReleaseStudyPlaces(m_t);
     if (frmStabil == this)
         frmStabil = nullptr;
+}
+
+QStringList TfrmStabil::FollowNetwork()
+{
+    return FollowStudyPlaces(m_t, Study);
+}
+
+QString TfrmStabil::LostRowsText(const QStringList &rows)
+{
+    return QStringLiteral("Выработки удалены из сети, их строки убраны из таблицы: ") + rows.join(QStringLiteral(", "))
+           + u'.';
 }
 
 void TfrmStabil::Compute()
@@ -86,6 +98,7 @@ void TfrmStabil::Compute()
     const CalcResult result =
         ComputeDescendingStability(m_t, Study, StabilityFireOptions(), progress, EditLackingBranches);
     progress.hide();
+    HoldStudyPlaces(m_t, Study);
     if (result != crSolved)
         ShowCalcError(parentWidget(), result, m_t);
 }
@@ -160,6 +173,7 @@ void TfrmStabil::DeleteRow(int row)
         return;
     const int column = std::max(Grid->currentColumn(), 0);
     DeleteStabilityItem(Study, k);
+    HoldStudyPlaces(m_t, Study);
     FillTable();
     Grid->setCurrentCell(std::max(row - 1, StabilityHeaderRows), column);
 }
@@ -209,8 +223,15 @@ void RunDescendingStability(TfrmMain &mainWindow)
     if (!frmStabil)
         new TfrmStabil(&mainWindow, Net);
     TfrmStabil *form = frmStabil;
-    if (!form->StabilityEdited())
+    if (!form->StabilityEdited()) {
         form->Compute();
+    } else {
+        // The kept table shows each working where it is now, with its own
+        // results; the rows of workings deleted meanwhile are gone, and said.
+        const QStringList lost = form->FollowNetwork();
+        if (!lost.isEmpty())
+            ShowMessageBox(TfrmStabil::LostRowsText(lost), QString(), mb::Ok | mb::IconWarning);
+    }
     if (form->Study.Count() <= 0) {
         FreeStabilityWindow();
         return;

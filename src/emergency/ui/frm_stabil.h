@@ -20,8 +20,16 @@ public:
     TfrmStabil(QWidget *owner, TNetworkTables &t);
     ~TfrmStabil() override;
 
+    // The study, its workings' places held in the network (HoldStudyPlaces)
+    // for as long as the window lives.
     TDescendingStability Study;
     bool StabilityEdited() const { return Study.Edited; }
+    // The kept study's workings under their numbers now (FollowStudyPlaces):
+    // the texts of the rows whose workings were deleted.
+    QStringList FollowNetwork();
+    // What is said when the kept table is shown again without the rows of
+    // workings deleted meanwhile.
+    static QString LostRowsText(const QStringList &rows);
 
     // Solves, selects and judges with a progress window; the count is 0 when
     // nothing is to be shown.

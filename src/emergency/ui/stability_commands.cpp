@@ -16,4 +16,6 @@ void InstallStabilityCommands(TfrmMain &mainWindow)
     mainWindow.SetNormalAirCommandHandler(QStringLiteral("TaskDescendingVentl"), [w] { RunDescendingStability(*w); });
     mainWindow.SetNormalAirCommandHandler(QStringLiteral("TaskAscendVentl"), [w] { RunAscendingStability(*w); });
     mainWindow.SetNormalAirCommandHandler(QStringLiteral("mnuFireDetectionTime"), [w] { RunFireDetectionTime(*w); });
+    // A kept table belongs to the mine it was computed for.
+    QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [] { FreeStabilityWindow(); });
 }

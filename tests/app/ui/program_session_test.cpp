@@ -17,6 +17,7 @@
 #include "emergency/stability.h"
 #include "emergency/stability_report.h"
 #include "emergency/ui/frm_bd_branch.h"
+#include "emergency/ui/frm_fr_stab.h"
 #include "emergency/ui/frm_gaz_sourse.h"
 #include "emergency/ui/frm_pojar.h"
 #include "emergency/ui/frm_puti.h"
@@ -2162,7 +2163,8 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     EXPECT_EQ(frmPojar, nullptr);
     EXPECT_EQ(frmPuti, nullptr);
 
-    // Routes shown around the fire go with its burning working.
+    // Routes shown around the fire cannot be reopened without its burning
+    // working (they are kept for a table's "Отмена" that brings it back).
     Window->Document().OpenFile(Sample());
     ModelFire(fire);
     const auto stop = std::make_shared<bool>(false);
@@ -2178,7 +2180,6 @@ TEST_F(DocumentSession, ABurningWorkingDeletedLeavesTheFireWithoutABranch)
     ASSERT_NE(frmPuti, nullptr);
     ASSERT_TRUE(Act("spbtnWays")->isEnabled());
     DialogInTable(fire, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
-    EXPECT_EQ(frmPuti, nullptr);
     EXPECT_FALSE(Act("spbtnWays")->isEnabled());
     EXPECT_TRUE(Window->windowTitle().endsWith(lost)) << Window->windowTitle().toStdString();
     FreeFireWindow();
@@ -2201,11 +2202,12 @@ void ToRouteTable()
 
 // The route window judges its workings and names its nodes under the
 // numbers they have now: branch and node renumbers, a chain through a freed
-// number and a deleted working whose number another takes, made while a
-// route of each task is kept, give on "Вернуться к маршрутам" (the route
-// table, back to the first page with its nodes and the impassable list,
-// "Маршрут" again, the route on the scheme) what the same edits made before
-// the task give, without a data check that the edits made up.
+// number, a deleted working whose number another takes, and a working of the
+// route made impassable (too low, or of an impassable kind) or longer, made
+// while a route of each task is kept, give on "Вернуться к маршрутам" (the
+// route table, back to the first page with its nodes and the impassable
+// list, "Маршрут" again, the route on the scheme) what the same edits made
+// before the task give, without a data check that the edits made up.
 TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersNow)
 {
     Start(Sample());
@@ -2213,12 +2215,24 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
     struct TEdit
     {
         // 'b' a branch renumbered, 'n' a node renumbered, 'c' the same in a
-        // node table left with "Отмена", 'd' a branch deleted
+        // node table left with "Отмена", 'd' a branch deleted, 'v' a value
+        // typed into the branch table's column To of branch From, 'k' the
+        // kind of branch From chosen in its dialog
         char Kind;
         int From, To;
+        const char *Text = nullptr;
     };
     const auto make = [&](const TEdit &e) {
-        if (e.Kind == 'b') {
+        if (e.Kind == 'v') {
+            WhenModal([=] { TypeAndConfirm(e.From, e.To, QString::fromUtf8(e.Text)); });
+            Act("mnuMuchBranches")->trigger();
+        } else if (e.Kind == 'k') {
+            DialogInTable(e.From, [=](TfrmBranch &dialog) {
+                dialog.cbxType->setCurrentIndex(dialog.cbxType->findText(QString::fromUtf8(e.Text)));
+                dialog.bbtnOK->click();
+            });
+            ASSERT_EQ(BranchTypeName(Net.BranchType[e.From]), QString::fromUtf8(e.Text));
+        } else if (e.Kind == 'b') {
             RenumberInTable({{e.From, e.To}});
             ASSERT_TRUE(BranchPresent(Net, e.To));
         } else if (e.Kind == 'd') {
@@ -2312,6 +2326,10 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
         {"the end node renumbered", {{'n', 17, 99}}, 17},
         {"a node of the route takes the end node's number", {{'n', 17, 99}, {'n', 8, 17}}, 17},
         {"the end node renumbered in a node table left with Отмена", {{'c', 17, 99}}, 17},
+        // What can be passed, and how fast, changes under a kept route.
+        {"a working of the route made too low to pass", {{'v', 64, bcHeight, "0,5"}}, 17},
+        {"a working of the route made impassable by its kind", {{'k', 64, 0, "Непроходимая"}}, 17},
+        {"a working of the route made longer", {{'v', 64, bcLength, "900"}}, 17},
     };
     const struct
     {
@@ -2321,6 +2339,15 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
                  {"mnuLikvAvar", rtLiquidation},
                  {"mnuTransp", rtTransport},
                  {"TaskWorkersEvacuate", rtEvacuation}};
+    // The transport's route runs through the crosscut at the booster, which
+    // the passability cases close.
+    const QString crosscut = QStringLiteral("Сбойка у ВМП-2");
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    task("mnuTransp", start, 17);
+    ASSERT_EQ(GetBranchName(Net, 64), crosscut);
+    ASSERT_FALSE(reopened().filter(QRegularExpression(QStringLiteral("\\|64\\|") + crosscut + QStringLiteral("\\|"))).isEmpty());
+    FreeFireWindow();
     for (const auto &c : cases) {
         for (const auto &t : tasks) {
             SCOPED_TRACE(std::string(c.Name) + ", " + t.Command);
@@ -2332,6 +2359,11 @@ TEST_F(DocumentSession, TheRouteWindowHoldsItsWorkingsAndNodesUnderTheirNumbersN
             const QStringList before = reopened();
             FreeFireWindow();
             ASSERT_TRUE(before.filter(QStringLiteral("спрошено")).isEmpty()) << before.join(u'\n').toStdString();
+            // A step through the crosscut (its row in the impassable list starts with its number).
+            const QRegularExpression step(QStringLiteral("\\|64\\|") + crosscut + QStringLiteral("\\|"));
+            if (c.Edits[0].From == 64 && c.Edits[0].To != bcLength) {
+                EXPECT_TRUE(before.filter(step).isEmpty()) << before.join(u'\n').toStdString();
+            }
 
             Window->Document().OpenFile(Sample());
             ModelFire(fire);
@@ -4319,4 +4351,430 @@ TEST_F(ProgramSession, TheSchemeIsRedrawnWhenATableClosesWhoeverOpenedIt)
         ASSERT_TRUE(shown.has_value());
         EXPECT_TRUE(*shown);
     }
+}
+
+namespace {
+
+// In the descending-stability table that is up: the temperature typed, as
+// the user types it, into the "ТЕМП.В ПАРАЛ." cell of the working's row.
+void TypeParallelTemperature(TfrmStabil &table, const QString &working, const QString &text)
+{
+    QTableWidget *grid = table.Grid;
+    for (int row = StabilityHeaderRows; row < grid->rowCount(); ++row) {
+        if (!grid->item(row, 1)->text().startsWith(working + QStringLiteral(" (")))
+            continue;
+        const QRect cell = grid->visualItemRect(grid->item(row, 7));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        return;
+    }
+    ADD_FAILURE() << "no row of " << working.toStdString();
+}
+
+} // namespace
+
+// The kept descending-stability table shows and prints each working's
+// results, with the temperature typed for it, under the working's number
+// now: a working renumbered, a chain through its freed number, a node of
+// the working renumbered, and a working deleted whose number a new working
+// takes, made while the table is kept, give at the next F5 the rows shown
+// and printed that the same edits made before the study give. The row of a
+// deleted working is gone, and said.
+TEST_F(DocumentSession, TheKeptStabilityTableShowsEachWorkingUnderItsNumberNow)
+{
+    Put(TUNVEX_SOURCE_DIR "/data/Отчеты/Устойчивость.frf", QStringLiteral("Отчеты/Устойчивость.frf"));
+    Start(Sample());
+    TPreviewCapture preview;
+    const QString first = GetBranchName(Net, 35), second = GetBranchName(Net, 42);
+    const int node = Net.BranchStartNode[35];
+    ASSERT_NE(first, second);
+    struct TEdit
+    {
+        // 'b' branch A renumbered B, 'n' node A renumbered B, 'd' branch A
+        // deleted, 'a' branch A added in the table from node B to node C
+        char Kind;
+        int A, B = 0, C = 0;
+    };
+    const auto make = [&](const TEdit &e) {
+        if (e.Kind == 'b') {
+            RenumberInTable({{e.A, e.B}});
+        } else if (e.Kind == 'n') {
+            NodeDialogInTable(e.A, [=](TfrmNewNode &dialog) {
+                TypeInto(dialog.edNodeNo, QString::number(e.B));
+                dialog.bbtnOK->click();
+            });
+            ASSERT_TRUE(NodeExist(Net, e.B));
+        } else if (e.Kind == 'd') {
+            DialogInTable(e.A, [](TfrmBranch &dialog) { dialog.bbtnDelete->click(); });
+            ASSERT_FALSE(BranchPresent(Net, e.A));
+        } else {
+            AddBranchInTable(e.A, e.B, e.C);
+        }
+    };
+    // What F5 shows, what "Печать..." prints through the chooser's
+    // "Просмотр...", and what was said on the way; typed: the working whose
+    // temperature is typed (then OK), else the table is left with "Отмена".
+    std::vector<std::size_t> saidFrom;
+    const auto f5 = [&](const QString &typed) {
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmStabil"); },
+               [&](QWidget &) {
+                   TfrmStabil &table = *frmStabil;
+                   if (!typed.isEmpty()) {
+                       TypeParallelTemperature(table, typed, QStringLiteral("20"));
+                       QTest::mouseClick(table.btnOk, Qt::LeftButton);
+                       return;
+                   }
+                   seen << GridTexts(table.Grid);
+                   const int printed = preview.Shown;
+                   QTimer::singleShot(0, Answer<TfrmFrStab>([](TfrmFrStab &chooser) {
+                                          QTest::mouseClick(chooser.btnPreview, Qt::LeftButton);
+                                          chooser.accept();
+                                      }));
+                   QTest::mouseClick(table.btnPrint, Qt::LeftButton);
+                   EXPECT_EQ(preview.Shown, printed + 1);
+                   seen << preview.Texts;
+                   QTest::mouseClick(table.btnCancel, Qt::LeftButton);
+               },
+               stop);
+        // "Перейти к корректировке?" No: the workings lacking data are left out.
+        const std::size_t asked = Prompt.Asked.size();
+        Prompt.WhenAsked = [&] { Prompt.Answer(idNo); };
+        Act("TaskDescendingVentl")->trigger();
+        Prompt.WhenAsked = nullptr;
+        *stop = true;
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            if (!Prompt.Asked[i].Text.endsWith(QStringLiteral("Перейти к корректировке?")))
+                seen << QStringLiteral("сказано: ") + Prompt.Asked[i].Text;
+        return seen;
+    };
+
+    // Of each row of the table only which working it is, and what was typed
+    // for it: a kept table is not computed again, so the air of a network
+    // changed otherwise than by numbers is the next study's.
+    const auto workings = [](const QStringList &seen) {
+        QStringList rows;
+        for (const QString &row : seen) {
+            const QStringList cells = row.split(u'|');
+            if (cells.size() > 12)
+                rows << QStringList{cells[0], cells[2], cells[3], cells[4], cells[8]}.join(u'|');
+            else if (row.startsWith(QStringLiteral("сказано: ")))
+                rows << row;
+        }
+        return rows;
+    };
+    const auto whole = [](const QStringList &seen) { return seen; };
+    const struct
+    {
+        const char *Name;
+        std::vector<TEdit> Edits;
+        QString Typed;     // the working whose temperature is typed
+        QStringList Said;  // what the kept table says when shown again
+        std::function<QStringList(const QStringList &)> Compared;
+    } cases[] = {
+        {"a working renumbered", {{'b', 35, 70}}, first, {}, whole},
+        {"another working given its freed number", {{'b', 35, 70}, {'b', 42, 35}}, first, {}, whole},
+        {"a node of the working renumbered", {{'n', node, 99}}, first, {}, whole},
+        {"the working deleted, its number given to a new one",
+         {{'d', 35}, {'a', 35, 8, 9}},
+         second,
+         {QStringLiteral("сказано: ") + TfrmStabil::LostRowsText({first + QStringLiteral(" (35)")})},
+         workings},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        for (const TEdit &e : c.Edits)
+            make(e);
+        f5(c.Typed);
+        ASSERT_NE(frmStabil, nullptr);
+        const QStringList before = f5(QString());
+        EXPECT_EQ(frmStabil, nullptr);
+        // The typed temperature is on the working's row, shown and printed.
+        ASSERT_FALSE(before.filter(QStringLiteral("20,00")).isEmpty()) << before.join(u'\n').toStdString();
+
+        Window->Document().OpenFile(Sample());
+        f5(c.Typed);
+        for (const TEdit &e : c.Edits)
+            make(e);
+        EXPECT_EQ(c.Compared(f5(QString())).join(u'\n').toStdString(),
+                  c.Compared(before + c.Said).join(u'\n').toStdString());
+    }
+}
+
+// A descending study on a network that cannot be solved shows no table,
+// also when a table of an earlier call is kept: the solver says why, as the
+// same edit made before the first call gives.
+TEST_F(DocumentSession, ADescendingStudyThatCannotBeSolvedShowsNoTable)
+{
+    Start(Sample());
+    std::vector<int> fans;
+    for (int n = 1; n <= MaxBranchNo(Net); ++n)
+        if (BranchExist(Net, n) && Net.BranchAuxDepression[n] != 0)
+            fans.push_back(n);
+    ASSERT_FALSE(fans.empty());
+    // F5 left with OK; what it showed and said.
+    const auto f5 = [&] {
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmStabil"); },
+               [&](QWidget &) {
+                   seen << GridTexts(frmStabil->Grid);
+                   QTest::mouseClick(frmStabil->btnOk, Qt::LeftButton);
+               },
+               stop);
+        const std::size_t asked = Prompt.Asked.size();
+        Act("TaskDescendingVentl")->trigger();
+        *stop = true;
+        for (std::size_t i = asked; i < Prompt.Asked.size(); ++i)
+            seen << QStringLiteral("сказано: ") + Prompt.Asked[i].Text;
+        return seen;
+    };
+    // No draught: every fan's additional depression typed 0 in the table.
+    const auto stopFans = [&] {
+        for (const int n : fans)
+            TypeAuxDepression(n, QStringLiteral("0"));
+    };
+    stopFans();
+    const QStringList before = f5();
+    EXPECT_EQ(before, QStringList{QStringLiteral("сказано: Расчет невозможен. В сети отсутствует источник тяги.")});
+    EXPECT_EQ(frmStabil, nullptr);
+
+    Window->Document().OpenFile(Sample());
+    ASSERT_GT(f5().size(), 3);
+    ASSERT_NE(frmStabil, nullptr);
+    stopFans();
+    EXPECT_EQ(f5(), before);
+    EXPECT_EQ(frmStabil, nullptr);
+}
+
+// "Развернуть" of the burning working during its fire, from the scheme or
+// from the branch table: the table shows the fire's depression turned at
+// once, and the fire window's first page reads as after the same turn made
+// before the fire (the flow before the fire with the turn's sign).
+TEST_F(DocumentSession, TheBurningWorkingTurnedDuringItsFireReadsAsTurnedBeforeIt)
+{
+    Start(Sample());
+    // A descending working: its fire has a thermal depression, shown with the
+    // emergency set after "На схему".
+    const int fire = 35;
+    // The burning working's "ДОП.ДЕПР." in the branch table that is up.
+    const auto cell = [fire] {
+        TCellGrid *grid = Modal<TfrmMineTab>()->SGMineTab;
+        return grid->model()->index(RowOfItem(grid, fire), bcAuxDepression).data().toString();
+    };
+    const auto tableCell = [&] {
+        QString text;
+        WhenModal([&] {
+            text = cell();
+            Modal<TfrmMineTab>()->OKBtn->click();
+        });
+        Act("mnuMuchBranches")->trigger();
+        return text;
+    };
+    // The fire window's first page, then "Отмена".
+    const auto firstPage = [&] {
+        QStringList seen;
+        WhenModal([&] {
+            ASSERT_NE(frmPojar, nullptr);
+            frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+            for (QLabel *label : {frmPojar->lbName, frmPojar->lbLength, frmPojar->lbArea, frmPojar->lbAngle,
+                                  frmPojar->lbFlow, frmPojar->lbTemp, frmPojar->lbPLA, frmPojar->lbVentType})
+                seen << label->text();
+            QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+        });
+        Act("TaskFire")->trigger();
+        return seen;
+    };
+    for (const bool fromTable : {false, true}) {
+        SCOPED_TRACE(fromTable ? "from the table" : "from the scheme");
+        Window->Document().OpenFile(Sample());
+        const double flow = Net.BranchQ[fire];
+        DialogOnScheme(fire, TurnAndConfirm);
+        ModelFire(fire);
+        const QString turnedBefore = tableCell();
+        const QStringList before = firstPage();
+        ASSERT_GE(before.size(), 5);
+        ASSERT_NE(flow, 0);
+        // The flow before the fire has the sign of the turn.
+        EXPECT_EQ(before[4].trimmed().startsWith(u'-'), flow > 0) << before[4].toStdString();
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        const QString unturned = tableCell();
+        QString turned;
+        if (fromTable) {
+            WhenModal([&] {
+                F3OnRow(Modal<TfrmMineTab>()->SGMineTab, fire, Answer<TfrmBranch>(TurnAndConfirm));
+                turned = cell();
+                Modal<TfrmMineTab>()->OKBtn->click();
+            });
+            Act("mnuMuchBranches")->trigger();
+        } else {
+            DialogOnScheme(fire, TurnAndConfirm);
+            turned = tableCell();
+        }
+        EXPECT_NE(turned, unturned);
+        EXPECT_EQ(turned, turnedBefore);
+        EXPECT_EQ(firstPage(), before);
+        FreeFireWindow();
+    }
+}
+
+// Deleting the burning working in a branch table left with "Отмена" takes
+// nothing from the routes kept around its fire: "Вернуться к маршрутам"
+// reopens them as they were, the caption names the task again. Deleted for
+// good (OK), the routes cannot be reopened and F4 asks for the fire again;
+// whichever way they go, the route window leaves no mark in the network.
+TEST_F(DocumentSession, ATablesCancelBringsBackTheRoutesThatDeletingTheBurningWorkingTook)
+{
+    Start(Sample());
+    const int fire = 36;
+    const auto noMarks = [] {
+        return std::all_of(Net.HeldNodeMarks.begin(), Net.HeldNodeMarks.end(), [](auto m) { return m == 0; })
+               && std::all_of(Net.HeldMarks.begin(), Net.HeldMarks.end(),
+                              [](auto m) { return (m & (EvacuationMark | RouteMark)) == 0; });
+    };
+    // F4 through "Маршрут" to "Готово".
+    const auto evacuate = [&] {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   ToRouteTable();
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+    };
+    // The caption, the route on the scheme, and "Вернуться к маршрутам": the
+    // route table, then "Готово" or "Отменить".
+    const auto reopened = [&](bool keep) {
+        QStringList seen{Window->windowTitle()};
+        seen << RouteOnScheme(*Window);
+        if (!Act("spbtnWays")->isEnabled())
+            return seen << QStringLiteral("не открыть");
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   seen << RouteTableTexts();
+                   QTest::mouseClick(keep ? frmPuti->btnDone : frmPuti->btnCancel, Qt::LeftButton);
+               },
+               stop);
+        Act("spbtnWays")->trigger();
+        *stop = true;
+        return seen;
+    };
+    const auto deleteFire = [&](bool ok) {
+        WhenModal([this, ok] {
+            auto *table = Modal<TfrmMineTab>();
+            ASSERT_NE(table, nullptr);
+            F3OnRow(table->SGMineTab, fire, Answer<TfrmBranch>([](TfrmBranch &dialog) { dialog.bbtnDelete->click(); }));
+            EXPECT_FALSE(BranchPresent(Net, fire));
+            EXPECT_TRUE(Window->windowTitle().endsWith(TFireModel::FireLostText()));
+            (ok ? table->OKBtn : table->CancelBtn)->click();
+        });
+        Act("mnuMuchBranches")->trigger();
+    };
+
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    evacuate();
+    ASSERT_NE(frmPuti, nullptr);
+    const QStringList kept = reopened(true);
+    ASSERT_GT(kept.size(), 8) << kept.join(u'\n').toStdString();
+    deleteFire(false);
+    ASSERT_TRUE(BranchExist(Net, fire));
+    EXPECT_EQ(reopened(true), kept);
+    // Given up, the routes leave no mark.
+    reopened(false);
+    EXPECT_EQ(frmPuti, nullptr);
+    EXPECT_TRUE(noMarks());
+    FreeFireWindow();
+
+    Window->Document().OpenFile(Sample());
+    ModelFire(fire);
+    evacuate();
+    deleteFire(true);
+    const QStringList lost = reopened(true);
+    EXPECT_EQ(lost.back(), QStringLiteral("не открыть"));
+    EXPECT_TRUE(lost.front().endsWith(TFireModel::FireLostText())) << lost.front().toStdString();
+    // F4 asks for the fire again on the fire window's first page.
+    int page = -1;
+    WhenModal([&] {
+        ASSERT_NE(frmPojar, nullptr);
+        page = frmPojar->ActivePage();
+        QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton);
+    });
+    Act("TaskWorkersEvacuate")->trigger();
+    EXPECT_EQ(page, fpFireBranch);
+    EXPECT_EQ(frmPuti, nullptr);
+    EXPECT_TRUE(noMarks());
+    FreeFireWindow();
+}
+
+// An evacuation from a working in the smoke with no way to fresh air: the
+// route page, shown and printed, names the node the miners leave from and no
+// end, and says there is no way; the marker of the missing end is no node.
+TEST_F(DocumentSession, AnEvacuationWithoutAWayToFreshAirNamesNoEnd)
+{
+    Put(TUNVEX_SOURCE_DIR "/data/Отчеты/Маршруты.frf", QStringLiteral("Отчеты/Маршруты.frf"));
+    Start(Sample());
+    TPreviewCapture preview;
+    const int fire = 15;
+    ModelFire(fire);
+    for (const QString &working : {QStringLiteral("Лава 2"), QStringLiteral("Лава 3")}) {
+        SCOPED_TRACE(working.toStdString());
+        QString choice, line, time;
+        bool gridShown = true;
+        int start = 0;
+        const int printed = preview.Shown;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPuti"); },
+               [&](QWidget &) {
+                   while (frmPuti->Page() != TfrmPuti::pgNodes)
+                       QTest::mouseClick(frmPuti->btnBack, Qt::LeftButton);
+                   QTableWidget *people = frmPuti->grdPeople;
+                   for (int r = 0; r < people->rowCount(); ++r)
+                       if (people->item(r, 3)->text() == working) {
+                           people->setCurrentCell(r, 0);
+                           start = Net.BranchQ[people->item(r, 0)->text().toInt()] > 0
+                                       ? Net.BranchEndNode[people->item(r, 0)->text().toInt()]
+                                       : Net.BranchStartNode[people->item(r, 0)->text().toInt()];
+                       }
+                   ASSERT_EQ(frmPuti->PeopleBranch() != 0 && start != 0, true);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   ASSERT_EQ(frmPuti->Page(), TfrmPuti::pgEvacuation);
+                   choice = frmPuti->grdEvacuation->item(0, 0)->text();
+                   frmPuti->grdEvacuation->setCurrentCell(0, 0);
+                   QTest::mouseClick(frmPuti->btnNext, Qt::LeftButton);
+                   line = frmPuti->lbRoute->text();
+                   time = frmPuti->lbTime->text();
+                   gridShown = frmPuti->grdRoute->isVisibleTo(frmPuti);
+                   QTest::mouseClick(frmPuti->btnPrint, Qt::LeftButton);
+                   QTest::mouseClick(frmPuti->btnDone, Qt::LeftButton);
+               },
+               stop);
+        Act("TaskWorkersEvacuate")->trigger();
+        *stop = true;
+        EXPECT_EQ(choice, QStringLiteral(" Путь до ближайшего свежего узла по направлению дыма не найден"));
+        EXPECT_EQ(line, QStringLiteral("Кратчайший путь вывода горнорабочих из узла  %1").arg(start));
+        EXPECT_EQ(time, NoRouteText);
+        EXPECT_FALSE(gridShown);
+        ASSERT_EQ(preview.Shown, printed + 1);
+        const QString texts = preview.Texts.join(u'\n');
+        EXPECT_TRUE(texts.contains(line)) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(NoRouteText.trimmed())) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("в узел"))) << texts.toStdString();
+    }
+    FreeFireWindow();
 }
