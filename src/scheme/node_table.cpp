@@ -42,6 +42,11 @@ int TNodeTable::ItemCount() const
     return NodeCount(m_t);
 }
 
+std::vector<std::pair<std::vector<bool> *, THeldKind>> TNodeTable::KeptMarks()
+{
+    return {{&ShownNodes, THeldKind::Nodes}, {&ChangedNodes, THeldKind::Nodes}, {&CreatedNodes, THeldKind::Nodes}};
+}
+
 void TNodeTable::Open(int filterIndex)
 {
     for (auto *marks : {&ShownNodes, &ChangedNodes, &CreatedNodes})
@@ -118,10 +123,7 @@ bool TNodeTable::CheckCell(int col, int row)
         break;
     case nc3dX:
     case nc3dY:
-        // An empty cell is refused, unless it is as it was filled.
-        if (empty)
-            return RowExists(row) && RowTexts(RowNumber(row)).value(col).isEmpty();
-        ok = TryStrToFloat(text, v);
+        ok = !empty && TryStrToFloat(text, v);
         break;
     default:
         return true;
@@ -184,10 +186,6 @@ void TNodeTable::StoreCell(int col, int row)
 {
     const int n = RowNumber(row);
     const QString text = Cell(col, row).trimmed();
-    // A cell passed over stores nothing (the altitude is shown rounded); one
-    // typed into stores what it holds.
-    if (!Typed(col, row) && text == RowTexts(n).value(col))
-        return;
     if (StoreValue(col, n, text))
         ChangedNodes[static_cast<std::size_t>(n)] = true;
 }
