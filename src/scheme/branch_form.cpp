@@ -5,7 +5,7 @@
 #include "platform/float_format.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
-#include "scheme/branch_value_rules.h"
+#include "scheme/value_rules.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -651,8 +651,7 @@ QString TBranchForm::ReadField(TBranchField f, double &value) const
     if (rule.Value) {
         const TValueRule valueRule = BranchValueRule(*rule.Value);
         if (!WithinRule(valueRule, value))
-            return QStringLiteral("Недопустимое значение в поле \"%1\": ожидается %2.")
-                .arg(QString::fromUtf8(rule.Caption), RuleExpectation(valueRule));
+            return RuleRefusal(QString::fromUtf8(rule.Caption), valueRule);
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/prompt.h"
-#include "scheme/branch_value_rules.h"
+#include "scheme/value_rules.h"
 
 #include <algorithm>
 #include <iterator>

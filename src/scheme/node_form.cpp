@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "scheme/branch_form.h"
+#include "scheme/value_rules.h"
 
 #include <cmath>
 #include <limits>
@@ -212,11 +213,18 @@ bool TNodeForm::Apply()
             return refuse(TNodeField::X);
         if (YEdited && !ReadInt(YText, CoordinateMin, CoordinateMax, y))
             return refuse(TNodeField::Y);
-        // An empty altitude is one not given.
-        if (AltitudeEdited && AltitudeText.trimmed().isEmpty())
+        // An empty altitude is one not given; a typed one is held to the
+        // node table's rule.
+        if (AltitudeEdited && AltitudeText.trimmed().isEmpty()) {
             altitude = AltitudeNotGiven;
-        else if (AltitudeEdited && !ReadFloat(AltitudeText, altitude))
-            return refuse(TNodeField::Altitude);
+        } else if (AltitudeEdited) {
+            if (!ReadFloat(AltitudeText, altitude))
+                return refuse(TNodeField::Altitude);
+            if (!WithinRule(NodeAltitudeRule(), altitude)) {
+                ShowConversionError(RuleRefusal(QStringLiteral("Высотная отметка, м"), NodeAltitudeRule()));
+                return refuse(TNodeField::Altitude);
+            }
+        }
         if (k != Node) {
             if (NodeExist(m_t, k)) {
                 ShowMessageBox(QStringLiteral("Этот узел не может иметь номер %1. Узел №%1 уже был определен.").arg(k),

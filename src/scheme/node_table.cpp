@@ -2,11 +2,10 @@
 
 #include "platform/numbers.h"
 #include "platform/prompt.h"
+#include "scheme/value_rules.h"
 
 namespace {
 
-constexpr double MinAltitude = -2500;
-constexpr double MaxAltitude = 2000;
 constexpr double Shown3dMinimum = 0.00000000001;
 
 } // namespace
@@ -116,7 +115,7 @@ bool TNodeTable::CheckCell(int col, int row)
         }
         break;
     case ncAltitude:
-        ok = empty || (TryStrToFloat(text, v) && v >= MinAltitude && v <= MaxAltitude);
+        ok = empty || (TryStrToFloat(text, v) && WithinRule(NodeAltitudeRule(), v));
         break;
     case ncNotes:
         ok = empty || text == SurfaceText() || text == ExitText() || text == BothText();

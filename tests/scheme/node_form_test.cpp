@@ -205,6 +205,31 @@ TEST_F(TNodeFormTest, ADuplicateNumberIsRefusedAndStoresNothing)
     EXPECT_FALSE(NodeExist(t, 40));
 }
 
+// A typed altitude is held to the node table's rule; the refusal names the field.
+TEST_F(TNodeFormTest, ATypedAltitudeIsHeldToTheNodeTablesRule)
+{
+    const struct
+    {
+        const char *Typed;
+        bool Taken;
+    } cases[] = {{"2000", true}, {"-2500", true}, {"2000,5", false}, {"-2500,5", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Prompt.Asked.clear();
+        auto f = Open(12);
+        f->EditText(TNodeField::Altitude, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f->Apply(), c.Taken);
+        if (c.Taken) {
+            EXPECT_EQ(t.NodeAltitude[12], QString::fromLatin1(c.Typed).toDouble());
+        } else {
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text,
+                      QStringLiteral("Недопустимое значение в поле \"Высотная отметка, м\": ожидается число от -2500 до 2000."));
+            EXPECT_EQ(f->FocusField, TNodeField::Altitude);
+        }
+    }
+}
+
 TEST_F(TNodeFormTest, OkWithoutAChangeWritesNothingButTheBranchEnds)
 {
     // A branch end off its node is put back on it: filling marks a placed

@@ -3732,12 +3732,12 @@ TEST_F(DocumentSession, ANegativeExtraDepressionIsTakenWhereverAFanDrawnAgainstI
     }
 }
 
-// The branch dialog opened with F3 from the branch table checks a typed
+// The branch and node dialogs opened with F3 from their tables check a typed
 // field by the rule of the table's column for that value: what the table
 // refuses the dialog refuses, naming the field and what it expects, and
 // stores nothing; what the table takes the dialog takes, and both store the
 // same.
-TEST_F(DocumentSession, TheBranchDialogChecksATypedFieldAsTheTableChecksItsColumn)
+TEST_F(DocumentSession, EachDialogChecksATypedFieldAsItsTableChecksTheColumn)
 {
     Start(Sample());
     const auto expects = [](const char *field, const char *what) {
@@ -3806,6 +3806,39 @@ TEST_F(DocumentSession, TheBranchDialogChecksATypedFieldAsTheTableChecksItsColum
         });
         Act("mnuMuchBranches")->trigger();
         EXPECT_EQ(Prompt.Asked.empty(), c.Refusal.isEmpty());
+        EXPECT_TRUE(Saved() == inDialog);
+    }
+
+    // The node dialog's altitude and the node table's.
+    for (const char *typed : {"2000,5", "-2500"}) {
+        SCOPED_TRACE(typed);
+        const bool taken = typed[0] == '-';
+        Window->Document().OpenFile(Sample());
+        const QByteArray before = Saved();
+        Prompt.Asked.clear();
+        NodeDialogInTable(n, [&](TfrmNewNode &d) {
+            TypeInto(d.edAltitude, QString::fromLatin1(typed));
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            if (d.isVisible())
+                QTest::mouseClick(d.bbtnCancel, Qt::LeftButton);
+        });
+        ASSERT_EQ(Prompt.Asked.size(), taken ? 0u : 1u);
+        if (!taken) {
+            EXPECT_EQ(Prompt.Asked[0].Text,
+                      QStringLiteral("Недопустимое значение в поле \"Высотная отметка, м\": ожидается число от -2500 до 2000."));
+            EXPECT_TRUE(Saved() == before);
+        }
+        const QByteArray inDialog = Saved();
+        Window->Document().OpenFile(Sample());
+        Prompt.Asked.clear();
+        WhenModal([&] {
+            auto *form = Modal<TfrmNodTab>();
+            ASSERT_NE(form, nullptr);
+            TypeIntoCells(form->SGNodTab, n, {{ncAltitude, QString::fromLatin1(typed)}});
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        Act("mnuEditNodes")->trigger();
+        EXPECT_EQ(Prompt.Asked.empty(), taken);
         EXPECT_TRUE(Saved() == inDialog);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// What a branch value may be when the user types it, in the branch table or
-// in the branch dialog: one rule per value, so that the two windows never
-// disagree about a value. An additional depression may be negative (a fan
-// drawn against its air drives it from the end to the start), with the same
-// bound on its size as a positive one.
+// What a branch or node value may be when the user types it, in a table or
+// in a dialog: one rule per value, so that the windows never disagree about
+// a value. An additional depression may be negative (a fan drawn against its
+// air drives it from the end to the start), with the same bound on its size
+// as a positive one.
 #include <QtCore/QString>
 
 #include <optional>
@@ -23,6 +23,8 @@ struct TValueRule
 };
 
 TValueRule BranchValueRule(TBranchValue value);
+// A node's altitude, m.
+TValueRule NodeAltitudeRule();
 
 // The number lies within the rule's bounds (an integer rule's number is
 // taken as read).
@@ -30,6 +32,8 @@ bool WithinRule(const TValueRule &rule, double value);
 
 // What the rule expects, in the user's words ("число больше 0 и меньше 9999").
 QString RuleExpectation(const TValueRule &rule);
+// A dialog's refusal of a typed value: the field's caption and what it expects.
+QString RuleRefusal(const QString &field, const TValueRule &rule);
 
 // Resistances, depressions and flows typed stay below this in size.
 inline constexpr double BranchValueLimit = 9999;

@@ -1,4 +1,4 @@
-#include "scheme/branch_value_rules.h"
+#include "scheme/value_rules.h"
 
 #include "model/network.h"
 #include "platform/prompt.h"
@@ -47,6 +47,8 @@ TValueRule BranchValueRule(TBranchValue value)
     return {};
 }
 
+TValueRule NodeAltitudeRule() { return Real(-2500.0, true, 2000.0, true); }
+
 bool WithinRule(const TValueRule &rule, double value)
 {
     if (rule.Min && (value < *rule.Min || (!rule.MinIncluded && value == *rule.Min)))
@@ -67,6 +69,11 @@ QString RuleExpectation(const TValueRule &rule)
     if (rule.Max)
         bounds << (rule.MaxIncluded ? QStringLiteral("не больше %1") : QStringLiteral("меньше %1")).arg(Number(*rule.Max));
     return what + u' ' + bounds.join(QStringLiteral(" и "));
+}
+
+QString RuleRefusal(const QString &field, const TValueRule &rule)
+{
+    return QStringLiteral("Недопустимое значение в поле \"%1\": ожидается %2.").arg(field, RuleExpectation(rule));
 }
 
 QString FixedPairText()
