@@ -139,7 +139,7 @@ template <typename F>
 void ForEachNodeColumn(TNetworkTables &t, F &&f)
 {
     f(t.NodeX); f(t.NodeY); f(t.NodeAltitude); f(t.NodeLiftToSurface); f(t.NodeIsSurface);
-    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY); f(t.HeldNodeMarks);
+    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY); f(t.HeldNodeMarks); f(t.HeldNodeDialogMarks);
 }
 
 // Every value that a branch number carries besides the number, the bend

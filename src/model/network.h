@@ -83,6 +83,9 @@ struct TNetworkTables
     // the tables when a table editor is cancelled. A node made later at a
     // freed number starts without them. All 0 while no such window lives.
     TTable<std::uint8_t> HeldNodeMarks{};
+    // The nodes each open node dialog or table keeps, one bit per window, as
+    // HeldDialogMarks keeps branches.
+    TTable<std::uint32_t> HeldNodeDialogMarks{};
 
     // Branches.
     TTable<std::int16_t> BranchNo{};

@@ -5,6 +5,7 @@
 #include "platform/float_format.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
+#include "scheme/value_rules.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -70,33 +71,39 @@ namespace {
 constexpr int Int16Min = std::numeric_limits<std::int16_t>::min();
 constexpr int Int16Max = std::numeric_limits<std::int16_t>::max();
 
-// How a field is read: an integer within bounds, or a real number; the
-// temperatures may stay empty.
+// How a field is read: an integer within the bounds its edit box enforces,
+// or a real number; the temperatures, the angle and the required flow may
+// stay empty. A field that holds a value of the branch table is held to
+// that column's rule too, and a refusal names the field.
 struct TFieldRule
 {
+    const char *Caption;
     bool Integer;
     int Min = 0;
     int Max = 0;
     bool MayBeEmpty = false;
+    std::optional<TBranchValue> Value = std::nullopt;
 };
 
-constexpr std::array<TFieldRule, BranchFieldCount> FieldRules = {{
-    {true, 1, MaxItems},          // No
-    {true, 0, 10000},             // Length
-    {true, 0, 1000},              // PLAPosition
-    {false},                      // R
-    {false},                      // AuxDepression
-    {false},                      // Q
-    {false, 0, 0, true},          // StartTemp
-    {false, 0, 0, true},          // EndTemp
-    {false},                      // Area
-    {false},                      // Height
-    {false, 0, 0, true},          // Angle
-    {true, Int16Min, Int16Max},   // People
-    {false},                      // Alpha
-    {false, 0, 0, true},          // RequiredFlow
-    {true, Int16Min, Int16Max},   // DGSMark
+const std::array<TFieldRule, BranchFieldCount> FieldRules = {{
+    {"Номер ветви, №", true, 1, MaxItems},
+    {"Длина, м", true, Int16Min, Int16Max, false, TBranchValue::Length},
+    {"Номер позиции", true, Int16Min, Int16Max, false, TBranchValue::PLAPosition},
+    {"Сопр., кмюрг...", false, 0, 0, false, TBranchValue::R},
+    {"Доп.депр., мм.в.ст...", false, 0, 0, false, TBranchValue::AuxDepression},
+    {"Расх. возд., м3/с.", false},
+    {"Нач. темп., гр.C", false, 0, 0, true, TBranchValue::Temperature},
+    {"Кон. темп., гр.C", false, 0, 0, true, TBranchValue::Temperature},
+    {"Сечение, м2", false, 0, 0, false, TBranchValue::Area},
+    {"Высота, м", false, 0, 0, false, TBranchValue::Height},
+    {"Уг. наклона, гр.", false, 0, 0, true, TBranchValue::Angle},
+    {"Число людей на ветви", true, Int16Min, Int16Max, false, TBranchValue::People},
+    {"Коэф. аэродин. сопр.", false},
+    {"Треб.расх(Qtr), м3/с", false, 0, 0, true, TBranchValue::RequiredFlow},
+    {"Признак ДГС", true, Int16Min, Int16Max},
 }};
+
+const TFieldRule &RuleOf(TBranchField f) { return FieldRules[static_cast<std::size_t>(f)]; }
 
 // The speed combos' numbers after their first item, m/s.
 constexpr double MinSpeedValues[] = {0.15, 0.25, 0.5};
@@ -129,62 +136,32 @@ struct TBranchForm::TValues
     bool IsGiven(TBranchField f) const { return Given[static_cast<int>(f)]; }
 };
 
-namespace {
-
-// The bits of HeldDialogMarks that open dialogs hold. Dialogs open one over
-// another, so a bit is free again once its dialog is gone.
-std::uint32_t DialogMarksInUse = 0;
-
-void ClearDialogMark(TNetworkTables &t, std::uint32_t mark)
-{
-    for (auto &m : t.HeldDialogMarks)
-        m &= ~mark;
-}
-
-} // namespace
-
 TBranchForm::TBranchForm(TNetworkTables &tables, TSchemeDocument &doc, TBranchFormHost host)
-    : m_t(tables), m_doc(doc), m_host(std::move(host))
+    : m_t(tables), m_doc(doc), m_host(std::move(host)), m_held(tables, THeldKind::Branches),
+      m_sameLabels(tables, THeldKind::Branches)
 {
-    for (std::uint32_t bit = 1; bit != 0; bit <<= 1)
-        if (!(DialogMarksInUse & bit)) {
-            m_mark = bit;
-            DialogMarksInUse |= bit;
-            break;
-        }
 }
 
-TBranchForm::~TBranchForm()
-{
-    ClearDialogMark(m_t, m_mark);
-    DialogMarksInUse &= ~m_mark;
-}
+TBranchForm::~TBranchForm() = default;
 
 bool TBranchForm::FollowBranch()
 {
     if (Lost)
         return false;
     int found = 0;
-    if (!m_mark) {
-        // Without a bit of its own the dialog can only trust the number.
+    if (!m_held.Valid()) {
+        // Without a mark of its own the dialog can only trust the number.
         found = BranchPresent(m_t, Branch) ? Branch : 0;
-    } else if (BranchPresent(m_t, Branch) && (m_t.HeldDialogMarks[Branch] & m_mark)) {
-        found = Branch;
     } else {
-        for (int b = 1; b <= MaxItems && !found; ++b)
-            if ((m_t.HeldDialogMarks[b] & m_mark) && BranchPresent(m_t, b))
-                found = b;
+        found = m_held.Holds(Branch) ? Branch : m_held.First();
     }
     if (!found) {
         Lost = true;
         return false;
     }
     if (found != Branch) {
-        const QString number = QString::number(found);
-        QString &shown = m_shown.Texts[static_cast<int>(TBranchField::No)];
-        if (!Changed(TBranchField::No))
-            Text(TBranchField::No) = number;
-        shown = number;
+        if (!Edited(TBranchField::No))
+            Text(TBranchField::No) = QString::number(found);
         Branch = OpenedBranch = found;
     }
     return true;
@@ -224,9 +201,8 @@ void TBranchForm::Load(int branch)
 {
     Branch = OpenedBranch = branch;
     Lost = false;
-    ClearDialogMark(m_t, m_mark);
-    if (ValidItemIndex(branch))
-        m_t.HeldDialogMarks[branch] |= m_mark;
+    m_held.Clear();
+    m_held.Hold(branch);
     const int n = branch;
     Name = GetBranchName(m_t, n);
     StartNode = m_t.BranchStartNode[n];
@@ -266,31 +242,32 @@ void TBranchForm::Load(int branch)
     Layer = m_t.BranchLayer[n] < m_doc.Layers.size() ? m_t.BranchLayer[n] : -1;
     ShowSpeedLimits(Type);
     GasLayerControl = m_t.BranchGasLayerControl[n] != 0;
-    std::fill(SameLabels.begin(), SameLabels.end(), false);
+    m_sameLabels.Clear();
     FocusField.reset();
     Modified = false;
     PLAColorChanged = false;
-    m_flowNegated = false;
-    KeepShown();
+    ClearEdits();
     LoadSymbolLinks();
     CheckSymbolDistances();
 }
 
-void TBranchForm::KeepShown()
+void TBranchForm::ClearEdits()
 {
-    m_shown = static_cast<const TBranchFields &>(*this);
-    m_typed.fill(false);
-    KeepShownSpeedItems();
+    m_edited.fill(false);
+    m_itemEdited.fill(false);
+    m_labelsEdited = 0;
+    m_accessoriesEdited = 0;
+    m_flowNegated = false;
 }
 
-void TBranchForm::KeepShownSpeedItems()
+void TBranchForm::SetSameLabels(const std::vector<bool> &flags)
 {
-    // The program chose these items, not the user: OK leaves a limit of the
-    // branch's own as it is until the user picks another. A branch without
-    // one stores those of its kind with its first change, as it always has.
-    constexpr int NoItemShown = -2;
-    m_shown.MinSpeedItem = m_t.BranchMinSpeed[Branch] == SpeedTypeDefault ? NoItemShown : MinSpeedItem;
-    m_shown.MaxSpeedItem = m_t.BranchMaxSpeed[Branch] == SpeedTypeDefault ? NoItemShown : MaxSpeedItem;
+    m_sameLabels.HoldAll(flags);
+}
+
+std::vector<bool> TBranchForm::SameLabels() const
+{
+    return m_sameLabels.Held();
 }
 
 QString TBranchForm::DirectionText() const
@@ -359,7 +336,6 @@ TSpeedLimitTexts TBranchForm::ShowSpeedLimits(int type)
         MaxSpeedItem = ItemOfValue(MaxSpeedItems(), maxSpeed);
     else
         MaxSpeedItem = -1;
-    KeepShownSpeedItems();
     return texts;
 }
 
@@ -374,7 +350,7 @@ bool TBranchForm::Reverse()
     constexpr auto start = static_cast<std::size_t>(TBranchField::StartTemp);
     constexpr auto end = static_cast<std::size_t>(TBranchField::EndTemp);
     std::swap(Texts[start], Texts[end]);
-    std::swap(m_shown.Texts[start], m_shown.Texts[end]);
+    std::swap(m_edited[start], m_edited[end]);
     QString &q = Text(TBranchField::Q);
     double value = 0;
     if (!TryStrToFloat(q, value) || !std::isfinite(value)) {
@@ -382,39 +358,31 @@ bool TBranchForm::Reverse()
         ShowConversionError(InvalidNumberMessage(q, false));
         return false;
     }
-    const bool leftAlone = !Changed(TBranchField::Q);
     q = EditFloatText(-value);
     // The shown text is rounded: a flow the user did not type is negated
     // as stored, not read back from its text.
-    if (leftAlone) {
-        m_shown.Texts[static_cast<int>(TBranchField::Q)] = q;
+    if (!Edited(TBranchField::Q))
         m_flowNegated = !m_flowNegated;
-    }
     return true;
 }
 
 void TBranchForm::ToggleAllLabels()
 {
     LabelWord = (LabelWord & lfNumber) ? 0 : 0xFFFF;
+    NoteLabelsEdited(0xFFFF);
     Modified = true;
 }
 
 bool TBranchForm::CalcSlopeAngle()
 {
     FocusField.reset();
-    const QString &text = Text(TBranchField::Length);
-    const TFieldRule &rule = FieldRules[static_cast<int>(TBranchField::Length)];
-    int length = 0;
-    QString fault;
-    if (!TryStrToInt(text, length))
-        fault = InvalidNumberMessage(text, true);
-    else if (length < rule.Min || length > rule.Max)
-        fault = IntRangeMessage(rule.Min, rule.Max);
-    if (!fault.isEmpty()) {
+    double read = 0;
+    if (const QString fault = ReadField(TBranchField::Length, read); !fault.isEmpty()) {
         FocusField = TBranchField::Length;
         ShowConversionError(fault);
         return false;
     }
+    const int length = static_cast<int>(read);
     const auto [start, end] = EndAltitudes();
     const auto angle = SlopeAngle(start, end, length);
     if (!angle) {
@@ -434,7 +402,7 @@ bool TBranchForm::CalcSlopeAngle()
         if (ShowMessageBox(question, QStringLiteral("ВНИМАНИЕ"), mb::YesNo) != idYes)
             return true;
     }
-    Text(TBranchField::Angle) = FormatFixedPD(*angle, 7, 1);
+    EditText(TBranchField::Angle, FormatFixedPD(*angle, 7, 1));
     Modified = true;
     return true;
 }
@@ -447,6 +415,7 @@ bool TBranchForm::ChoosePLAColor()
     PLAColor = color;
     Modified = true;
     PLAColorChanged = true;
+    NoteEdited(TBranchEdit::PLAColor);
     return true;
 }
 
@@ -480,6 +449,18 @@ void TBranchForm::LoadSymbolLinks()
     for (const TLink &link : m_doc.SymbolLinks)
         if (link.Branch == Branch)
             Links.push_back(link);
+    m_loadedLinks = Links;
+    m_linkOrigin.resize(Links.size());
+    for (std::size_t i = 0; i < Links.size(); ++i)
+        m_linkOrigin[i] = static_cast<int>(i);
+    m_linksEdited = false;
+}
+
+void TBranchForm::EraseLink(std::size_t row)
+{
+    Links.erase(Links.begin() + static_cast<std::ptrdiff_t>(row));
+    m_linkOrigin.erase(m_linkOrigin.begin() + static_cast<std::ptrdiff_t>(row));
+    NoteLinksEdited();
 }
 
 int TBranchForm::SymbolLength() const
@@ -488,20 +469,43 @@ int TBranchForm::SymbolLength() const
     return TryStrToInt(Text(TBranchField::Length), length) ? length : m_t.BranchLength[OpenedBranch];
 }
 
+namespace {
+
+void WarnSymbolDistance(int last)
+{
+    ShowMessageBox(QStringLiteral("Расстояние от начала выработки выходит за диапазон значений (%1-%2 м).")
+                       .arg(SymbolEndMargin)
+                       .arg(last),
+                   QStringLiteral("Предупреждение"), mb::Ok | mb::IconWarning);
+}
+
+bool OutsideAirway(const TLink &link, int last) { return link.Distance < SymbolEndMargin || link.Distance > last; }
+
+} // namespace
+
 void TBranchForm::CheckSymbolDistances()
 {
     const int last = SymbolLength() - SymbolEndMargin;
-    const auto outside = [&](const TLink &link) { return link.Distance < SymbolEndMargin || link.Distance > last; };
-    for (auto it = Links.begin(); it != Links.end();) {
-        if (!outside(*it)) {
+    for (std::size_t row = 0; row < Links.size();) {
+        if (!OutsideAirway(Links[row], last)) {
+            ++row;
+            continue;
+        }
+        WarnSymbolDistance(last);
+        EraseLink(row);
+    }
+}
+
+void TBranchForm::CheckStoredSymbolDistances()
+{
+    const int last = m_t.BranchLength[Branch] - SymbolEndMargin;
+    for (auto it = m_doc.SymbolLinks.begin(); it != m_doc.SymbolLinks.end();) {
+        if (it->Branch != Branch || !OutsideAirway(*it, last)) {
             ++it;
             continue;
         }
-        ShowMessageBox(QStringLiteral("Расстояние от начала выработки выходит за диапазон значений (%1-%2 м).")
-                           .arg(SymbolEndMargin)
-                           .arg(last),
-                       QStringLiteral("Предупреждение"), mb::Ok | mb::IconWarning);
-        it = Links.erase(it);
+        WarnSymbolDistance(last);
+        it = m_doc.SymbolLinks.erase(it);
     }
 }
 
@@ -524,6 +528,8 @@ bool TBranchForm::AddSymbol(int type)
             break;
     }
     Links.push_back(TLink(Branch, distance, types[static_cast<std::size_t>(type)].Name));
+    m_linkOrigin.push_back(-1);
+    NoteLinksEdited();
     CheckSymbolDistances();
     if (m_host.SetModified)
         m_host.SetModified(true);
@@ -534,7 +540,7 @@ bool TBranchForm::DeleteSymbol(int row)
 {
     if (row < 0 || row >= static_cast<int>(Links.size()))
         return false;
-    Links.erase(Links.begin() + row);
+    EraseLink(static_cast<std::size_t>(row));
     if (m_host.SetModified)
         m_host.SetModified(true);
     return true;
@@ -554,6 +560,7 @@ bool TBranchForm::EditSymbolDistance(int row)
             break;
     }
     Links[static_cast<std::size_t>(row)].SetDistance(distance);
+    NoteLinksEdited();
     return true;
 }
 
@@ -567,51 +574,111 @@ bool TBranchForm::ReenterSymbolDistance(int row, const QString &text)
         return false;
     }
     Links[static_cast<std::size_t>(row)].SetDistance(distance);
+    NoteLinksEdited();
     CheckSymbolDistances();
     return true;
 }
 
 void TBranchForm::StoreSymbolLinks()
 {
-    std::erase_if(m_doc.SymbolLinks,
-                  [&](const TLink &link) { return link.Branch == OpenedBranch || link.Branch == Branch; });
-    for (TLink link : Links) {
-        link.Branch = Branch;
-        m_doc.SymbolLinks.push_back(link);
+    if (m_linksEdited)
+        ApplyLinkEdits();
+    // A length changed here, or by a window over the dialog, leaves no link
+    // beyond the airway.
+    CheckStoredSymbolDistances();
+}
+
+void TBranchForm::ApplyLinkEdits()
+{
+    TLinkList &doc = m_doc.SymbolLinks;
+    // The links as loaded are found again among the branch's links now by
+    // what they hold; one that another window removed meanwhile stays gone.
+    std::vector<bool> taken(doc.size(), false);
+    const auto take = [&](const TLink &loaded) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < doc.size(); ++i)
+            if (!taken[i] && doc[i].Branch == Branch && doc[i].Distance == loaded.Distance && doc[i].Name == loaded.Name) {
+                taken[i] = true;
+                return i;
+            }
+        return std::nullopt;
+    };
+    // The links the user removed go first, so that a twin left is not taken for one.
+    std::vector<bool> kept(m_loadedLinks.size(), false);
+    for (const int origin : m_linkOrigin)
+        if (origin >= 0)
+            kept[static_cast<std::size_t>(origin)] = true;
+    for (std::size_t i = 0; i < m_loadedLinks.size(); ++i)
+        if (!kept[i])
+            take(m_loadedLinks[i]);
+    // The branch's links in the copy's order, then those another window gave it.
+    TLinkList result;
+    for (std::size_t row = 0; row < Links.size(); ++row) {
+        const int origin = m_linkOrigin[row];
+        if (origin >= 0 && !take(m_loadedLinks[static_cast<std::size_t>(origin)]))
+            continue;
+        result.push_back(Links[row]);
     }
+    for (std::size_t i = 0; i < doc.size(); ++i)
+        if (!taken[i] && doc[i].Branch == Branch)
+            result.push_back(doc[i]);
+    std::erase_if(doc, [&](const TLink &link) { return link.Branch == Branch; });
+    for (TLink link : result) {
+        link.Branch = Branch;
+        doc.push_back(link);
+    }
+    // The copy is what is stored from now on.
+    m_loadedLinks = Links;
+    for (std::size_t row = 0; row < Links.size(); ++row)
+        m_linkOrigin[row] = static_cast<int>(row);
+    m_linksEdited = false;
+}
+
+QString TBranchForm::ReadField(TBranchField f, double &value) const
+{
+    const TFieldRule &rule = RuleOf(f);
+    const QString &text = Text(f);
+    if (rule.Integer) {
+        int i = 0;
+        if (!TryStrToInt(text, i))
+            return InvalidNumberMessage(text, true);
+        value = i;
+        if (!rule.Value && (i < rule.Min || i > rule.Max))
+            return IntRangeMessage(rule.Min, rule.Max);
+    } else if (!TryStrToFloat(text, value) || !std::isfinite(value)) {
+        return InvalidNumberMessage(text, false);
+    }
+    // A value of the branch table's columns is held to the column's rule.
+    if (rule.Value) {
+        const TValueRule valueRule = BranchValueRule(*rule.Value);
+        if (!WithinRule(valueRule, value))
+            return RuleRefusal(QString::fromUtf8(rule.Caption), valueRule);
+    }
+    return {};
 }
 
 bool TBranchForm::ReadFields(TValues &v)
 {
     for (int i = 0; i < BranchFieldCount; ++i) {
-        const TFieldRule &rule = FieldRules[static_cast<std::size_t>(i)];
-        const QString &text = Texts[static_cast<std::size_t>(i)];
+        const auto f = static_cast<TBranchField>(i);
         // A field left alone is neither read nor stored, whatever it holds.
-        if (!Changed(static_cast<TBranchField>(i)) || (rule.MayBeEmpty && text.isEmpty()))
+        if (!Edited(f) || (RuleOf(f).MayBeEmpty && Text(f).isEmpty()))
             continue;
-        QString message;
-        if (rule.Integer) {
-            int value = 0;
-            if (!TryStrToInt(text, value))
-                message = InvalidNumberMessage(text, true);
-            else if (value < rule.Min || value > rule.Max)
-                message = IntRangeMessage(rule.Min, rule.Max);
-            v.Value[static_cast<std::size_t>(i)] = value;
-        } else {
-            double value = 0;
-            if (!TryStrToFloat(text, value) || !std::isfinite(value))
-                message = InvalidNumberMessage(text, false);
-            v.Value[static_cast<std::size_t>(i)] = value;
-        }
+        double value = 0;
+        QString message = ReadField(f, value);
+        // A branch has a fixed depression or a fixed flow, never both.
+        if (message.isEmpty() && f == TBranchField::RequiredFlow && value > FixedPairThreshold
+            && m_t.BranchFixedDepression[Branch] > FixedPairThreshold)
+            message = FixedPairText();
         if (!message.isEmpty()) {
-            FocusField = static_cast<TBranchField>(i);
+            FocusField = f;
             ShowConversionError(message);
             return false;
         }
+        v.Value[static_cast<std::size_t>(i)] = value;
         v.Given[static_cast<std::size_t>(i)] = true;
         // The number is checked for a duplicate before any other field.
-        if (i == static_cast<int>(TBranchField::No)) {
-            const int k = static_cast<int>(v.Value[0]);
+        if (f == TBranchField::No) {
+            const int k = static_cast<int>(value);
             if (k != Branch && BranchPresent(m_t, k)) {
                 FocusField = TBranchField::No;
                 ShowMessageBox(QStringLiteral("Эта ветвь не может иметь номер %1. Ветвь №%1 уже была определена.").arg(k),
@@ -626,13 +693,17 @@ bool TBranchForm::ReadFields(TValues &v)
 void TBranchForm::StoreLabels()
 {
     const int n = Branch;
-    m_t.BranchLabelFlags[n] = static_cast<std::int16_t>(LabelWord);
-    m_t.BranchFlags[n] = static_cast<std::int16_t>((m_t.BranchFlags[n] & ~AccessoryMask) | (AccessoryBits & AccessoryMask));
+    // Only the boxes the user clicked: another window may have set the others meanwhile.
+    const auto labels = static_cast<std::uint16_t>(m_t.BranchLabelFlags[n]);
+    m_t.BranchLabelFlags[n] = static_cast<std::int16_t>((labels & ~m_labelsEdited) | (LabelWord & m_labelsEdited));
+    const std::int16_t accessories = m_accessoriesEdited & AccessoryMask;
+    m_t.BranchFlags[n] = static_cast<std::int16_t>((m_t.BranchFlags[n] & ~accessories) | (AccessoryBits & accessories));
+    const std::int16_t word = m_t.BranchLabelFlags[n];
     bool othersChanged = false;
     for (int i = 1; i <= MaxItems; ++i) {
-        if (!SameLabels[static_cast<std::size_t>(i)] || m_t.BranchLabelFlags[i] == static_cast<std::int16_t>(LabelWord))
+        if (!m_sameLabels.Holds(i) || m_t.BranchLabelFlags[i] == word)
             continue;
-        m_t.BranchLabelFlags[i] = static_cast<std::int16_t>(LabelWord);
+        m_t.BranchLabelFlags[i] = word;
         othersChanged = true;
     }
     if (othersChanged && m_host.SetModified)
@@ -666,16 +737,16 @@ void TBranchForm::StoreValues(const TValues &v)
         if (v.IsGiven(f))
             column[n] = static_cast<std::remove_reference_t<decltype(column[n])>>(v[f]);
     };
-    const TBranchFields &was = m_shown;
-    if (Layer >= 0 && Layer != was.Layer)
+    const auto edited = [this](TBranchEdit e) { return Edited(e); };
+    if (edited(TBranchEdit::Layer) && Layer >= 0)
         m_t.BranchLayer[n] = static_cast<std::uint8_t>(Layer);
-    if (Name != was.Name)
+    if (edited(TBranchEdit::Name))
         SetBranchName(m_t, n, Name);
     if (Reversed)
         TurnBranch(m_t, n);
     store(TBranchField::Length, m_t.BranchLength);
     store(TBranchField::PLAPosition, m_t.BranchPLAPosition);
-    if (PLAColor != was.PLAColor)
+    if (edited(TBranchEdit::PLAColor))
         m_t.BranchPLAColor[n] = PLAColor;
     store(TBranchField::R, m_t.BranchR);
     store(TBranchField::AuxDepression, m_t.BranchAuxDepression);
@@ -693,37 +764,37 @@ void TBranchForm::StoreValues(const TValues &v)
     store(TBranchField::Height, m_t.BranchHeight);
     store(TBranchField::Angle, m_t.BranchAngle);
     // A field the user emptied stores the column's "not given" marker.
-    if (Changed(TBranchField::Angle) && Text(TBranchField::Angle).isEmpty())
+    if (Edited(TBranchField::Angle) && Text(TBranchField::Angle).isEmpty())
         m_t.BranchAngle[n] = AngleNotGiven;
-    if (Fresh != was.Fresh)
+    if (edited(TBranchEdit::Fresh))
         m_t.BranchIsFresh[n] = Fresh ? 1 : 0;
     store(TBranchField::People, m_t.BranchPeople);
     // An unknown stored kind shows no item and stays as it was.
-    if (Type >= 0 && Type != was.Type)
+    if (edited(TBranchEdit::Type) && Type >= 0)
         m_t.BranchType[n] = static_cast<std::uint8_t>(Type);
     store(TBranchField::Alpha, m_t.BranchAlpha);
     store(TBranchField::RequiredFlow, m_t.BranchRequiredFlow);
-    if (Changed(TBranchField::RequiredFlow) && Text(TBranchField::RequiredFlow).isEmpty())
+    if (Edited(TBranchField::RequiredFlow) && Text(TBranchField::RequiredFlow).isEmpty())
         m_t.BranchRequiredFlow[n] = ValueNotGiven;
     store(TBranchField::DGSMark, m_t.BranchDGSMark);
-    if (ReversalZone != was.ReversalZone)
+    if (edited(TBranchEdit::ReversalZone))
         m_t.BranchFlags[n] = static_cast<std::int16_t>(ReversalZone ? (m_t.BranchFlags[n] | bfReversalZone)
                                                                     : (m_t.BranchFlags[n] & ~bfReversalZone));
-    if (GasLayerControl != was.GasLayerControl)
+    if (edited(TBranchEdit::GasLayerControl))
         m_t.BranchGasLayerControl[n] = GasLayerControl ? 1 : 0;
-    if (CableCells != was.CableCells)
+    if (edited(TBranchEdit::CableCells))
         m_t.BranchCableCells[n] = CableCells;
-    if (DegasValve != was.DegasValve)
+    if (edited(TBranchEdit::DegasValve))
         m_t.BranchDegasValve[n] = DegasValve;
-    if (FirePipeDiameter != was.FirePipeDiameter)
+    if (edited(TBranchEdit::FirePipeDiameter))
         m_t.BranchFirePipeDiameter[n] = FirePipeDiameter;
-    if (BeltType != was.BeltType)
+    if (edited(TBranchEdit::Belt)) {
         m_t.BranchBeltType[n] = static_cast<std::uint8_t>(BeltType);
-    if (BeltWidth != was.BeltWidth)
         m_t.BranchBeltWidth[n] = static_cast<std::int16_t>(BeltWidth);
-    if (MinSpeedItem != was.MinSpeedItem)
+    }
+    if (edited(TBranchEdit::MinSpeed))
         m_t.BranchMinSpeed[n] = SpeedOfItem(MinSpeedItems(), MinSpeedItem).value_or(MinSpeedNotRegulated);
-    if (MaxSpeedItem != was.MaxSpeedItem)
+    if (edited(TBranchEdit::MaxSpeed))
         m_t.BranchMaxSpeed[n] = SpeedOfItem(MaxSpeedItems(), MaxSpeedItem).value_or(MaxSpeedUnlimited);
 }
 
@@ -734,6 +805,10 @@ bool TBranchForm::Apply()
         ShowBranchLost();
         return false;
     }
+    // An edit noted is a change, however the caller came to note it.
+    const bool anyEdit = std::ranges::any_of(m_edited, std::identity{})
+                         || std::ranges::any_of(m_itemEdited, std::identity{}) || m_labelsEdited || m_accessoriesEdited;
+    Modified = Modified || anyEdit;
     TValues values;
     // Every field is read before anything is stored, so that a refused OK
     // followed by "Отмена" leaves the tables as they were.
@@ -763,7 +838,6 @@ bool TBranchForm::Apply()
         SetPLAPositionColor(m_t, m_t.BranchPLAPosition[Branch], m_t.BranchPLAColor[Branch], shown,
                             shown ? *m_host.Colors : unused);
     }
-    CheckSymbolDistances();
     StoreSymbolLinks();
     return true;
 }

@@ -6,6 +6,7 @@
 // these members in its controls and copies the user's input back; tests
 // drive the same object without a window.
 #include "model/branch_values.h"
+#include "model/held_items.h"
 #include "model/mine_objects.h"
 #include "model/scheme_file.h"
 #include "platform/colors.h"
@@ -96,8 +97,16 @@ struct TBranchFormHost
     std::function<std::vector<TSymbolType>()> BranchSymbols;
 };
 
-// The values the dialog's controls edit; OK stores those that differ from
-// what the controls showed when filled.
+// What the user may change in the dialog besides its typed fields and its
+// label and accessory boxes.
+enum class TBranchEdit {
+    Name, Fresh, ReversalZone, GasLayerControl, Type, Layer, MinSpeed, MaxSpeed, PLAColor,
+    CableCells, DegasValve, FirePipeDiameter, Belt, Phone, Count
+};
+constexpr int BranchEditCount = static_cast<int>(TBranchEdit::Count);
+
+// The values the dialog's controls edit; OK stores those the user changed,
+// as the edits noted them.
 struct TBranchFields
 {
     // Fields as the controls show them.
@@ -186,22 +195,39 @@ public:
     bool EditSymbolDistance(int row);
     // Enter on a row: its distance text read again.
     bool ReenterSymbolDistance(int row, const QString &text);
-    // The branch's links in the document become Links, under the final number.
+    // What the user did to Links (links added, removed, moved, and those
+    // removed as out of range) is done to the branch's links in the
+    // document, under the final number; links that another window gave the
+    // branch meanwhile stay. Then the branch's links outside its stored
+    // length are removed, one warning each.
     void StoreSymbolLinks();
 
-    // Takes what the fields show now as what the user has not changed: OK
-    // stores only a value whose field the user typed into or that then shows
-    // something else. Load does it; a window calls it again once its
-    // controls show the values.
-    void KeepShown();
-    // The user typed into the field: OK stores what it holds even when that
-    // reads as the text shown, which may be a model's value on show (a
-    // fire's flow) rather than the branch's own.
-    void NoteTyped(TBranchField f) { m_typed[static_cast<std::size_t>(f)] = true; }
+    // What the user changed, noted where the change is made: a field typed
+    // into or written by a command, a box clicked, an item chosen, an
+    // accessory dialog confirmed. OK stores exactly these, whatever the
+    // fields show: a value left alone keeps what it holds in the tables,
+    // which a window opened over the dialog may have changed meanwhile, and
+    // a field typed over with its own text stores what was typed (its text
+    // may be rounded, or a model's value on show, such as a fire's flow).
+    void NoteEdited(TBranchField f) { m_edited[static_cast<std::size_t>(f)] = true; }
+    void NoteEdited(TBranchEdit e) { m_itemEdited[static_cast<std::size_t>(e)] = true; }
+    void NoteLabelsEdited(std::uint16_t bits) { m_labelsEdited |= bits; }
+    void NoteAccessoriesEdited(std::int16_t bits) { m_accessoriesEdited = static_cast<std::int16_t>(m_accessoriesEdited | bits); }
+    bool Edited(TBranchField f) const { return m_edited[static_cast<std::size_t>(f)]; }
+    bool Edited(TBranchEdit e) const { return m_itemEdited[static_cast<std::size_t>(e)]; }
+    // Forgets every edit noted: what the controls show now is as filled.
+    // Load does it; a window does it again once its controls show the values.
+    void ClearEdits();
+    // A field typed into, as the window hands it: the text and the note.
+    void EditText(TBranchField f, const QString &text)
+    {
+        Text(f) = text;
+        NoteEdited(f);
+    }
     // OK. Checks the number, its uniqueness and every field the user changed
     // first; a fault is shown and nothing is stored (false, FocusField names
     // the field). Otherwise stores the values the user changed, and nothing
-    // of a field left alone (its text is rounded), and reports it to the host.
+    // else, and reports it to the host.
     bool Apply();
     // "Удалить": destroys the branch with its symbol links; false when the
     // main window does not allow it. A branch already gone is said so
@@ -225,11 +251,15 @@ public:
     std::int16_t AccessoryBits = 0;
     bool PLAColorChanged = false;
 
-    // Working copy of the branch's symbol links.
+    // Working copy of the branch's symbol links; OK applies to the
+    // document's links of the branch what the user did to the copy.
     TLinkList Links;
 
-    // Branches that receive this branch's label word on OK.
-    std::vector<bool> SameLabels = std::vector<bool>(TableSize, false);
+    // "Также для ветвей...": the branches that receive this branch's label
+    // word on OK, kept through renumbers and deletes made meanwhile; none
+    // when the selection was cancelled.
+    void SetSameLabels(const std::vector<bool> &flags);
+    std::vector<bool> SameLabels() const;
 
     int Branch = 0;        // the branch edited; its new number after renumbering
     int OpenedBranch = 0;  // the number the dialog was opened with
@@ -245,12 +275,10 @@ public:
     TSchemeDocument &Document() { return m_doc; }
 
 private:
-    bool Changed(TBranchField f) const
-    {
-        return m_typed[static_cast<std::size_t>(f)] || Texts[static_cast<int>(f)] != m_shown.Texts[static_cast<int>(f)];
-    }
-    void KeepShownSpeedItems();
     struct TValues;
+    // Reads a field by its rule: empty when it reads, else the message that
+    // refuses it.
+    QString ReadField(TBranchField f, double &value) const;
     bool ReadFields(TValues &v);
     void StoreLabels();
     void Renumber(int k);
@@ -261,12 +289,29 @@ private:
     std::pair<double, double> EndAltitudes() const;
     std::vector<TSymbolType> SymbolTypes() const;
 
+    void NoteLinksEdited() { m_linksEdited = true; }
+    void EraseLink(std::size_t row);
+    // Does to the document's links of the branch what was done to the copy.
+    void ApplyLinkEdits();
+    // Removes, with one warning each, the links of the branch in the
+    // document that lie outside 5 to L − 5 m of its stored length.
+    void CheckStoredSymbolDistances();
+
     TNetworkTables &m_t;
     TSchemeDocument &m_doc;
     TBranchFormHost m_host;
-    TBranchFields m_shown;  // what the controls showed when filled
-    std::array<bool, BranchFieldCount> m_typed{};  // fields the user typed into since
-    std::uint32_t m_mark = 0;  // this dialog's bit in HeldDialogMarks, 0 when none was free
+    std::array<bool, BranchFieldCount> m_edited{};
+    std::array<bool, BranchEditCount> m_itemEdited{};
+    std::uint16_t m_labelsEdited = 0;
+    std::int16_t m_accessoriesEdited = 0;
+    // The branch, kept through what windows opened over the dialog do to it.
+    THeldItems m_held;
+    THeldItems m_sameLabels;
     // "Развернуть" on a flow field left alone: the stored flow is negated as it is.
     bool m_flowNegated = false;
+    // The links as loaded, and per link of the copy the one it was loaded
+    // as (its place in m_loadedLinks), −1 for a link added here.
+    TLinkList m_loadedLinks;
+    std::vector<int> m_linkOrigin;
+    bool m_linksEdited = false;
 };

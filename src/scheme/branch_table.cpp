@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/prompt.h"
+#include "scheme/value_rules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr double ValueLimit = 9999;     // resistances, depressions and flows stay below
-constexpr double PairThreshold = 0.00001;
 
 QString Int(int v) { return QString::number(v); }
 QString IntOrEmpty(int v) { return v == 0 ? QString() : QString::number(v); }
@@ -120,6 +119,14 @@ int TBranchTable::ItemCount() const
     return BranchCount(m_t);
 }
 
+std::vector<std::pair<std::vector<bool> *, THeldKind>> TBranchTable::KeptMarks()
+{
+    return {{&ShownBranches, THeldKind::Branches},
+            {&CreatedBranches, THeldKind::Branches},
+            {&ChangedBranches, THeldKind::Branches},
+            {&CreatedNodes, THeldKind::Nodes}};
+}
+
 QStringList TBranchTable::RowTexts(int n) const
 {
     const TNetworkTables &t = m_t;
@@ -172,13 +179,38 @@ bool TBranchTable::CheckNumberCell(int col, int row)
     return !ReadInt(Cell(col == bcStartNode ? bcEndNode : bcStartNode, row), other) || other != v;
 }
 
+namespace {
+
+// The rule of a value column; nothing for the columns that hold no number.
+std::optional<TBranchValue> ColumnValue(int col)
+{
+    switch (col) {
+    case bcR: return TBranchValue::R;
+    case bcLength: return TBranchValue::Length;
+    case bcArea: return TBranchValue::Area;
+    case bcAuxDepression: return TBranchValue::AuxDepression;
+    case bcStartTemp:
+    case bcEndTemp: return TBranchValue::Temperature;
+    case bcHeight: return TBranchValue::Height;
+    case bcAngle: return TBranchValue::Angle;
+    case bcPLAPosition: return TBranchValue::PLAPosition;
+    case bcFixedDepression: return TBranchValue::FixedDepression;
+    case bcRequiredFlow: return TBranchValue::RequiredFlow;
+    case bcShortCircuitR: return TBranchValue::ShortCircuitR;
+    case bcNormativeFlow: return TBranchValue::NormativeFlow;
+    case bcMeasuredFlow: return TBranchValue::MeasuredFlow;
+    case bcMeasuredDepression: return TBranchValue::MeasuredDepression;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool TBranchTable::CheckCell(int col, int row)
 {
     const QString text = Cell(col, row).trimmed();
     const bool empty = text.isEmpty();
     bool ok = true;
-    double v = 0;
-    int i = 0;
     // The number of an existing branch is not typed; it stays as filled.
     if (col == bcNumber && RowExists(row))
         return true;
@@ -186,52 +218,39 @@ bool TBranchTable::CheckCell(int col, int row)
     case bcNumber:
     case bcStartNode:
     case bcEndNode:
-    case bcR:
         // These cells are never empty; an empty one is refused without a word.
         if (empty)
             return false;
-        ok = col == bcR ? ReadFloat(text, v) && v > 0 && v < ValueLimit : CheckNumberCell(col, row);
+        ok = CheckNumberCell(col, row);
         break;
     case bcName:
         return true;
-    case bcLength:
-        // The length is a 16-bit number in the tables and the file.
-        ok = empty || (ReadInt(text, i) && i >= 0 && i <= std::numeric_limits<std::int16_t>::max());
-        break;
-    case bcArea:
-    case bcHeight:
-        ok = empty || (ReadFloat(text, v) && v >= 0);
-        break;
-    case bcStartTemp:
-    case bcEndTemp:
-        ok = empty || (ReadFloat(text, v) && v >= -10 && v <= 40);
-        break;
-    case bcAngle:
-        ok = empty || (ReadFloat(text, v) && v >= -90 && v <= 90);
-        break;
-    case bcPLAPosition:
-        ok = empty || (ReadInt(text, i) && i >= 0 && i <= MaxItems);
-        break;
     case bcType:
         ok = empty || BranchTypeByName(text) < UnknownBranchType;
         break;
-    case bcFixedDepression:
-    case bcRequiredFlow: {
-        ok = empty || (ReadFloat(text, v) && v >= 0 && v < ValueLimit);
-        if (!ok)
-            break;
-        const QString other = Cell(col == bcFixedDepression ? bcRequiredFlow : bcFixedDepression, row).trimmed();
-        double w = 0;
-        if (!empty && !other.isEmpty() && ReadFloat(other, w) && v > PairThreshold && w > PairThreshold) {
-            ShowTableError(
-                LookupText(QStringLiteral("Недопустимы у ветви одновременно фиксированные депрессия и расход.")));
+    default: {
+        const std::optional<TBranchValue> value = ColumnValue(col);
+        if (!value)
+            return true;
+        // The resistance is never empty either.
+        if (empty && col == bcR)
             return false;
+        if (empty)
+            break;
+        const TValueRule rule = BranchValueRule(*value);
+        double v = 0;
+        int i = 0;
+        ok = rule.Integer ? ReadInt(text, i) && WithinRule(rule, i) : ReadFloat(text, v) && WithinRule(rule, v);
+        if (ok && (col == bcFixedDepression || col == bcRequiredFlow)) {
+            const QString other = Cell(col == bcFixedDepression ? bcRequiredFlow : bcFixedDepression, row).trimmed();
+            double w = 0;
+            if (!other.isEmpty() && ReadFloat(other, w) && v > FixedPairThreshold && w > FixedPairThreshold) {
+                ShowTableError(FixedPairText());
+                return false;
+            }
         }
         break;
     }
-    default:
-        ok = empty || (ReadFloat(text, v) && v >= 0 && v < ValueLimit);
-        break;
     }
     if (!ok)
         ShowTableError(InvalidValueText());
@@ -251,11 +270,6 @@ void TBranchTable::StoreCell(int col, int row)
     const int n = RowNumber(row);
     TNetworkTables &t = m_t;
     const QString text = Cell(col, row).trimmed();
-    // A cell passed over stores nothing: the shown text may be rounded, and
-    // passing over it must not change the value. A cell typed into stores
-    // what it holds, whatever was on show.
-    if (col != bcName && !Typed(col, row) && text == RowTexts(n).value(col).trimmed())
-        return;
     bool changed = false;
     double v = 0;
     int i = 0;

@@ -54,6 +54,7 @@ protected:
     void StoreCell(int col, int row) override;
     bool LeaveNewRowCell(int fromCol, int row, int toCol, int toRow) override;
     int ItemCount() const override;
+    std::vector<std::pair<std::vector<bool> *, THeldKind>> KeptMarks() override;
 
 private:
     void CreateBranchFromRow(int row);

@@ -5,6 +5,8 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 
+#include <memory>
+
 QString InvalidValueText()
 {
     return LookupText(QStringLiteral("Недопустимое значение"));
@@ -85,6 +87,21 @@ void TCellTable::RemoveLastRow()
     }
 }
 
+void TCellTable::KeepItemsThrough(const std::function<void()> &dialog)
+{
+    const auto kept = KeptMarks();
+    std::vector<std::unique_ptr<THeldItems>> held;
+    for (const auto &[marks, kind] : kept) {
+        held.push_back(std::make_unique<THeldItems>(m_t, kind));
+        held.back()->HoldAll(*marks);
+    }
+    dialog();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (held[i]->Valid())
+            *kept[i].first = held[i]->Held();
+    Fill();
+}
+
 TLeave TCellTable::LeaveCell(int col, int row)
 {
     Edited = false;
@@ -98,13 +115,19 @@ TLeave TCellTable::LeaveCell(int col, int row)
         Fill();
         return TLeave::Refilled;
     }
-    if (!CheckCell(CurCol, CurRow))
-        return TLeave::Refused;
     if (RowExists(CurRow)) {
-        StoreCell(CurCol, CurRow);
-        m_typed.erase({CurCol, CurRow});
-    } else if (!LeaveNewRowCell(CurCol, CurRow, col, row))
+        // Only what the user typed is checked and stored: a cell passed over
+        // holds a value on show (a model's, a rounded one, one the program
+        // itself allows) that is the item's as it stands.
+        if (Typed(CurCol, CurRow)) {
+            if (!CheckCell(CurCol, CurRow))
+                return TLeave::Refused;
+            StoreCell(CurCol, CurRow);
+            m_typed.erase({CurCol, CurRow});
+        }
+    } else if (!CheckCell(CurCol, CurRow) || !LeaveNewRowCell(CurCol, CurRow, col, row)) {
         return TLeave::Refused;
+    }
     CurCol = col;
     CurRow = row;
     return TLeave::Allowed;

@@ -3,8 +3,10 @@
 // texts of a grid with one header row, the cell being edited, and the one
 // rule for leaving it. Every way of leaving a cell (mouse, Tab, arrows, focus
 // loss, OK) goes through LeaveCell, which checks the cell and stores it into
-// the tables; a refused cell keeps the selection. Row 0 holds the headers;
+// the tables; a refused cell keeps the selection. A cell of an existing item
+// is checked and stored only when the user typed into it. Row 0 holds the headers;
 // column 0 of every data row holds the item number.
+#include "model/held_items.h"
 #include "model/network.h"
 #include "scheme/branch_form.h"
 
@@ -65,6 +67,13 @@ public:
     // Takes back the row AppendRow added.
     void RemoveLastRow();
 
+    // Runs a dialog opened from the table (F3) and fills the table again: the
+    // items the table keeps by number (the rows shown, the items made and
+    // changed here) follow what the dialog and the windows over it do to
+    // them, so that an item renumbered there keeps its row under its new
+    // number, and a deleted one leaves the table.
+    void KeepItemsThrough(const std::function<void()> &dialog);
+
     // Leaves the current cell for (col, row): checks and stores it, and when
     // allowed, (col, row) becomes current.
     TLeave LeaveCell(int col, int row);
@@ -84,7 +93,7 @@ protected:
     virtual QStringList RowTexts(int n) const = 0;
     // Checks the cell; shows the messages of a refusal.
     virtual bool CheckCell(int col, int row) = 0;
-    // Stores an accepted cell of an existing row.
+    // Stores an accepted cell of an existing row that the user typed into.
     virtual void StoreCell(int col, int row) = 0;
     // Leaves an accepted cell of a new row (fromCol, row) for (toCol, toRow):
     // the number and the cells that make the item are filled in order, and
@@ -92,6 +101,8 @@ protected:
     virtual bool LeaveNewRowCell(int fromCol, int row, int toCol, int toRow) = 0;
     // The rows of the table are the shown items of these numbers.
     virtual int ItemCount() const = 0;
+    // The marks by number that the table keeps, and whose items they mark.
+    virtual std::vector<std::pair<std::vector<bool> *, THeldKind>> KeptMarks() = 0;
 
     // The cell was typed into since it was filled or last stored: what it
     // holds is the user's value, even where it reads as the value on show

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "scheme/branch_form.h"
+#include "scheme/value_rules.h"
 
 #include <cmath>
 #include <limits>
@@ -37,15 +38,22 @@ bool ReadFloat(const QString &text, double &value)
 
 } // namespace
 
-TNodeForm::TNodeForm(TNetworkTables &tables, TNodeFormHost host) : m_t(tables), m_host(std::move(host)) {}
+TNodeForm::TNodeForm(TNetworkTables &tables, TNodeFormHost host)
+    : m_t(tables), m_host(std::move(host)), m_held(tables, THeldKind::Nodes)
+{
+}
 
 void TNodeForm::Load(int node, bool deletable)
 {
     Node = node;
+    Lost = false;
+    m_held.Clear();
+    m_held.Hold(node);
     const bool placed = IsPlacedNode(m_t, node);
     XText = placed ? QString::number(m_t.NodeX[node]) : QStringLiteral("0");
     YText = placed ? QString::number(m_t.NodeY[node]) : QStringLiteral("0");
     XModified = YModified = placed;
+    NumberEdited = XEdited = YEdited = AltitudeEdited = SurfaceEdited = ExitEdited = false;
     NodeNoText = QString::number(node);
     const bool free = IsFreeNode(m_t, node);
     Deletable = deletable && free;
@@ -57,7 +65,6 @@ void TNodeForm::Load(int node, bool deletable)
     AltitudeText = m_t.NodeAltitude[node] == AltitudeNotGiven
         ? QString()
         : FloatToStrF(m_t.NodeAltitude[node], ffGeneral, 7, 1);
-    AltitudeModified = true;
     IsSurface = m_t.NodeIsSurface[node] != 0;
     IsExit = m_t.NodeLiftToSurface[node] != 0;
     FocusField.reset();
@@ -96,22 +103,83 @@ bool TNodeForm::SetSurface(bool ticked)
 {
     Modified = true;
     IsSurface = ticked;
-    if (!ticked)
+    if (!ticked) {
+        SurfaceEdited = true;
         return false;
+    }
     if (const auto b = SurfaceNeighbourBranch(m_t, Node)) {
         ShowMessageBox(QStringLiteral("Этот узел не может быть узлом поверхности. \nУ ветви №%1 (%2) уже был задан узел поверхности.")
                            .arg(*b)
                            .arg(GetBranchName(m_t, *b)),
                        QStringLiteral("Предупреждение"), mb::Ok | mb::IconWarning);
         IsSurface = false;
+        return false;
     }
-    return IsSurface;
+    SurfaceEdited = true;
+    return true;
+}
+
+void TNodeForm::SetExit(bool ticked)
+{
+    Modified = true;
+    IsExit = ticked;
+    ExitEdited = true;
 }
 
 void TNodeForm::PickNodeNumber()
 {
     NodeNoText = QString::number(GetNewNodeNo(m_t, false));
+    NumberEdited = true;
     Modified = true;
+}
+
+void TNodeForm::NoteTyped(TNodeField f)
+{
+    Modified = true;
+    switch (f) {
+    case TNodeField::No: NumberEdited = true; break;
+    case TNodeField::X: XEdited = XModified = true; break;
+    case TNodeField::Y: YEdited = YModified = true; break;
+    case TNodeField::Altitude: AltitudeEdited = true; break;
+    }
+}
+
+void TNodeForm::EditText(TNodeField f, const QString &text)
+{
+    switch (f) {
+    case TNodeField::No: NodeNoText = text; break;
+    case TNodeField::X: XText = text; break;
+    case TNodeField::Y: YText = text; break;
+    case TNodeField::Altitude: AltitudeText = text; break;
+    }
+    NoteTyped(f);
+}
+
+bool TNodeForm::FollowNode()
+{
+    if (Lost)
+        return false;
+    int found = 0;
+    if (!m_held.Valid())
+        found = NodeExist(m_t, Node) ? Node : 0;
+    else
+        found = m_held.Holds(Node) ? Node : m_held.First();
+    if (!found) {
+        Lost = true;
+        return false;
+    }
+    if (found != Node) {
+        if (!NumberEdited)
+            NodeNoText = QString::number(found);
+        Node = found;
+    }
+    return true;
+}
+
+void TNodeForm::ShowNodeLost() const
+{
+    ShowMessageBox(QStringLiteral("Узел %1 удален из сети. Изменения в нем не сохранены.").arg(Node),
+                   QStringLiteral("Ошибка"), mb::Ok | mb::IconError);
 }
 
 void TNodeForm::Hand(TChangeKind kind)
@@ -123,8 +191,13 @@ void TNodeForm::Hand(TChangeKind kind)
 bool TNodeForm::Apply()
 {
     FocusField.reset();
+    if (!FollowNode()) {
+        ShowNodeLost();
+        return false;
+    }
+    Modified = Modified || NumberEdited || XEdited || YEdited || AltitudeEdited || SurfaceEdited || ExitEdited;
     if (Modified) {
-        int k = 0;
+        int k = Node;
         int x = 0;
         int y = 0;
         double altitude = 0;
@@ -134,17 +207,24 @@ bool TNodeForm::Apply()
             FocusField = field;
             return false;
         };
-        if (!ReadInt(NodeNoText, 1, MaxItems, k))
+        if (NumberEdited && !ReadInt(NodeNoText, 1, MaxItems, k))
             return refuse(TNodeField::No);
-        if (XModified && !ReadInt(XText, CoordinateMin, CoordinateMax, x))
+        if (XEdited && !ReadInt(XText, CoordinateMin, CoordinateMax, x))
             return refuse(TNodeField::X);
-        if (YModified && !ReadInt(YText, CoordinateMin, CoordinateMax, y))
+        if (YEdited && !ReadInt(YText, CoordinateMin, CoordinateMax, y))
             return refuse(TNodeField::Y);
-        // An empty altitude is one not given.
-        if (AltitudeModified && AltitudeText.trimmed().isEmpty())
+        // An empty altitude is one not given; a typed one is held to the
+        // node table's rule.
+        if (AltitudeEdited && AltitudeText.trimmed().isEmpty()) {
             altitude = AltitudeNotGiven;
-        else if (AltitudeModified && !ReadFloat(AltitudeText, altitude))
-            return refuse(TNodeField::Altitude);
+        } else if (AltitudeEdited) {
+            if (!ReadFloat(AltitudeText, altitude))
+                return refuse(TNodeField::Altitude);
+            if (!WithinRule(NodeAltitudeRule(), altitude)) {
+                ShowConversionError(RuleRefusal(QStringLiteral("Высотная отметка, м"), NodeAltitudeRule()));
+                return refuse(TNodeField::Altitude);
+            }
+        }
         if (k != Node) {
             if (NodeExist(m_t, k)) {
                 ShowMessageBox(QStringLiteral("Этот узел не может иметь номер %1. Узел №%1 уже был определен.").arg(k),
@@ -155,14 +235,16 @@ bool TNodeForm::Apply()
                 m_host.SetModified(true);
             Node = k;
         }
-        if (XModified)
+        if (XEdited)
             m_t.NodeX[Node] = static_cast<std::int16_t>(x);
-        if (YModified)
+        if (YEdited)
             m_t.NodeY[Node] = static_cast<std::int16_t>(y);
-        if (AltitudeModified)
+        if (AltitudeEdited)
             m_t.NodeAltitude[Node] = altitude;
-        m_t.NodeIsSurface[Node] = IsSurface ? 1 : 0;
-        m_t.NodeLiftToSurface[Node] = IsExit ? 1 : 0;
+        if (SurfaceEdited)
+            m_t.NodeIsSurface[Node] = IsSurface ? 1 : 0;
+        if (ExitEdited)
+            m_t.NodeLiftToSurface[Node] = IsExit ? 1 : 0;
         Hand(ckChanged);
     }
     // The branches' end points follow the node, also when only filling
@@ -174,6 +256,10 @@ bool TNodeForm::Apply()
 
 bool TNodeForm::Delete()
 {
+    if (!FollowNode()) {
+        ShowNodeLost();
+        return true;
+    }
     if (!IsFreeNode(m_t, Node))
         return false;
     auto snapshot = std::make_unique<TNode>(m_t, Node);

@@ -4,6 +4,7 @@
 // leaving the node, and the OK and "Удалить" that change the tables. The
 // window shows these members and copies the user's input back; tests drive
 // the same object without a window.
+#include "model/held_items.h"
 #include "model/mine_objects.h"
 #include "model/network.h"
 
@@ -33,6 +34,8 @@ class TNodeForm
 {
 public:
     TNodeForm(TNetworkTables &tables, TNodeFormHost host = {});
+    TNodeForm(const TNodeForm &) = delete;
+    TNodeForm &operator=(const TNodeForm &) = delete;
 
     // Fills every field for an existing node. The caller's deletable flag
     // decides whether the pressure is computed; "Удалить" is offered only
@@ -47,27 +50,55 @@ public:
 
     // "Узел поверхности" clicked into the given state. A node cannot become
     // a surface node when one of its branches already reaches one: the
-    // warning names that branch and the box is cleared (false).
+    // warning names that branch and the box is cleared (false), and the
+    // click counts as no edit.
     bool SetSurface(bool ticked);
+    // "Подъем на поверхность" clicked into the given state.
+    void SetExit(bool ticked);
 
     // "Получить номер узла автоматически".
     void PickNodeNumber();
 
-    // OK. Every field is read before anything is stored; a fault is shown
-    // and nothing is stored (false, FocusField names the field). Otherwise
-    // renumbers, stores what changed and hands a snapshot.
+    // The user typed into a field: OK stores what it holds (and only the
+    // fields typed into, and the boxes clicked, whatever the others show:
+    // a window opened over the dialog may have changed the node meanwhile).
+    void NoteTyped(TNodeField f);
+    void EditText(TNodeField f, const QString &text);
+
+    // Finds the node again in the network as it stands: a window opened
+    // over the dialog may have renumbered it, and the dialog then edits it
+    // under its new number (the number field follows unless the user typed
+    // in it), or deleted it, and then nothing can be stored: false, and
+    // Lost is set.
+    bool FollowNode();
+    // Says that the node is gone and the dialog's edits are not stored.
+    void ShowNodeLost() const;
+    bool Lost = false;
+
+    // OK. Every field the user changed is read before anything is stored; a
+    // fault is shown and nothing is stored (false, FocusField names the
+    // field). Otherwise renumbers, stores what the user changed and hands a
+    // snapshot. A node gone meanwhile is said so (false, Lost).
     bool Apply();
-    // "Удалить": destroys a free node; false when the node is not free.
+    // "Удалить": destroys a free node; false when the node is not free. A
+    // node already gone is said so (true, Lost).
     bool Delete();
 
     QString NodeNoText;
     QString XText = QStringLiteral("0");
     QString YText = QStringLiteral("0");
     QString AltitudeText;
-    // Set by filling for a placed node and by the user's typing.
+    // The position edits count as modified when filled for a placed node,
+    // as when typed: the branches' ends are put on the node on OK.
     bool XModified = false;
     bool YModified = false;
-    bool AltitudeModified = false;
+    // What the user changed: fields typed into, boxes clicked.
+    bool NumberEdited = false;
+    bool XEdited = false;
+    bool YEdited = false;
+    bool AltitudeEdited = false;
+    bool SurfaceEdited = false;
+    bool ExitEdited = false;
     bool IsSurface = false;
     bool IsExit = false;
     QString PressureText = QString::fromUtf16(NodePressureNotShown);
@@ -84,6 +115,8 @@ private:
 
     TNetworkTables &m_t;
     TNodeFormHost m_host;
+    // The node, kept through what windows opened over the dialog do to it.
+    THeldItems m_held;
 };
 
 // The branch number of a row of the node's lists: the text between the

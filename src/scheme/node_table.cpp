@@ -2,11 +2,10 @@
 
 #include "platform/numbers.h"
 #include "platform/prompt.h"
+#include "scheme/value_rules.h"
 
 namespace {
 
-constexpr double MinAltitude = -2500;
-constexpr double MaxAltitude = 2000;
 constexpr double Shown3dMinimum = 0.00000000001;
 
 } // namespace
@@ -40,6 +39,11 @@ bool TNodeTable::RowExists(int row) const
 int TNodeTable::ItemCount() const
 {
     return NodeCount(m_t);
+}
+
+std::vector<std::pair<std::vector<bool> *, THeldKind>> TNodeTable::KeptMarks()
+{
+    return {{&ShownNodes, THeldKind::Nodes}, {&ChangedNodes, THeldKind::Nodes}, {&CreatedNodes, THeldKind::Nodes}};
 }
 
 void TNodeTable::Open(int filterIndex)
@@ -111,17 +115,14 @@ bool TNodeTable::CheckCell(int col, int row)
         }
         break;
     case ncAltitude:
-        ok = empty || (TryStrToFloat(text, v) && v >= MinAltitude && v <= MaxAltitude);
+        ok = empty || (TryStrToFloat(text, v) && WithinRule(NodeAltitudeRule(), v));
         break;
     case ncNotes:
         ok = empty || text == SurfaceText() || text == ExitText() || text == BothText();
         break;
     case nc3dX:
     case nc3dY:
-        // An empty cell is refused, unless it is as it was filled.
-        if (empty)
-            return RowExists(row) && RowTexts(RowNumber(row)).value(col).isEmpty();
-        ok = TryStrToFloat(text, v);
+        ok = !empty && TryStrToFloat(text, v);
         break;
     default:
         return true;
@@ -184,10 +185,6 @@ void TNodeTable::StoreCell(int col, int row)
 {
     const int n = RowNumber(row);
     const QString text = Cell(col, row).trimmed();
-    // A cell passed over stores nothing (the altitude is shown rounded); one
-    // typed into stores what it holds.
-    if (!Typed(col, row) && text == RowTexts(n).value(col))
-        return;
     if (StoreValue(col, n, text))
         ChangedNodes[static_cast<std::size_t>(n)] = true;
 }

@@ -125,8 +125,7 @@ TEST_F(TBranchFormTest, OpensWithTheStoredValuesAndUnsetTemperaturesEmpty)
     EXPECT_FALSE(f->Modified);
 
     // Changed elsewhere, the temperatures stay unset.
-    f->Modified = true;
-    f->Text(TBranchField::R) = QStringLiteral("0,06");
+    f->EditText(TBranchField::R, QStringLiteral("0,06"));
     ASSERT_TRUE(f->Apply());
     EXPECT_EQ(t.BranchStartTemp[7], TempNotGiven);
     EXPECT_EQ(t.BranchEndTemp[7], -45);
@@ -154,30 +153,43 @@ TEST_F(TBranchFormTest, AnAngleNotGivenShowsEmpty)
         t.BranchAngle[7] = c.Stored;
         auto f = Open(7);
         EXPECT_EQ(f->Text(TBranchField::Angle), c.Shown);
-        f->Modified = true;
-        f->Text(TBranchField::R) = QStringLiteral("0,06");
+        f->EditText(TBranchField::R, QStringLiteral("0,06"));
         if (c.Typed)
-            f->Text(TBranchField::Angle) = QString::fromLatin1(c.Typed);
+            f->EditText(TBranchField::Angle, QString::fromLatin1(c.Typed));
         ASSERT_TRUE(f->Apply());
         EXPECT_EQ(t.BranchAngle[7], c.Kept);
     }
 }
 
-TEST_F(TBranchFormTest, OkWithoutChangesStoresOnlyTheLabelWordAndAccessoryBits)
+// The label and accessory boxes store the bits the user clicked, each on
+// its own: a box left alone keeps what the tables hold, whatever it shows.
+TEST_F(TBranchFormTest, OkStoresOnlyTheBoxesClicked)
 {
-    const double r = t.BranchR[7];
+    const auto before = std::make_unique<TNetworkTables>(t);
     auto f = Open(7);
-    // What the window's boxes hold without the change handler having run.
+    // What the window's boxes hold, nothing noted: nothing is stored.
     f->LabelWord = lfName;
     f->AccessoryBits = bfDegassingPipe;
     f->Text(TBranchField::R) = QStringLiteral("no number");
     ASSERT_TRUE(f->Apply());
-    EXPECT_EQ(t.BranchLabelFlags[7], lfName);
-    EXPECT_EQ(t.BranchFlags[7], bfDegassingPipe);
-    EXPECT_EQ(t.BranchR[7], r);
+    EXPECT_EQ(TablesDiffer(t, *before), "");
     EXPECT_TRUE(Handed.empty());
     EXPECT_EQ(ModifiedCalls, 0);
     EXPECT_TRUE(Prompt.Asked.empty());
+
+    // "Название ветви" ticked and "Конвейер" cleared, while another window
+    // cleared "Номер ветви" and ticked "Электрические кабели" off and on.
+    f = Open(7);
+    f->LabelWord = lfNumber | lfQ | lfName;
+    f->NoteLabelsEdited(lfName);
+    f->AccessoryBits = bfElectricCables;
+    f->NoteAccessoriesEdited(bfConveyor);
+    t.BranchLabelFlags[7] = lfQ;
+    t.BranchFlags[7] = bfConveyor | bfElectricCables | bfCompressedAirPipe;
+    ASSERT_TRUE(f->Apply());
+    EXPECT_EQ(t.BranchLabelFlags[7], lfQ | lfName);
+    EXPECT_EQ(t.BranchFlags[7], bfElectricCables | bfCompressedAirPipe);
+    EXPECT_EQ(t.BranchR[7], before->BranchR[7]);
 }
 
 // OK stores what the user changed and nothing else: a value whose text is
@@ -203,16 +215,37 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
         std::function<void(TBranchForm &)> Edit;      // in the dialog
         std::function<void(TNetworkTables &)> Stores;  // what it stores
     } cases[] = {
-        {"length", [](TBranchForm &f) { f.Text(TBranchField::Length) = QStringLiteral("121"); },
+        {"length", [](TBranchForm &f) { f.EditText(TBranchField::Length, QStringLiteral("121")); },
          [](TNetworkTables &t) { t.BranchLength[7] = 121; }},
-        {"name", [](TBranchForm &f) { f.Name = QStringLiteral("Другое"); },
+        {"name",
+         [](TBranchForm &f) {
+             f.Name = QStringLiteral("Другое");
+             f.NoteEdited(TBranchEdit::Name);
+         },
          [](TNetworkTables &t) { t.BranchName[7] = QStringLiteral("Другое"); }},
-        {"fresh", [](TBranchForm &f) { f.Fresh = true; }, [](TNetworkTables &t) { t.BranchIsFresh[7] = 1; }},
-        {"extra depression", [](TBranchForm &f) { f.Text(TBranchField::AuxDepression) = QStringLiteral("-3"); },
+        {"fresh",
+         [](TBranchForm &f) {
+             f.Fresh = true;
+             f.NoteEdited(TBranchEdit::Fresh);
+         },
+         [](TNetworkTables &t) { t.BranchIsFresh[7] = 1; }},
+        {"extra depression", [](TBranchForm &f) { f.EditText(TBranchField::AuxDepression, QStringLiteral("-3")); },
          [](TNetworkTables &t) { t.BranchAuxDepression[7] = -3; }},
-        {"kind", [](TBranchForm &f) { f.Type = 7; f.ShowSpeedLimits(7); },
+        {"kind",
+         [](TBranchForm &f) {
+             f.Type = 7;
+             f.NoteEdited(TBranchEdit::Type);
+             f.ShowSpeedLimits(7);
+         },
          [](TNetworkTables &t) { t.BranchType[7] = 7; }},
-        {"typed over with the same text", [](TBranchForm &f) { f.Text(TBranchField::R) = FormatBranchR(f.Tables(), 7); },
+        // Texts that differ from the stored values, but that nobody typed.
+        {"fields changed without an edit",
+         [](TBranchForm &f) {
+             f.Text(TBranchField::R) = QStringLiteral("5");
+             f.Name = QStringLiteral("Другое");
+             f.Fresh = true;
+             f.MinSpeedItem = 0;
+         },
          [](TNetworkTables &) {}},
         // A turned branch keeps each temperature at its node, the one not
         // given (the start's) too.
@@ -229,7 +262,7 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
         {"reversed, flow typed",
          [](TBranchForm &f) {
              f.Reverse();
-             f.Text(TBranchField::Q) = QStringLiteral("-2");
+             f.EditText(TBranchField::Q, QStringLiteral("-2"));
          },
          [](TNetworkTables &t) {
              std::swap(t.BranchStartNode[7], t.BranchEndNode[7]);
@@ -241,7 +274,7 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
         // turn or after it.
         {"end temperature typed, then reversed",
          [](TBranchForm &f) {
-             f.Text(TBranchField::EndTemp) = QStringLiteral("16");
+             f.EditText(TBranchField::EndTemp, QStringLiteral("16"));
              f.Reverse();
              EXPECT_EQ(f.Text(TBranchField::StartTemp), QStringLiteral("16"));
              EXPECT_EQ(f.Text(TBranchField::EndTemp), QString());
@@ -257,7 +290,7 @@ TEST_F(TBranchFormTest, OnlyTheFieldsTheUserChangedAreStored)
          [](TBranchForm &f) {
              f.Reverse();
              EXPECT_EQ(f.Text(TBranchField::StartTemp), QStringLiteral("17,8"));
-             f.Text(TBranchField::StartTemp) = QStringLiteral("12");
+             f.EditText(TBranchField::StartTemp, QStringLiteral("12"));
              f.Reverse();
          },
          [](TNetworkTables &t) { t.BranchEndTemp[7] = 12; }},
@@ -288,19 +321,21 @@ TEST_F(TBranchFormTest, TheDialogNotesTheFlowsDepressionsAndTurnsTheUserChanged)
         std::function<void(TBranchForm &)> Edit;
         std::uint8_t Noted;
     } cases[] = {
-        {"length", [](TBranchForm &f) { f.Text(TBranchField::Length) = QStringLiteral("121"); }, 0},
-        {"resistance", [](TBranchForm &f) { f.Text(TBranchField::R) = QStringLiteral("0,6"); }, 0},
-        {"extra depression", [](TBranchForm &f) { f.Text(TBranchField::AuxDepression) = QStringLiteral("-3"); },
+        {"length", [](TBranchForm &f) { f.EditText(TBranchField::Length, QStringLiteral("121")); }, 0},
+        {"resistance", [](TBranchForm &f) { f.EditText(TBranchField::R, QStringLiteral("0,6")); }, 0},
+        {"extra depression", [](TBranchForm &f) { f.EditText(TBranchField::AuxDepression, QStringLiteral("-3")); },
          ueAuxDepression},
-        {"flow", [](TBranchForm &f) { f.Text(TBranchField::Q) = QStringLiteral("5"); }, ueFlow},
-        {"the flow's own text typed over", [](TBranchForm &f) { f.Text(TBranchField::Q) = FormatBranchQ(f.Tables(), 7); },
+        {"flow", [](TBranchForm &f) { f.EditText(TBranchField::Q, QStringLiteral("5")); }, ueFlow},
+        {"the flow's own text typed over", [](TBranchForm &f) { f.EditText(TBranchField::Q, FormatBranchQ(f.Tables(), 7)); },
+         ueFlow},
+        {"the flow's text changed without an edit", [](TBranchForm &f) { f.Text(TBranchField::Q) = QStringLiteral("5"); },
          0},
         {"reversed", [](TBranchForm &f) { ASSERT_TRUE(f.Reverse()); }, ueTurned},
         {"reversed twice", [](TBranchForm &f) { f.Reverse(); f.Reverse(); }, 0},
         {"reversed, flow typed",
          [](TBranchForm &f) {
              f.Reverse();
-             f.Text(TBranchField::Q) = QStringLiteral("-2");
+             f.EditText(TBranchField::Q, QStringLiteral("-2"));
          },
          ueTurned | ueFlow},
     };
@@ -330,8 +365,7 @@ TEST_F(TBranchFormTest, RenumberingCarriesTheWholeBranch)
     DestroyBranch(t, 12);
     Doc.SymbolLinks.push_back(SymbolLink(12, 30)); // left behind by an earlier branch 12
     auto f = Open(7);
-    f->Modified = true;
-    f->Text(TBranchField::No) = QStringLiteral("12");
+    f->EditText(TBranchField::No, QStringLiteral("12"));
     ASSERT_TRUE(f->Apply());
 
     const auto check = [](const TNetworkTables &t, const TSchemeDocument &doc) {
@@ -349,8 +383,8 @@ TEST_F(TBranchFormTest, RenumberingCarriesTheWholeBranch)
         ASSERT_EQ(t.BranchTurns[12]->size(), 3u);
         EXPECT_EQ((*t.BranchTurns[12])[1].X, 50);
         ASSERT_EQ(doc.SymbolLinks.size(), 2u);
-        EXPECT_EQ(doc.SymbolLinks[1].Branch, 12);
-        EXPECT_EQ(doc.SymbolLinks[1].Distance, 40);
+        EXPECT_EQ(doc.SymbolLinks[0].Branch, 12);
+        EXPECT_EQ(doc.SymbolLinks[0].Distance, 40);
         EXPECT_EQ(t.BranchPhone[7], nullptr);
         ASSERT_EQ(doc.PhoneList.Count(), 1);
         EXPECT_EQ(t.BranchPhone[12], &doc.PhoneList[0]);
@@ -373,10 +407,10 @@ TEST_F(TBranchFormTest, ADuplicateNumberStoresNothingNotEvenTheLabels)
     const auto before = std::make_unique<TNetworkTables>(t);
     const TSchemeDocument docBefore = Doc;
     auto f = Open(7);
-    f->Modified = true;
     f->LabelWord = lfArea;
-    f->Text(TBranchField::R) = QStringLiteral("0,5");
-    f->Text(TBranchField::No) = QStringLiteral("12");
+    f->NoteLabelsEdited(0xFFFF);
+    f->EditText(TBranchField::R, QStringLiteral("0,5"));
+    f->EditText(TBranchField::No, QStringLiteral("12"));
     EXPECT_FALSE(f->Apply());
     ASSERT_EQ(Prompt.Asked.size(), 1u);
     EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Ошибка: Дублирование номера ветви"));
@@ -389,8 +423,15 @@ TEST_F(TBranchFormTest, ADuplicateNumberStoresNothingNotEvenTheLabels)
     EXPECT_EQ(ModifiedCalls, 0);
 }
 
+// A field is read as its edit box reads it and held to the rule of the
+// branch table's column for its value; a refusal the converter does not word
+// names the field and what it expects.
 TEST_F(TBranchFormTest, ABadFieldShowsTheConverterMessageAndStoresNothing)
 {
+    const auto expects = [](const char *field, const char *what) {
+        return QStringLiteral("Недопустимое значение в поле \"%1\": ожидается %2.")
+            .arg(QString::fromUtf8(field), QString::fromUtf8(what));
+    };
     struct TCase
     {
         TBranchField Field;
@@ -401,26 +442,42 @@ TEST_F(TBranchFormTest, ABadFieldShowsTheConverterMessageAndStoresNothing)
         {TBranchField::No, QStringLiteral("0"), QStringLiteral("Целое число должно быть в пределах 1...5000")},
         {TBranchField::No, QStringLiteral("7a"), QStringLiteral("\"7a\" - неверно заданное целое число!")},
         {TBranchField::Length, QStringLiteral("12,5"), QStringLiteral("\"12,5\" - неверно заданное целое число!")},
-        {TBranchField::Length, QStringLiteral("40000"), QStringLiteral("Целое число должно быть в пределах 0...10000")},
-        {TBranchField::PLAPosition, QStringLiteral("1001"), QStringLiteral("Целое число должно быть в пределах 0...1000")},
+        {TBranchField::Length, QStringLiteral("40000"), expects("Длина, м", "целое число от 0 до 32767")},
+        {TBranchField::Length, QStringLiteral("-1"), expects("Длина, м", "целое число от 0 до 32767")},
+        {TBranchField::PLAPosition, QStringLiteral("5001"), expects("Номер позиции", "целое число от 0 до 5000")},
         {TBranchField::R, QStringLiteral("0.0.1"), QStringLiteral("\"0.0.1\" - неверно заданное число!")},
+        {TBranchField::R, QStringLiteral("-1"), expects("Сопр., кмюрг...", "число больше 0 и меньше 9999")},
+        {TBranchField::R, QStringLiteral("0"), expects("Сопр., кмюрг...", "число больше 0 и меньше 9999")},
+        {TBranchField::AuxDepression, QStringLiteral("-9999"),
+         expects("Доп.депр., мм.в.ст...", "число больше -9999 и меньше 9999")},
+        {TBranchField::AuxDepression, QStringLiteral("9999"),
+         expects("Доп.депр., мм.в.ст...", "число больше -9999 и меньше 9999")},
+        {TBranchField::Area, QStringLiteral("-0,5"), expects("Сечение, м2", "число не меньше 0")},
+        {TBranchField::Height, QStringLiteral("-2"), expects("Высота, м", "число не меньше 0")},
         {TBranchField::StartTemp, QStringLiteral(" "), QStringLiteral("\" \" - неверно заданное число!")},
+        {TBranchField::EndTemp, QStringLiteral("41"), expects("Кон. темп., гр.C", "число от -10 до 40")},
         {TBranchField::Angle, QStringLiteral("inf"), QStringLiteral("\"inf\" - неверно заданное число!")},
-        {TBranchField::People, QStringLiteral("40000"), QStringLiteral("Целое число должно быть в пределах -32768...32767")},
+        {TBranchField::Angle, QStringLiteral("-90,5"), expects("Уг. наклона, гр.", "число от -90 до 90")},
+        {TBranchField::People, QStringLiteral("-3"), expects("Число людей на ветви", "целое число от 0 до 32767")},
         {TBranchField::DGSMark, QStringLiteral("-32769"), QStringLiteral("Целое число должно быть в пределах -32768...32767")},
         // Empty, it is a required flow not given; a text that is no number is a fault.
         {TBranchField::RequiredFlow, QStringLiteral("5 м3"), QStringLiteral("\"5 м3\" - неверно заданное число!")},
+        {TBranchField::RequiredFlow, QStringLiteral("-1"), expects("Треб.расх(Qtr), м3/с", "число не меньше 0 и меньше 9999")},
+        // The branch has a fixed depression.
+        {TBranchField::RequiredFlow, QStringLiteral("5"),
+         QStringLiteral("Недопустимы у ветви одновременно фиксированные депрессия и расход.")},
     };
     const auto before = std::make_unique<TNetworkTables>(t);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
         Prompt.Asked.clear();
         auto f = Open(7);
-        f->Modified = true;
         f->LabelWord = lfArea;
+        f->NoteLabelsEdited(0xFFFF);
         f->Name = QStringLiteral("Другое");
-        f->Text(TBranchField::R) = QStringLiteral("0,9");
-        f->Text(c.Field) = c.Text;
+        f->NoteEdited(TBranchEdit::Name);
+        f->EditText(TBranchField::R, QStringLiteral("0,9"));
+        f->EditText(c.Field, c.Text);
         EXPECT_FALSE(f->Apply());
         ASSERT_EQ(Prompt.Asked.size(), 1u);
         EXPECT_EQ(Prompt.Asked[0].Text, c.Message);
@@ -428,6 +485,35 @@ TEST_F(TBranchFormTest, ABadFieldShowsTheConverterMessageAndStoresNothing)
         EXPECT_EQ(TablesDiffer(t, *before), "");
     }
     EXPECT_TRUE(Handed.empty());
+
+    // What the branch table takes, the dialog takes too: a negative
+    // additional depression of a fan drawn against its air, the bounds. (No
+    // symbol is left beyond a length of 0 to warn of.)
+    Doc.SymbolLinks.clear();
+    const struct
+    {
+        TBranchField Field;
+        const char *Text;
+        std::function<double()> Stored;
+        double Value;
+    } taken[] = {
+        {TBranchField::AuxDepression, "-150", [&] { return t.BranchAuxDepression[7]; }, -150},
+        {TBranchField::AuxDepression, "9998,5", [&] { return t.BranchAuxDepression[7]; }, 9998.5},
+        {TBranchField::Length, "0", [&] { return double(t.BranchLength[7]); }, 0},
+        {TBranchField::Area, "0", [&] { return t.BranchArea[7]; }, 0},
+        {TBranchField::StartTemp, "-10", [&] { return t.BranchStartTemp[7]; }, -10},
+        {TBranchField::Angle, "90", [&] { return t.BranchAngle[7]; }, 90},
+        {TBranchField::PLAPosition, "5000", [&] { return double(t.BranchPLAPosition[7]); }, 5000},
+    };
+    for (const auto &c : taken) {
+        SCOPED_TRACE(c.Text);
+        Prompt.Asked.clear();
+        auto f = Open(7);
+        f->EditText(c.Field, QString::fromUtf8(c.Text));
+        EXPECT_TRUE(f->Apply());
+        EXPECT_TRUE(Prompt.Asked.empty());
+        EXPECT_EQ(c.Stored(), c.Value);
+    }
 }
 
 TEST_F(TBranchFormTest, ReverseSwapsEndsNegatesFlowAndReversesBendPoints)
@@ -485,38 +571,40 @@ TEST_F(TBranchFormTest, SpeedLimitsOfTheKinds)
     EXPECT_EQ(g->MaxSpeedItem, 0);
     // A limit that no item shows stays while another field changes; the
     // user's pick replaces it.
-    g->Modified = true;
     g->Name = QStringLiteral("Другое");
+    g->NoteEdited(TBranchEdit::Name);
     ASSERT_TRUE(g->Apply());
     EXPECT_EQ(t.BranchMinSpeed[7], 0.3);
     EXPECT_EQ(t.BranchMaxSpeed[7], MaxSpeedUnlimited);
     auto picked = Open(7);
-    picked->Modified = true;
     picked->MinSpeedItem = 0;
+    picked->NoteEdited(TBranchEdit::MinSpeed);
     ASSERT_TRUE(picked->Apply());
     EXPECT_EQ(t.BranchMinSpeed[7], MinSpeedNotRegulated);
 
-    // A branch without limits of its own (a new one) is shown and stored
-    // with those of the kind chosen, not as unregulated.
+    // A branch without limits of its own (a new one) is shown with those of
+    // its kind and keeps being held to the kind's, not taken as unregulated,
+    // until the user picks a limit.
     t.BranchMinSpeed[7] = t.BranchMaxSpeed[7] = SpeedTypeDefault;
     auto h = Open(7);
     EXPECT_EQ(TBranchForm::MinSpeedItems().value(h->MinSpeedItem), QStringLiteral("0,15"));
     EXPECT_EQ(TBranchForm::MaxSpeedItems().value(h->MaxSpeedItem), QStringLiteral("6"));
     h->Type = BranchTypeByName(QStringLiteral("Лава"));
+    h->NoteEdited(TBranchEdit::Type);
     h->ShowSpeedLimits(h->Type);
-    h->Modified = true;
     ASSERT_TRUE(h->Apply());
-    EXPECT_EQ(t.BranchMinSpeed[7], 0.25);
-    EXPECT_EQ(t.BranchMaxSpeed[7], 4);
+    EXPECT_EQ(BranchMinSpeedLimit(t, 7), 0.25);
+    EXPECT_EQ(BranchMaxSpeedLimit(t, 7), 4);
 }
 
 TEST_F(TBranchFormTest, AccessoryValuesAreStoredOnlyWithTheConfirmedBranch)
 {
     auto f = Open(7);
-    f->Modified = true;
     f->BeltType = -1;
     f->BeltWidth = -1;
+    f->NoteEdited(TBranchEdit::Belt);
     f->CableCells = QStringLiteral("12,14");
+    f->NoteEdited(TBranchEdit::CableCells);
     ASSERT_TRUE(f->Apply());
     EXPECT_EQ(t.BranchBeltType[7], 255);
     EXPECT_EQ(t.BranchBeltWidth[7], -1);
@@ -531,13 +619,32 @@ TEST_F(TBranchFormTest, AccessoryValuesAreStoredOnlyWithTheConfirmedBranch)
 TEST_F(TBranchFormTest, LabelsForOtherBranchesMarkTheDocumentModified)
 {
     auto f = Open(7);
-    f->SameLabels[5] = true;
-    f->SameLabels[12] = true;
+    std::vector<bool> picked(TableSize, false);
+    picked[5] = picked[12] = true;
+    f->SetSameLabels(picked);
     ASSERT_TRUE(f->Apply());
     EXPECT_EQ(t.BranchLabelFlags[5], lfNumber | lfQ);
     EXPECT_EQ(t.BranchLabelFlags[12], lfNumber | lfQ);
     EXPECT_EQ(ModifiedCalls, 1);
     EXPECT_TRUE(Handed.empty());
+
+    // The branches picked are kept through a renumber and a delete made
+    // meanwhile: the number freed and taken by another branch gets nothing.
+    t.BranchLabelFlags[5] = t.BranchLabelFlags[12] = 0;
+    f = Open(7);
+    f->SetSameLabels(picked);
+    const auto renumber = [this](int from, int to) {
+        auto inner = Open(from);
+        inner->EditText(TBranchField::No, QString::number(to));
+        ASSERT_TRUE(inner->Apply());
+    };
+    renumber(12, 40);
+    ASSERT_TRUE(Open(5)->Delete());
+    AddTestBranch(t, 5, 1, 2);
+    ASSERT_TRUE(f->Apply());
+    EXPECT_EQ(t.BranchLabelFlags[40], lfNumber | lfQ);
+    EXPECT_EQ(t.BranchLabelFlags[5], 0);
+    EXPECT_EQ(f->SameLabels()[40], true);
 }
 
 TEST_F(TBranchFormTest, APLAColourSpreadsOverItsPosition)
@@ -585,16 +692,14 @@ TEST_F(TBranchFormTest, ADialogFollowsItsBranchThroughWhatWindowsOverItDo)
 {
     const auto renumber = [this](int from, int to) {
         auto inner = Open(from);
-        inner->Modified = true;
-        inner->Text(TBranchField::No) = QString::number(to);
+        inner->EditText(TBranchField::No, QString::number(to));
         ASSERT_TRUE(inner->Apply());
     };
     const auto remove = [this](int n) { ASSERT_TRUE(Open(n)->Delete()); };
     const auto type = [](TBranchForm &f, const QString &number) {
-        f.Modified = true;
-        f.Text(TBranchField::Length) = QStringLiteral("321");
+        f.EditText(TBranchField::Length, QStringLiteral("321"));
         if (!number.isEmpty())
-            f.Text(TBranchField::No) = number;
+            f.EditText(TBranchField::No, number);
     };
     const struct
     {
@@ -672,11 +777,10 @@ TEST_F(TBranchFormTest, TheNumberFieldFollowsTheBranchUnlessTyped)
 {
     auto outer = Open(7);
     auto typed = Open(12);
-    typed->Text(TBranchField::No) = QStringLiteral("40");
+    typed->EditText(TBranchField::No, QStringLiteral("40"));
     for (const auto &[from, to] : {std::pair{7, 70}, std::pair{12, 13}}) {
         auto inner = Open(from);
-        inner->Modified = true;
-        inner->Text(TBranchField::No) = QString::number(to);
+        inner->EditText(TBranchField::No, QString::number(to));
         ASSERT_TRUE(inner->Apply());
     }
     ASSERT_TRUE(outer->FollowBranch());
@@ -830,13 +934,12 @@ TEST_F(TBranchSymbolsTest, DistancesOutsideTheAirwayAreRemovedWithOneWarningEach
     EXPECT_EQ(f->Links.size(), 3u);
     EXPECT_TRUE(Prompt.Asked.empty());
 
-    f->Modified = true;
-    f->Text(TBranchField::Length) = QStringLiteral("50");
+    f->EditText(TBranchField::Length, QStringLiteral("50"));
     ASSERT_TRUE(f->Apply());
     ASSERT_EQ(Prompt.Asked.size(), 1u);
     EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Предупреждение"));
     EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Расстояние от начала выработки выходит за диапазон значений (5-45 м)."));
-    const TLinkList stored{TLink(5, 20, QStringLiteral("Dver")), TLink(7, 40, QStringLiteral("Dver")),
+    const TLinkList stored{TLink(7, 40, QStringLiteral("Dver")), TLink(5, 20, QStringLiteral("Dver")),
                            TLink(7, 45, QStringLiteral("Dver"))};
     EXPECT_EQ(Doc.SymbolLinks, stored);
 }
@@ -931,12 +1034,11 @@ TEST(BranchFormOnTheSample, RenumberedBranchesKeepEveryValueThroughSaveAndReload
 
     TBranchForm f(*t, doc, host);
     f.Load(bent);
-    f.Modified = true;
     // The shown texts are rounded; typing the stored values back keeps them.
-    f.Text(TBranchField::R) = FloatToStr(t->BranchR[bent]);
-    f.Text(TBranchField::Q) = FloatToStr(t->BranchQ[bent]);
-    f.Text(TBranchField::AuxDepression) = FloatToStr(t->BranchAuxDepression[bent]);
-    f.Text(TBranchField::No) = QString::number(k);
+    f.EditText(TBranchField::R, FloatToStr(t->BranchR[bent]));
+    f.EditText(TBranchField::Q, FloatToStr(t->BranchQ[bent]));
+    f.EditText(TBranchField::AuxDepression, FloatToStr(t->BranchAuxDepression[bent]));
+    f.EditText(TBranchField::No, QString::number(k));
     ASSERT_TRUE(f.Apply());
     EXPECT_EQ(modified, 1);
 

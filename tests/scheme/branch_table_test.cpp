@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "scheme/scheme_render.h"
 #include "scheme_test_network.h"
+#include "../model/scheme_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,12 @@ TEST_F(BranchTable, CellsAreCheckedAndStoredWhenLeft)
         {bcLength, QStringLiteral("1,5"), {Invalid}, {}},
         {bcLength, QString(), {}, [](const TNetworkTables &t) { return t.BranchLength[2] == 0; }},
         {bcPLAPosition, QStringLiteral("5001"), {Invalid}, {}},
+        // A fan drawn against its air has a negative additional depression,
+        // bounded as a positive one.
+        {bcAuxDepression, QStringLiteral("-150"), {}, [](const TNetworkTables &t) { return t.BranchAuxDepression[2] == -150; }},
+        {bcAuxDepression, QStringLiteral("-9998,5"), {}, [](const TNetworkTables &t) { return t.BranchAuxDepression[2] == -9998.5; }},
+        {bcAuxDepression, QStringLiteral("-9999"), {Invalid}, {}},
+        {bcAuxDepression, QStringLiteral("9999"), {Invalid}, {}},
         {bcType, QStringLiteral("Нет такого"), {Invalid}, {}},
         {bcType, BranchTypeNames[5], {}, [](const TNetworkTables &t) { return t.BranchType[2] == 5; }},
         {bcType, QString(), {}, [](const TNetworkTables &t) { return t.BranchType[2] == UnknownBranchType; }},
@@ -185,19 +192,33 @@ TEST_F(BranchTable, FixedDepressionAndFlowTogetherGiveOnlyTheThirdMessage)
     EXPECT_EQ(t.BranchRequiredFlow[1], 0);
 }
 
-TEST_F(BranchTable, PassingOverARoundedCellStoresNothing)
+// A cell passed over is neither checked nor stored: it holds the branch's
+// value as it stands, rounded or one that typing would not give (a model's,
+// or no resistance yet); only typing makes it the user's.
+TEST_F(BranchTable, ACellPassedOverIsNeitherCheckedNorStored)
 {
-    t.BranchAuxDepression[1] = 12.345;
+    t.BranchAuxDepression[1] = -25.123;
+    t.BranchR[1] = 0;
     t.BranchNormativeFlow[1] = ValueNotGiven;
+    t.BranchStartTemp[1] = 45;
+    t.BranchPLAPosition[1] = 6000;
+    t.BranchFixedDepression[1] = 5;
+    t.BranchRequiredFlow[1] = 7;
+    const auto before = std::make_unique<TNetworkTables>(t);
     auto table = Open();
-    for (int col = bcStartNode; col < BranchColumnCount - 1; ++col) {
-        if (col != bcR) {
-            ASSERT_EQ(table->LeaveCell(col + 1, 1), TLeave::Allowed) << col;
-        }
-    }
-    EXPECT_EQ(t.BranchAuxDepression[1], 12.345);
-    EXPECT_EQ(t.BranchNormativeFlow[1], ValueNotGiven);
+    for (int row = 1; row <= 2; ++row)
+        for (int col = 0; col < BranchColumnCount; ++col)
+            ASSERT_EQ(table->LeaveCell((col + 1) % BranchColumnCount, row + (col + 1) / BranchColumnCount), TLeave::Allowed)
+                << col;
+    table->Confirm();
+    EXPECT_TRUE(Prompt.Asked.empty());
+    EXPECT_EQ(TablesDiffer(t, *before), "");
     EXPECT_FALSE(table->ChangedBranches[1]);
+    EXPECT_TRUE(Handed.empty());
+
+    // Typed, the same cell is the user's and is held to the column's rule.
+    EXPECT_EQ(Type(*table, bcR, 1, table->Cell(bcR, 1)), TLeave::Refused);
+    EXPECT_EQ(Messages(), QStringList{Invalid});
 }
 
 TEST_F(BranchTable, TheNumberOfAnExistingRowCannotChange)

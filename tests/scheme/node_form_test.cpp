@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,7 +66,8 @@ TEST_F(TNodeFormTest, OpensWithTheStoredValuesAndTheBranchLists)
     EXPECT_EQ(f->XText, QStringLiteral("300"));
     EXPECT_EQ(f->YText, QStringLiteral("200"));
     EXPECT_EQ(f->AltitudeText, QStringLiteral("-150,5"));
-    EXPECT_TRUE(f->XModified && f->YModified && f->AltitudeModified);
+    EXPECT_TRUE(f->XModified && f->YModified);
+    EXPECT_FALSE(f->XEdited || f->YEdited || f->AltitudeEdited || f->NumberEdited);
     EXPECT_FALSE(f->IsSurface);
     EXPECT_TRUE(f->IsExit);
     EXPECT_FALSE(f->Modified);
@@ -104,7 +107,7 @@ TEST_F(TNodeFormTest, AnAltitudeNotGivenShowsEmpty)
         EXPECT_EQ(f->AltitudeText, c.Shown);
         f->Modified = true;
         if (c.Typed)
-            f->AltitudeText = QString::fromLatin1(c.Typed);
+            f->EditText(TNodeField::Altitude, QString::fromLatin1(c.Typed));
         ASSERT_TRUE(f->Apply());
         EXPECT_EQ(t.NodeAltitude[12], c.Kept);
     }
@@ -136,9 +139,7 @@ TEST_F(TNodeFormTest, PressureOnlyForANodeThatCannotBeDeletedAndHasBranches)
 TEST_F(TNodeFormTest, RenumberingMovesTheWholeNodeAndItsBranches)
 {
     auto f = Open(12);
-    f->NodeNoText = QStringLiteral("40");
-    f->IsSurface = false;
-    f->Modified = true;
+    f->EditText(TNodeField::No, QStringLiteral("40"));
     ASSERT_TRUE(f->Apply());
 
     EXPECT_EQ(f->Node, 40);
@@ -172,8 +173,7 @@ TEST_F(TNodeFormTest, AnUnplacedNodeStaysUnplacedWhenRenumbered)
     t.NodeX[20] = UnplacedX;
     t.NodeY[20] = UnplacedY;
     auto f = Open(20);
-    f->NodeNoText = QStringLiteral("21");
-    f->Modified = true;
+    f->EditText(TNodeField::No, QStringLiteral("21"));
     ASSERT_TRUE(f->Apply());
     EXPECT_TRUE(NodeExist(t, 21));
     EXPECT_FALSE(IsPlacedNode(t, 21));
@@ -183,9 +183,8 @@ TEST_F(TNodeFormTest, ADuplicateNumberIsRefusedAndStoresNothing)
 {
     const auto before = std::make_unique<TNetworkTables>(t);
     auto f = Open(12);
-    f->NodeNoText = QStringLiteral("13");
-    f->XText = QStringLiteral("999");
-    f->Modified = true;
+    f->EditText(TNodeField::No, QStringLiteral("13"));
+    f->EditText(TNodeField::X, QStringLiteral("999"));
     EXPECT_FALSE(f->Apply());
     ASSERT_EQ(Prompt.Asked.size(), 1u);
     EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Ошибка: Дублирование номера узла"));
@@ -198,12 +197,37 @@ TEST_F(TNodeFormTest, ADuplicateNumberIsRefusedAndStoresNothing)
     EXPECT_EQ(t.NodeNo, before->NodeNo);
 
     // A bad field is named before anything is stored.
-    f->NodeNoText = QStringLiteral("40");
-    f->YText = QStringLiteral("1e5");
+    f->EditText(TNodeField::No, QStringLiteral("40"));
+    f->EditText(TNodeField::Y, QStringLiteral("1e5"));
     EXPECT_FALSE(f->Apply());
     EXPECT_EQ(f->FocusField, TNodeField::Y);
     EXPECT_TRUE(NodeExist(t, 12));
     EXPECT_FALSE(NodeExist(t, 40));
+}
+
+// A typed altitude is held to the node table's rule; the refusal names the field.
+TEST_F(TNodeFormTest, ATypedAltitudeIsHeldToTheNodeTablesRule)
+{
+    const struct
+    {
+        const char *Typed;
+        bool Taken;
+    } cases[] = {{"2000", true}, {"-2500", true}, {"2000,5", false}, {"-2500,5", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Prompt.Asked.clear();
+        auto f = Open(12);
+        f->EditText(TNodeField::Altitude, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f->Apply(), c.Taken);
+        if (c.Taken) {
+            EXPECT_EQ(t.NodeAltitude[12], QString::fromLatin1(c.Typed).toDouble());
+        } else {
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text,
+                      QStringLiteral("Недопустимое значение в поле \"Высотная отметка, м\": ожидается число от -2500 до 2000."));
+            EXPECT_EQ(f->FocusField, TNodeField::Altitude);
+        }
+    }
 }
 
 TEST_F(TNodeFormTest, OkWithoutAChangeWritesNothingButTheBranchEnds)
@@ -235,6 +259,8 @@ TEST_F(TNodeFormTest, ASecondSurfaceNodeOnABranchIsRefused)
     EXPECT_FALSE(f->SetSurface(true));
     EXPECT_FALSE(f->IsSurface);
     EXPECT_TRUE(f->Modified);
+    // The refused click changes nothing on OK.
+    EXPECT_FALSE(f->SurfaceEdited);
     ASSERT_EQ(Prompt.Asked.size(), 1u);
     EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Этот узел не может быть узлом поверхности. \n"
                                                    "У ветви №2 (Ствол) уже был задан узел поверхности."));
@@ -242,6 +268,125 @@ TEST_F(TNodeFormTest, ASecondSurfaceNodeOnABranchIsRefused)
     auto free = Open(10);
     EXPECT_TRUE(free->SetSurface(true));
     EXPECT_EQ(Prompt.Asked.size(), 1u);
+}
+
+// OK stores the fields the user typed into and the boxes clicked, nothing
+// else: what a window over the dialog changed in the node meanwhile stays.
+TEST_F(TNodeFormTest, OnlyWhatTheUserChangedIsStored)
+{
+    t.NodeAltitude[12] = -150.123456;
+    const auto stored = std::make_unique<TNetworkTables>(t);
+    // Done by a window over the dialog: the node's other values changed.
+    const auto meanwhile = [](TNetworkTables &t) {
+        t.NodeX[12] = 310;
+        t.NodeY[12] = 210;
+        t.NodeAltitude[12] = 153;
+        t.NodeIsSurface[12] = 1;
+        t.NodeLiftToSurface[12] = 0;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TNodeForm &)> Edit;
+        std::function<void(TNetworkTables &)> Stores;
+    } cases[] = {
+        {"nothing", [](TNodeForm &) {}, [](TNetworkTables &) {}},
+        {"x typed", [](TNodeForm &f) { f.EditText(TNodeField::X, QStringLiteral("320")); },
+         [](TNetworkTables &t) { t.NodeX[12] = 320; }},
+        {"altitude typed as shown", [](TNodeForm &f) { f.EditText(TNodeField::Altitude, f.AltitudeText); },
+         [](TNetworkTables &t) { t.NodeAltitude[12] = -150.1235; }},
+        {"exit cleared", [](TNodeForm &f) { f.SetExit(false); },
+         [](TNetworkTables &t) { t.NodeLiftToSurface[12] = 0; }},
+        {"surface ticked and cleared", [](TNodeForm &f) { f.SetSurface(true); f.SetSurface(false); },
+         [](TNetworkTables &t) { t.NodeIsSurface[12] = 0; }},
+    };
+    for (const bool over : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(over ? "with a change meanwhile" : "");
+            t = *stored;
+            auto f = Open(12);
+            c.Edit(*f);
+            if (over)
+                meanwhile(t);
+            auto expected = std::make_unique<TNetworkTables>(t);
+            c.Stores(*expected);
+            ASSERT_TRUE(f->Apply());
+            // The branch ends are put on the node, as filling marks its position.
+            MoveBranchEnds(*expected, 12, expected->NodeX[12], expected->NodeY[12]);
+            EXPECT_EQ(TablesDiffer(t, *expected), "");
+        }
+    }
+}
+
+// A dialog open on node 12 while windows opened over it renumber or delete
+// that node: its OK stores into the node under its number now, as the same
+// steps made before it opened; a node gone is said so and nothing is stored.
+TEST_F(TNodeFormTest, ADialogFollowsItsNodeThroughWhatWindowsOverItDo)
+{
+    const auto renumber = [this](int from, int to) {
+        TNodeForm inner(t, Host());
+        inner.Load(from, false);
+        inner.EditText(TNodeField::No, QString::number(to));
+        ASSERT_TRUE(inner.Apply());
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Over;
+        int Now;  // the node's number afterwards, 0: gone
+        QString Typed;
+    } cases[] = {
+        {"renumbered", [&] { renumber(12, 99); }, 99, {}},
+        {"renumbered, a number typed", [&] { renumber(12, 99); }, 99, QStringLiteral("55")},
+        {"a chain through the freed number", [&] { renumber(12, 99); renumber(13, 12); }, 99, {}},
+        {"deleted, the number used again", [&] {
+             for (int b : {1, 2, 3})
+                 DestroyBranch(t, b);
+             DestroyNode(t, 12);
+             renumber(20, 12);
+         }, 0, {}},
+    };
+    const auto fresh = [&] {
+        *Tables = *NewDocumentTables();
+        SetUp();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fresh();
+        c.Over();
+        if (c.Now) {
+            TNodeForm same(t, Host());
+            same.Load(c.Now, false);
+            same.EditText(TNodeField::Altitude, QStringLiteral("153"));
+            if (!c.Typed.isEmpty())
+                same.EditText(TNodeField::No, c.Typed);
+            ASSERT_TRUE(same.Apply());
+        }
+        const auto expected = std::make_unique<TNetworkTables>(t);
+
+        fresh();
+        auto outer = Open(12);
+        c.Over();
+        const auto over = std::make_unique<TNetworkTables>(t);
+        outer->EditText(TNodeField::Altitude, QStringLiteral("153"));
+        if (!c.Typed.isEmpty())
+            outer->EditText(TNodeField::No, c.Typed);
+        Prompt.Asked.clear();
+        EXPECT_EQ(outer->Apply(), c.Now != 0);
+        if (c.Now) {
+            EXPECT_EQ(outer->Node, c.Typed.isEmpty() ? c.Now : c.Typed.toInt());
+            EXPECT_EQ(TablesDiffer(t, *expected), "");
+            EXPECT_TRUE(Prompt.Asked.empty());
+        } else {
+            EXPECT_TRUE(outer->Lost);
+            EXPECT_EQ(TablesDiffer(t, *over), "");
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Узел 12 удален из сети. Изменения в нем не сохранены."));
+        }
+    }
+    // Nothing of a dialog stays with its node once it is gone.
+    EXPECT_TRUE(std::all_of(t.HeldNodeDialogMarks.begin(), t.HeldNodeDialogMarks.end(), [](auto m) { return m == 0; }));
 }
 
 TEST_F(TNodeFormTest, OnlyAFreeNodeCanBeDeleted)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -134,12 +135,29 @@ TEST_F(NodeTable, NotesOnASurfaceNode)
     EXPECT_FALSE(t.NodeLiftToSurface[1]);
 }
 
-TEST_F(NodeTable, AnEmpty3dCellMayBeLeftOnlyAsItWas)
+// A cell passed over is neither checked nor stored, whatever it holds (an
+// empty 3D coordinate, an altitude no typing would give); typed, it is held
+// to its column's rule.
+TEST_F(NodeTable, OnlyACellTypedIntoIsCheckedAndStored)
 {
+    t.NodeAltitude[2] = 2600.04;
+    const TNetworkTables before = t;
     auto table = Open();
-    EXPECT_EQ(Type(*table, nc3dX, 2, QString()), TLeave::Allowed);
-    EXPECT_EQ(Type(*table, nc3dX, 3, QString()), TLeave::Refused);
+    for (int row = 1; row < table->RowCount(); ++row)
+        for (int col = 0; col < NodeColumnCount; ++col)
+            ASSERT_EQ(table->LeaveCell((col + 1) % NodeColumnCount, std::min(row + (col + 1) / NodeColumnCount, 4)),
+                      TLeave::Allowed)
+                << row << " " << col;
+    table->Confirm();
     EXPECT_TRUE(Prompt.Asked.empty());
+    EXPECT_EQ(t.NodeAltitude, before.NodeAltitude);
+    EXPECT_EQ(t.Node3dX, before.Node3dX);
+    EXPECT_TRUE(Handed.empty());
+
+    EXPECT_EQ(Type(*table, nc3dX, 3, QString()), TLeave::Refused);
+    table = Open();
+    EXPECT_EQ(Type(*table, ncAltitude, 2, table->Cell(ncAltitude, 2)), TLeave::Refused);
+    EXPECT_EQ(Messages(), (QStringList{Invalid, Invalid}));
     EXPECT_EQ(t.Node3dX[3], 12.5);
 }
 

@@ -109,6 +109,7 @@ void EditConveyor(TBranchForm &form, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return;
     form.Modified = true;
+    form.NoteEdited(TBranchEdit::Belt);
     form.BeltType = dialog.cbType->currentIndex();
     form.BeltWidth = dialog.cbWidth->currentIndex();
 }

@@ -355,12 +355,6 @@ void TfrmBranch::WireChanges()
     for (QLineEdit *e : {xqePosDGS, edName, edNo, edRes, edAuxDepr, xqeQtr, edAirDebt, edStTemp, edEndTemp, edLen,
                          edSquare, xqeAlpha, edAngle, edAltitude, edPeople, edPLA, edPhone})
         connect(e, &QLineEdit::textChanged, this, changed(e));
-    // What the user typed is known from the typing: a field typed into is
-    // stored even when it reads as it was shown.
-    for (int i = 0; i < BranchFieldCount; ++i) {
-        const auto field = static_cast<TBranchField>(i);
-        connect(FieldEdit(field), &QLineEdit::textEdited, this, [this, field] { m_form.NoteTyped(field); });
-    }
     std::vector<QCheckBox *> boxes{cbFresh, cbxZonaRevers, cbxCtrlGasLayer, cbxFirePipe, cbxConveyer,
                                    cbxPowerCords, cbxPressedAirPipe, cbxDegasationPipe};
     boxes.insert(boxes.end(), LabelChecks.begin(), LabelChecks.end());
@@ -368,6 +362,49 @@ void TfrmBranch::WireChanges()
         connect(b, &QCheckBox::toggled, this, changed(b));
     for (QComboBox *c : {cbxType, cmbMinS, cmbMaxS, cbxBrLayer})
         connect(c, &QComboBox::currentIndexChanged, this, changed(c));
+
+    // What the user changed is known from the change itself: a field typed
+    // into or written by a command, a box clicked, an item chosen. Filling
+    // the controls is none of these.
+    const auto note = [this](auto what) {
+        return [this, what] {
+            if (!m_filling)
+                m_form.NoteEdited(what);
+        };
+    };
+    for (int i = 0; i < BranchFieldCount; ++i) {
+        const auto field = static_cast<TBranchField>(i);
+        connect(FieldEdit(field), &QLineEdit::textChanged, this, note(field));
+    }
+    connect(edName, &QLineEdit::textChanged, this, note(TBranchEdit::Name));
+    connect(edPhone, &QLineEdit::textChanged, this, note(TBranchEdit::Phone));
+    connect(cbFresh, &QCheckBox::toggled, this, note(TBranchEdit::Fresh));
+    connect(cbxZonaRevers, &QCheckBox::toggled, this, note(TBranchEdit::ReversalZone));
+    connect(cbxCtrlGasLayer, &QCheckBox::toggled, this, note(TBranchEdit::GasLayerControl));
+    connect(cbxType, &QComboBox::currentIndexChanged, this, note(TBranchEdit::Type));
+    connect(cbxBrLayer, &QComboBox::currentIndexChanged, this, note(TBranchEdit::Layer));
+    connect(cmbMinS, &QComboBox::currentIndexChanged, this, note(TBranchEdit::MinSpeed));
+    connect(cmbMaxS, &QComboBox::currentIndexChanged, this, note(TBranchEdit::MaxSpeed));
+    for (std::size_t i = 0; i < LabelBoxes.size(); ++i) {
+        const auto bit = static_cast<std::uint16_t>(LabelBoxes[i].Bit);
+        connect(LabelChecks[i], &QCheckBox::toggled, this, [this, bit] {
+            if (!m_filling)
+                m_form.NoteLabelsEdited(bit);
+        });
+    }
+    for (std::size_t i = 0; i < AccessoryBoxes.size(); ++i) {
+        const std::int16_t bit = AccessoryBoxes[i].Bit;
+        connect(AccessoryChecks()[i], &QCheckBox::toggled, this, [this, bit] {
+            if (!m_filling)
+                m_form.NoteAccessoriesEdited(bit);
+        });
+    }
+}
+
+std::array<QCheckBox *, 5> TfrmBranch::AccessoryChecks() const
+{
+    // In the order of AccessoryBoxes.
+    return {cbxFirePipe, cbxConveyer, cbxPowerCords, cbxPressedAirPipe, cbxDegasationPipe};
 }
 
 void TfrmBranch::edNameChange(QObject *sender)
@@ -449,8 +486,7 @@ void TfrmBranch::ShowForm()
     cbxBrLayer->setCurrentIndex(f.Layer);
     for (std::size_t i = 0; i < LabelBoxes.size(); ++i)
         LabelChecks[i]->setChecked(f.LabelWord & LabelBoxes[i].Bit);
-    const std::array<QCheckBox *, 5> accessories{cbxFirePipe, cbxConveyer, cbxPowerCords, cbxPressedAirPipe,
-                                                 cbxDegasationPipe};
+    const std::array<QCheckBox *, 5> accessories = AccessoryChecks();
     for (std::size_t i = 0; i < accessories.size(); ++i)
         accessories[i]->setChecked(f.AccessoryBits & AccessoryBoxes[i].Bit);
     cbxCtrlGasLayer->setChecked(f.GasLayerControl);
@@ -480,8 +516,7 @@ void TfrmBranch::TakeInput()
     for (std::size_t i = 0; i < LabelBoxes.size(); ++i)
         if (LabelChecks[i]->isChecked())
             f.LabelWord |= static_cast<std::uint16_t>(LabelBoxes[i].Bit);
-    const std::array<QCheckBox *, 5> accessories{cbxFirePipe, cbxConveyer, cbxPowerCords, cbxPressedAirPipe,
-                                                 cbxDegasationPipe};
+    const std::array<QCheckBox *, 5> accessories = AccessoryChecks();
     f.AccessoryBits = 0;
     for (std::size_t i = 0; i < accessories.size(); ++i)
         if (accessories[i]->isChecked())
@@ -501,9 +536,9 @@ void TfrmBranch::Fill(const QString &caption, int branch, bool deletable)
     FillSymbolList();
     pcBranch->setTabVisible(SymbolsPage, m_form.SymbolsPageVisible());
     // What the controls show now (a combo without the stored item shows
-    // none) is what the user has not changed.
+    // none) is as filled: nothing of it is the user's yet.
     TakeInput();
-    m_form.KeepShown();
+    m_form.ClearEdits();
     m_form.Modified = false;
     m_form.PLAColorChanged = false;
     edNo->setFocus();
@@ -529,9 +564,12 @@ bool TfrmBranch::FollowBranch()
     if (m_form.Branch == was)
         return true;
     if (edNo->text() != m_form.Text(TBranchField::No)) {
-        // Not the user's edit: the flag stays as it was.
+        // Not the user's edit: no flag changes.
         const bool modified = m_form.Modified;
+        const bool filling = m_filling;
+        m_filling = true;
         edNo->setText(m_form.Text(TBranchField::No));
+        m_filling = filling;
         m_form.Modified = modified;
     }
     const QString old = u' ' + QString::number(was);
@@ -553,21 +591,24 @@ void TfrmBranch::bbtnOKClick()
     if (!FollowBranch())
         return;
     TakeInput();
-    const bool modified = m_form.Modified;
     if (!m_form.Apply()) {
         if (m_form.FocusField)
             FocusField(*m_form.FocusField);
         return;
     }
-    if (modified && BranchDialogHooks.StorePhone)
+    if (m_form.Edited(TBranchEdit::Phone) && BranchDialogHooks.StorePhone)
         BranchDialogHooks.StorePhone(m_form.Branch, edPhone->text());
     accept();
 }
 
 void TfrmBranch::FocusField(TBranchField field)
 {
-    pcBranch->setCurrentIndex(0);
-    FieldEdit(field)->setFocus();
+    // The page that holds the field (the PLA position has its own).
+    QLineEdit *edit = FieldEdit(field);
+    for (int i = 0; i < pcBranch->count(); ++i)
+        if (pcBranch->widget(i)->isAncestorOf(edit))
+            pcBranch->setCurrentIndex(i);
+    edit->setFocus();
 }
 
 void TfrmBranch::btnCalcAngleClick()
@@ -683,32 +724,38 @@ void TfrmBranch::btnReversClick()
 
 void TfrmBranch::btnSameBranchesClick()
 {
-    std::fill(m_form.SameLabels.begin(), m_form.SameLabels.end(), false);
+    m_form.SetSameLabels({});
     if (!BranchDialogHooks.SelectBranches)
         return;
     std::vector<bool> flags(TableSize, false);
     if (BranchDialogHooks.SelectBranches(*this, flags))
-        m_form.SameLabels = flags;
+        m_form.SetSameLabels(flags);
 }
 
 void TfrmBranch::bCoveyorClick() { EditConveyor(m_form, this); }
 
 void TfrmBranch::bFireWaterClick()
 {
-    if (EditFirePipe(m_form.FirePipeDiameter, m_form.FirePipeDiameter, this))
-        m_form.Modified = true;
+    if (!EditFirePipe(m_form.FirePipeDiameter, m_form.FirePipeDiameter, this))
+        return;
+    m_form.Modified = true;
+    m_form.NoteEdited(TBranchEdit::FirePipeDiameter);
 }
 
 void TfrmBranch::bDeGazeClick()
 {
-    if (EditDegasPipe(m_form.DegasValve, m_form.DegasValve, this))
-        m_form.Modified = true;
+    if (!EditDegasPipe(m_form.DegasValve, m_form.DegasValve, this))
+        return;
+    m_form.Modified = true;
+    m_form.NoteEdited(TBranchEdit::DegasValve);
 }
 
 void TfrmBranch::bCableClick()
 {
-    if (EditCables(m_form.CableCells, m_form.CableCells, this))
-        m_form.Modified = true;
+    if (!EditCables(m_form.CableCells, m_form.CableCells, this))
+        return;
+    m_form.Modified = true;
+    m_form.NoteEdited(TBranchEdit::CableCells);
 }
 
 void TfrmBranch::done(int result)

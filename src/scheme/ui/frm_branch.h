@@ -148,6 +148,7 @@ private:
     void ShowSpeedLimits(int type);
     void UpdateAccessoryButtons();
     QLineEdit *FieldEdit(TBranchField field) const;
+    std::array<QCheckBox *, 5> AccessoryChecks() const;
     void FocusField(TBranchField field);
     // Follows the branch through what a window opened from the dialog did
     // to it, showing its new number; a branch gone is said so and the

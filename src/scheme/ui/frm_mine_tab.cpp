@@ -83,11 +83,12 @@ void TfrmMineTab::EditRowBranch()
     if (!BranchPresent(m_t, n))
         return;
     const bool deletable = !m_host.CanDeleteObject || m_host.CanDeleteObject(n);
-    if (EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable) && m_host.SetModified)
-        m_host.SetModified(true);
-    // Whatever the dialog did: a deleted branch's row must not stay to
-    // be stored into again.
-    m_table.Fill();
+    // Whatever the dialog did: a branch renumbered there keeps its row, and
+    // a deleted branch's row must not stay to be stored into again.
+    m_table.KeepItemsThrough([&] {
+        if (EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable) && m_host.SetModified)
+            m_host.SetModified(true);
+    });
     SGMineTab->Reload();
 }
 

@@ -112,22 +112,19 @@ TfrmNewNode::TfrmNewNode(QWidget *parent) : QDialog(parent), m_form(NodeDialogTa
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbtnDelete, &QPushButton::clicked, this, &TfrmNewNode::bbtnDeleteClick);
     connect(chkbxIsSurface, &QCheckBox::clicked, this, &TfrmNewNode::chkbxIsSurfaceClick);
-    connect(chkbxIsExit, &QCheckBox::clicked, this, [this] { m_form.Modified = true; });
+    connect(chkbxIsExit, &QCheckBox::clicked, this, [this](bool ticked) { m_form.SetExit(ticked); });
     connect(spbtnPickNodeNo, &QToolButton::clicked, this, &TfrmNewNode::spbtnPickNodeNoClick);
-    // Typing marks an edit modified; filling marks the position itself.
-    const auto typed = [this](bool *flag) {
-        return [this, flag] {
-            if (m_filling)
-                return;
-            if (flag)
-                *flag = true;
-            m_form.Modified = true;
+    // What the user typed is known from the typing; filling is none.
+    const auto typed = [this](TNodeField field) {
+        return [this, field] {
+            if (!m_filling)
+                m_form.NoteTyped(field);
         };
     };
-    connect(edNodeNo, &QLineEdit::textChanged, this, typed(nullptr));
-    connect(edX, &QLineEdit::textChanged, this, typed(&m_form.XModified));
-    connect(edY, &QLineEdit::textChanged, this, typed(&m_form.YModified));
-    connect(edAltitude, &QLineEdit::textChanged, this, typed(&m_form.AltitudeModified));
+    connect(edNodeNo, &QLineEdit::textChanged, this, typed(TNodeField::No));
+    connect(edX, &QLineEdit::textChanged, this, typed(TNodeField::X));
+    connect(edY, &QLineEdit::textChanged, this, typed(TNodeField::Y));
+    connect(edAltitude, &QLineEdit::textChanged, this, typed(TNodeField::Altitude));
     for (QTreeWidget *list : {lvInBranches, lvOutBranches})
         connect(list, &QTreeWidget::itemDoubleClicked, this,
                 [this, list](QTreeWidgetItem *item) { OpenBranchOfRow(list, list->indexOfTopLevelItem(item)); });
@@ -157,7 +154,9 @@ bool TfrmNewNode::EditNode(const QString &caption, int &node, bool deletable)
 {
     Fill(caption, node, deletable);
     const bool confirmed = exec() == QDialog::Accepted;
-    node = m_form.Node;
+    // Where the node is now, renumbered here or in a window over the
+    // dialog; 0 when it was deleted.
+    node = m_form.FollowNode() ? m_form.Node : 0;
     return confirmed;
 }
 
@@ -214,10 +213,42 @@ void TfrmNewNode::OpenBranchOfRow(QTreeWidget *list, int row)
         return;
     const auto &canDelete = BranchDialogHost.Form.CanDeleteObject;
     const bool deletable = canDelete ? canDelete(*branch) : true;
+    // What the branch dialog stored (the node's surface flag through its
+    // choice, the node itself through its "Свойства...") is its own: this
+    // dialog stores only what the user changes here.
     if (EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(*branch), *branch, deletable))
         m_form.Modified = true;
-    if (m_form.Modified)
+    // The node and its branches as they are now, whatever the dialog and the
+    // windows over it did, confirmed or cancelled.
+    if (FollowNode())
         FillNodeBranchLists();
+}
+
+bool TfrmNewNode::FollowNode()
+{
+    const int was = m_form.Node;
+    m_form.NodeNoText = edNodeNo->text();
+    if (!m_form.FollowNode()) {
+        m_form.ShowNodeLost();
+        reject();
+        return false;
+    }
+    if (m_form.Node == was)
+        return true;
+    if (edNodeNo->text() != m_form.NodeNoText) {
+        const bool filling = m_filling;
+        m_filling = true;
+        edNodeNo->setText(m_form.NodeNoText);
+        m_filling = filling;
+    }
+    // The caption names the node by its number, last.
+    const QString old = QString::number(was);
+    QString caption = windowTitle();
+    if (caption.endsWith(old) && (caption.size() == old.size() || !caption[caption.size() - old.size() - 1].isDigit())) {
+        caption.chop(old.size());
+        setWindowTitle(caption + QString::number(m_form.Node));
+    }
+    return true;
 }
 
 void TfrmNewNode::chkbxIsSurfaceClick()
@@ -244,6 +275,8 @@ void TfrmNewNode::TakeInput()
 
 void TfrmNewNode::bbtnOKClick()
 {
+    if (!FollowNode())
+        return;
     TakeInput();
     if (!m_form.Apply()) {
         if (m_form.FocusField) {
@@ -257,6 +290,8 @@ void TfrmNewNode::bbtnOKClick()
 
 void TfrmNewNode::bbtnDeleteClick()
 {
+    if (!FollowNode())
+        return;
     if (m_form.Delete())
         accept();
 }

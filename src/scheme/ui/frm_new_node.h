@@ -40,7 +40,8 @@ public:
     explicit TfrmNewNode(QWidget *parent = nullptr);
 
     // Fills the dialog for an existing node and shows it modally; true when
-    // closed by OK or "Удалить". node becomes the final number.
+    // closed by OK or "Удалить". node becomes the node's number as it is
+    // now (0 when it is gone), whatever closed the dialog.
     bool EditNode(const QString &caption, int &node, bool deletable);
     // Fills the dialog without showing it (EditNode's first half).
     void Fill(const QString &caption, int node, bool deletable);
@@ -65,6 +66,10 @@ public:
 private:
     void DrawCutOut();
     void TakeInput();
+    // Follows the node through what a window opened from the dialog did to
+    // it, showing its new number; a node gone is said so and the dialog
+    // closes (false).
+    bool FollowNode();
 
     TNodeForm m_form;
     QImage m_picture;

@@ -414,7 +414,7 @@ void TfrmFind::bbtnPropertyClick()
         // hands back, is the item renumbered there, never one that took its
         // old number; a deleted one is no longer named.
         if (n != before)
-            edNode->setText(QString::number(n));
+            edNode->setText(n > 0 ? QString::number(n) : QString());
     } else if (Mode() == fmBranch) {
         if (!ReadEdits([&] { n = EditToInt(edBranch); }) || !BranchExist(Net, n))
             return;

@@ -41,6 +41,7 @@
 #include "scheme/node_form.h"
 #include "scheme/scheme_objects.h"
 #include "scheme/ui/cell_grid.h"
+#include "scheme/ui/frm_accessories.h"
 #include "scheme/ui/fire_tool_hook.h"
 #include "scheme/ui/frm_branch.h"
 #include "scheme/ui/frm_double_nodes.h"
@@ -52,6 +53,7 @@
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/documents.h"
 #include "shell/scheme_storage.h"
+#include "shell/ui/frm_br_select.h"
 #include "shell/ui/frm_find.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/xq_edit.h"
@@ -69,11 +71,14 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -83,6 +88,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -93,6 +100,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <random>
@@ -3072,6 +3080,947 @@ TEST_F(DocumentSession, EveryToolActsWhereItIsClickedAfterADialogOverTheScheme)
         EXPECT_EQ(clicked.first.join(u'\n').toStdString(), expected.first.join(u'\n').toStdString());
         EXPECT_TRUE(clicked.second == expected.second);
     }
+}
+
+namespace {
+
+using TBranchDrive = std::function<void(TfrmBranch &)>;
+using TNodeDrive = std::function<void(TfrmNewNode &)>;
+
+// Runs drive on the next modal window of type Dialog once it is up over the
+// window active now, however long the command takes to bring it up.
+template <typename Dialog>
+void AwaitDialog(std::function<void(Dialog &)> drive)
+{
+    const QPointer<QWidget> under = QApplication::activeModalWidget();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [drive = std::move(drive), under, weak = std::weak_ptr(poll), tries = 0]() mutable {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog != under && dialog->isVisible()) {
+            drive(*dialog);
+            return;
+        }
+        if (++tries > 2000) {
+            ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " came up";
+            return;
+        }
+        if (auto self = weak.lock())
+            QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+// A page of the branch dialog brought up as a user does, by its tab.
+void ShowPage(TfrmBranch &dialog, const QString &page)
+{
+    QTabBar *tabs = dialog.pcBranch->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == page) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            ASSERT_EQ(dialog.pcBranch->currentIndex(), i);
+            return;
+        }
+    ADD_FAILURE() << "no page " << page.toStdString();
+}
+
+// A click on a check box, on its box.
+void ClickBox(QAbstractButton *box)
+{
+    ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// "Усилить проветр." of the branch dialog and, in the boost window, what in
+// does; "Закрыть".
+void InBoostWindow(TfrmBranch &dialog, std::function<void(TfrmQAccelerate &)> in)
+{
+    AwaitDialog<TfrmQAccelerate>([in = std::move(in)](TfrmQAccelerate &boost) {
+        in(boost);
+        QTest::mouseClick(boost.btnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.btnQAccelerate, Qt::LeftButton);
+}
+
+// "☰" of the boost window: the object search as a picker, in which in acts;
+// left with "Отмена".
+void InBoostPicker(TfrmQAccelerate &boost, std::function<void(TfrmFind &)> in)
+{
+    AwaitDialog<TfrmFind>([in = std::move(in)](TfrmFind &find) {
+        in(find);
+        QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(boost.spbtnPickBranchFromList, Qt::LeftButton);
+}
+
+// "Свойства" of the object search on the branch typed in, drive answering its dialog.
+void BranchPropertiesInFind(TfrmFind &find, int branch, TBranchDrive drive)
+{
+    ClickBox(find.rbBranch);
+    TypeInto(find.edBranch, QString::number(branch));
+    AwaitDialog<TfrmBranch>(std::move(drive));
+    QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
+}
+
+// "Узел" and "Свойства" of the object search, drive answering the node
+// dialog; as a picker, the node field keeps what it holds ("1").
+void NodePropertiesInFind(TfrmFind &find, TNodeDrive drive)
+{
+    ClickBox(find.rbNode);
+    AwaitDialog<TfrmNewNode>(std::move(drive));
+    QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
+}
+
+// Each window that, opened over a branch dialog, opens a second dialog on
+// the same branch.
+struct TSecondBranchDialog
+{
+    const char *Name;
+    int Branch;
+    std::function<void(TfrmBranch &first, const TBranchDrive &second)> Open;
+};
+
+std::vector<TSecondBranchDialog> SecondBranchDialogs()
+{
+    return {
+        {"the boost window's …", 35,
+         [](TfrmBranch &first, const TBranchDrive &second) {
+             InBoostWindow(first, [second](TfrmQAccelerate &boost) {
+                 AwaitDialog<TfrmBranch>(second);
+                 QTest::mouseClick(boost.spbtnBranchProperty, Qt::LeftButton);
+             });
+         }},
+        {"the object search's Свойства", 35,
+         [](TfrmBranch &first, const TBranchDrive &second) {
+             const int n = first.Form().Branch;
+             InBoostWindow(first, [=](TfrmQAccelerate &boost) {
+                 InBoostPicker(boost, [=](TfrmFind &find) { BranchPropertiesInFind(find, n, second); });
+             });
+         }},
+        // Node 1 is the one the picker's node field offers; branch 1 leaves it.
+        {"a node dialog's list", 1,
+         [](TfrmBranch &first, const TBranchDrive &second) {
+             const int n = first.Form().Branch;
+             InBoostWindow(first, [=](TfrmQAccelerate &boost) {
+                 InBoostPicker(boost, [=](TfrmFind &find) {
+                     NodePropertiesInFind(find, [=](TfrmNewNode &node) {
+                         BranchOfNodeDialog(node, n, second);
+                         QTest::mouseClick(node.bbtnCancel, Qt::LeftButton);
+                     });
+                 });
+             });
+         }},
+    };
+}
+
+// Every kind of field of the branch dialog, edited as a user does.
+struct TBranchFieldEdit
+{
+    const char *Name;
+    std::function<void(TfrmBranch &, TScriptedPrompt &)> Edit;
+};
+
+std::vector<TBranchFieldEdit> BranchFieldEdits()
+{
+    return {
+        {"a number", [](TfrmBranch &d, TScriptedPrompt &) { TypeInto(d.edLen, QStringLiteral("321")); }},
+        {"a temperature", [](TfrmBranch &d, TScriptedPrompt &) { TypeInto(d.edStTemp, QStringLiteral("18")); }},
+        {"a box", [](TfrmBranch &d, TScriptedPrompt &) { ClickBox(d.cbFresh); }},
+        {"the kind",
+         [](TfrmBranch &d, TScriptedPrompt &) {
+             d.cbxType->setFocus();
+             QTest::keyClick(d.cbxType, Qt::Key_Down);
+         }},
+        {"labels",
+         [](TfrmBranch &d, TScriptedPrompt &) {
+             ShowPage(d, QStringLiteral("Вид"));
+             for (QCheckBox *box : d.LabelChecks)
+                 if (box->text() == QStringLiteral("Название ветви") || box->text() == QStringLiteral("Длина, м"))
+                     ClickBox(box);
+         }},
+        {"an accessory",
+         [](TfrmBranch &d, TScriptedPrompt &) {
+             ShowPage(d, QStringLiteral("Аксессуары"));
+             ClickBox(d.cbxPressedAirPipe);
+         }},
+        {"an accessory's properties",
+         [](TfrmBranch &d, TScriptedPrompt &) {
+             ShowPage(d, QStringLiteral("Аксессуары"));
+             if (!d.cbxFirePipe->isChecked())
+                 ClickBox(d.cbxFirePipe);
+             AwaitDialog<TfrmFireWater>([](TfrmFireWater &pipe) {
+                 TypeInto(pipe.edDiam, QStringLiteral("4"));
+                 QTest::keyClick(pipe.edDiam, Qt::Key_Return);
+             });
+             QTest::mouseClick(d.bFireWater, Qt::LeftButton);
+         }},
+        {"a symbol",
+         [](TfrmBranch &d, TScriptedPrompt &prompt) {
+             ShowPage(d, QStringLiteral("Символы"));
+             d.cbSymbolType->setCurrentIndex(d.cbSymbolType->findText(QStringLiteral("Датчик скорости воздуха")));
+             prompt.AnswerText(QStringLiteral("100"));
+             QTest::mouseClick(d.btnAddSymbol, Qt::LeftButton);
+         }},
+        {"the telephone",
+         [](TfrmBranch &d, TScriptedPrompt &) {
+             ShowPage(d, QStringLiteral("Аксессуары"));
+             TypeInto(d.edPhone, QStringLiteral("2-17"));
+         }},
+    };
+}
+
+// How the first dialog is left after the second one: OK with nothing
+// touched, OK with another field typed, "Отмена".
+enum class TFirstClose { Untouched, AnotherField, Cancelled };
+
+} // namespace
+
+// A branch dialog under a window that opens a second dialog on its branch
+// stores on OK only what the user changed in it: what the second dialog
+// stored stays, every kind of field, whichever window opened it. The file
+// saved is the one the same edits made in one dialog give.
+TEST_F(DocumentSession, ABranchDialogStoresOnlyWhatWasChangedInItUnderASecondDialog)
+{
+    Start(Sample());
+    const auto edits = BranchFieldEdits();
+    const auto other = [](TfrmBranch &d) {
+        ShowPage(d, QStringLiteral("Свойства"));
+        TypeInto(d.edName, QStringLiteral("Shtrek 2"));
+    };
+    // The same edits in one dialog, with the other field or without it.
+    std::map<std::tuple<int, std::string, bool>, QByteArray> oneDialog;
+    const auto expected = [&](int n, const TBranchFieldEdit &edit, bool withOther) {
+        const auto key = std::tuple{n, std::string(edit.Name), withOther};
+        if (!oneDialog.contains(key)) {
+            Window->Document().OpenFile(Sample());
+            DialogOnScheme(n, [&](TfrmBranch &d) {
+                edit.Edit(d, Prompt);
+                if (withOther)
+                    other(d);
+                QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            });
+            oneDialog[key] = Saved();
+        }
+        return oneDialog[key];
+    };
+    for (const auto &host : SecondBranchDialogs()) {
+        for (const auto &edit : edits) {
+            for (const TFirstClose close : {TFirstClose::Untouched, TFirstClose::AnotherField, TFirstClose::Cancelled}) {
+                SCOPED_TRACE(host.Name);
+                SCOPED_TRACE(edit.Name);
+                SCOPED_TRACE(static_cast<int>(close));
+                const QByteArray same = expected(host.Branch, edit, close == TFirstClose::AnotherField);
+                Window->Document().OpenFile(Sample());
+                bool secondUp = false;
+                DialogOnScheme(host.Branch, [&](TfrmBranch &first) {
+                    host.Open(first, [&](TfrmBranch &second) {
+                        secondUp = true;
+                        EXPECT_EQ(second.windowTitle(), QStringLiteral("Ветвь %1").arg(host.Branch));
+                        edit.Edit(second, Prompt);
+                        QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                    });
+                    if (close == TFirstClose::AnotherField)
+                        other(first);
+                    QTest::mouseClick(close == TFirstClose::Cancelled ? first.bbtnCancel : first.bbtnOK, Qt::LeftButton);
+                });
+                EXPECT_TRUE(secondUp);
+                EXPECT_TRUE(Saved() == same);
+            }
+        }
+    }
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+namespace {
+
+// Every kind of field of the node dialog, edited as a user does.
+struct TNodeFieldEdit
+{
+    const char *Name;
+    TNodeDrive Edit;
+};
+
+std::vector<TNodeFieldEdit> NodeFieldEdits()
+{
+    return {
+        {"the position", [](TfrmNewNode &d) { TypeInto(d.edX, QStringLiteral("4321")); }},
+        {"the altitude", [](TfrmNewNode &d) { TypeInto(d.edAltitude, QStringLiteral("153")); }},
+        {"the surface flag", [](TfrmNewNode &d) { ClickBox(d.chkbxIsSurface); }},
+        {"the exit flag", [](TfrmNewNode &d) { ClickBox(d.chkbxIsExit); }},
+    };
+}
+
+// In the node dialog that is up: the branch dialog of branch b from its
+// list, in which drive acts; then OK there, or "Отмена" (with the surface
+// choice, if it comes, answered by choice).
+void InBranchOfNodeDialog(TfrmNewNode &node, int b, TBranchDrive drive, std::function<void(TfrmDoubleNodes &)> choice = {},
+                          bool ok = true)
+{
+    BranchOfNodeDialog(node, b, [=](TfrmBranch &branch) {
+        if (drive)
+            drive(branch);
+        if (choice)
+            AwaitDialog<TfrmDoubleNodes>(choice);
+        QPushButton *close = ok ? branch.bbtnOK : branch.bbtnCancel;
+        QTest::mouseClick(close, Qt::LeftButton);
+        // The choice made, the dialog closes at the next try.
+        if (branch.isVisible())
+            QTest::mouseClick(close, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+// A node dialog under windows that change its node (a second dialog on the
+// node, the surface choice of one of its branches) stores on OK only what
+// the user changed in it: what the other windows stored stays, every kind
+// of field. The file saved is the one the same edits made in one dialog give.
+TEST_F(DocumentSession, ANodeDialogStoresOnlyWhatWasChangedInItUnderASecondDialog)
+{
+    Start(Sample());
+    const int node = 1;
+    const int branch = 1;
+    // The picker's node field offers node 1; branch 1 leaves it. Both ends of
+    // branch 1 are surface nodes in the cases with the surface choice.
+    const auto open = [&](bool bothSurface) {
+        Window->Document().OpenFile(Sample());
+        ASSERT_EQ(Net.BranchStartNode[branch], node);
+        Net.NodeIsSurface[node] = 1;
+        Net.NodeLiftToSurface[node] = 0;
+        Net.NodeIsSurface[Net.BranchEndNode[branch]] = bothSurface ? 1 : 0;
+    };
+    // "Найти объект...", "Узел" 1, "Свойства": drive answers the node dialog.
+    const auto nodeDialog = [&](TNodeDrive drive) {
+        WhenModal(Answer<TfrmFind>([&](TfrmFind &find) {
+            NodePropertiesInFind(find, drive);
+            QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
+        }));
+        Act("spbtnFind")->trigger();
+    };
+    const auto other = [](TfrmNewNode &d) { TypeInto(d.edY, QStringLiteral("-777")); };
+    // The end of branch 1 kept as the surface node, in the choice.
+    const auto keepEnd = [](TfrmDoubleNodes &choice) {
+        ClickBox(choice.rbtnEndNode);
+        QTest::mouseClick(choice.bbtnOK, Qt::LeftButton);
+    };
+    const auto unsurface = [](TfrmNewNode &d) {
+        if (d.chkbxIsSurface->isChecked())
+            ClickBox(d.chkbxIsSurface);
+    };
+    struct THost
+    {
+        const char *Name;
+        bool BothSurface;
+        // In the first node dialog: the windows over it that change the node by `edit`.
+        std::function<void(TfrmNewNode &first, const TNodeDrive &edit)> Over;
+        // The same change made alone, before.
+        std::function<void(const TNodeDrive &edit)> Before;
+    };
+    const THost hosts[] = {
+        {"the object search's Свойства", false,
+         [&](TfrmNewNode &first, const TNodeDrive &edit) {
+             InBranchOfNodeDialog(first, branch, [=](TfrmBranch &b) {
+                 InBoostWindow(b, [=](TfrmQAccelerate &boost) {
+                     InBoostPicker(boost, [=](TfrmFind &find) {
+                         NodePropertiesInFind(find, [=](TfrmNewNode &second) {
+                             EXPECT_EQ(second.windowTitle(), QStringLiteral("Узел 1"));
+                             edit(second);
+                             QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                         });
+                     });
+                 });
+             });
+         },
+         [&](const TNodeDrive &edit) {
+             nodeDialog([=](TfrmNewNode &d) {
+                 edit(d);
+                 QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+             });
+         }},
+        // The node's "Свойства..." of the choice; it keeps the node on the
+        // surface only when the edit is of that flag.
+        {"the surface choice's Свойства...", true,
+         [&](TfrmNewNode &first, const TNodeDrive &edit) {
+             InBranchOfNodeDialog(first, branch, {}, [=](TfrmDoubleNodes &choice) {
+                 AwaitDialog<TfrmNewNode>([=](TfrmNewNode &second) {
+                     edit(second);
+                     unsurface(second);
+                     QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                 });
+                 QTest::mouseClick(choice.bbtnStartNode, Qt::LeftButton);
+             });
+         },
+         [&](const TNodeDrive &edit) {
+             nodeDialog([=](TfrmNewNode &d) {
+                 edit(d);
+                 unsurface(d);
+                 QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+             });
+         }},
+    };
+    for (const THost &host : hosts) {
+        for (const TNodeFieldEdit &edit : NodeFieldEdits()) {
+            for (const TFirstClose close : {TFirstClose::Untouched, TFirstClose::AnotherField, TFirstClose::Cancelled}) {
+                SCOPED_TRACE(host.Name);
+                SCOPED_TRACE(edit.Name);
+                SCOPED_TRACE(static_cast<int>(close));
+                const bool another = close == TFirstClose::AnotherField;
+                open(host.BothSurface);
+                host.Before(edit.Edit);
+                if (another)
+                    nodeDialog([&](TfrmNewNode &d) {
+                        other(d);
+                        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+                    });
+                const QByteArray same = Saved();
+
+                open(host.BothSurface);
+                nodeDialog([&](TfrmNewNode &first) {
+                    host.Over(first, edit.Edit);
+                    if (another)
+                        other(first);
+                    QTest::mouseClick(close == TFirstClose::Cancelled ? first.bbtnCancel : first.bbtnOK, Qt::LeftButton);
+                });
+                EXPECT_TRUE(Saved() == same);
+            }
+        }
+    }
+
+    // The choice itself changes the node: the end kept, node 1 is no
+    // surface node any more, and the first dialog's OK leaves it so. The node
+    // dialog solves the network for its pressure as it opens, here before
+    // the choice and there after it: the flows are not what is compared.
+    for (const TFirstClose close : {TFirstClose::Untouched, TFirstClose::AnotherField, TFirstClose::Cancelled}) {
+        SCOPED_TRACE(static_cast<int>(close));
+        const bool another = close == TFirstClose::AnotherField;
+        open(true);
+        const auto flows = Net.BranchQ;
+        DialogInTable(branch, [&](TfrmBranch &b) {
+            AwaitDialog<TfrmDoubleNodes>(keepEnd);
+            QTest::mouseClick(b.bbtnCancel, Qt::LeftButton);
+            QTest::mouseClick(b.bbtnCancel, Qt::LeftButton);
+        });
+        ASSERT_EQ(Net.NodeIsSurface[node], 0);
+        nodeDialog([&](TfrmNewNode &d) {
+            if (another)
+                other(d);
+            QTest::mouseClick(close == TFirstClose::Cancelled ? d.bbtnCancel : d.bbtnOK, Qt::LeftButton);
+        });
+        Net.BranchQ = flows;
+        const QByteArray same = Saved();
+
+        open(true);
+        nodeDialog([&](TfrmNewNode &first) {
+            InBranchOfNodeDialog(first, branch, {}, keepEnd);
+            if (another)
+                other(first);
+            QTest::mouseClick(close == TFirstClose::Cancelled ? first.bbtnCancel : first.bbtnOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(Net.NodeIsSurface[node], 0);
+        Net.BranchQ = flows;
+        EXPECT_TRUE(Saved() == same);
+    }
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// A node dialog follows its node renumbered in a window over it (a second
+// node dialog from the object search of the boost window of one of its
+// branches): it shows and stores under the new number, as the same renumber
+// made before; its branch lists follow a renumber made in a dialog over one
+// of its branches, even one that was then cancelled.
+TEST_F(DocumentSession, ANodeDialogFollowsItsNodeRenumberedInAWindowOverIt)
+{
+    Start(Sample());
+    const int node = 1;
+    const int branch = 1;
+    const int freeNode = 99;
+    const auto nodeDialog = [&](int n, TNodeDrive drive) {
+        WhenModal(Answer<TfrmFind>([=](TfrmFind &find) {
+            ClickBox(find.rbNode);
+            TypeInto(find.edNode, QString::number(n));
+            AwaitDialog<TfrmNewNode>(drive);
+            QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
+            QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
+        }));
+        Act("spbtnFind")->trigger();
+    };
+    const auto renumberOver = [&](TfrmNewNode &first) {
+        InBranchOfNodeDialog(first, branch, [=](TfrmBranch &b) {
+            InBoostWindow(b, [=](TfrmQAccelerate &boost) {
+                InBoostPicker(boost, [=](TfrmFind &find) {
+                    NodePropertiesInFind(find, [=](TfrmNewNode &second) {
+                        TypeInto(second.edNodeNo, QString::number(freeNode));
+                        QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                    });
+                });
+            });
+        });
+    };
+    const struct
+    {
+        const char *Name;
+        TNodeDrive Edit;
+        int Stored;  // the node's number at the end
+    } cases[] = {
+        {"an altitude typed", [](TfrmNewNode &d) { TypeInto(d.edAltitude, QStringLiteral("153")); }, freeNode},
+        {"a number typed", [](TfrmNewNode &d) { TypeInto(d.edNodeNo, QStringLiteral("55")); }, 55},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        ASSERT_FALSE(NodeExist(Net, freeNode));
+        ASSERT_FALSE(NodeExist(Net, 55));
+        nodeDialog(node, [](TfrmNewNode &d) {
+            TypeInto(d.edNodeNo, QString::number(freeNode));
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+        });
+        nodeDialog(freeNode, [&](TfrmNewNode &d) {
+            c.Edit(d);
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+        });
+        const QByteArray same = Saved();
+
+        Window->Document().OpenFile(Sample());
+        QString number, title;
+        nodeDialog(node, [&](TfrmNewNode &first) {
+            renumberOver(first);
+            number = first.edNodeNo->text();
+            title = first.windowTitle();
+            c.Edit(first);
+            QTest::mouseClick(first.bbtnOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(number, QString::number(freeNode));
+        EXPECT_EQ(title, QStringLiteral("Узел %1").arg(freeNode));
+        EXPECT_TRUE(NodeExist(Net, c.Stored));
+        EXPECT_FALSE(NodeExist(Net, node));
+        EXPECT_FALSE(IsFreeNode(Net, c.Stored));
+        EXPECT_TRUE(Saved() == same);
+    }
+
+    // The lists: branch 1 renumbered in a dialog over its own, which is then
+    // cancelled.
+    Window->Document().OpenFile(Sample());
+    QStringList rows;
+    nodeDialog(node, [&](TfrmNewNode &first) {
+        InBranchOfNodeDialog(
+            first, branch,
+            [](TfrmBranch &b) {
+                InBoostWindow(b, [](TfrmQAccelerate &boost) {
+                    AwaitDialog<TfrmBranch>([](TfrmBranch &second) {
+                        TypeInto(second.edNo, QStringLiteral("70"));
+                        QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                    });
+                    QTest::mouseClick(boost.spbtnBranchProperty, Qt::LeftButton);
+                });
+            },
+            {}, false);
+        for (QTreeWidget *list : {first.lvOutBranches, first.lvInBranches})
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                rows << QString::number(BranchOfRowCaption(list->topLevelItem(r)->text(0)).value_or(0));
+        QTest::mouseClick(first.bbtnCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(BranchPresent(Net, 70));
+    EXPECT_TRUE(rows.contains(QStringLiteral("70"))) << rows.join(u' ').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("1"))) << rows.join(u' ').toStdString();
+}
+
+namespace {
+
+// A table window's grid walked over every cell without typing, nothing else
+// pressed than the keys and the clicks that move between cells and open
+// their editors; special is the column whose editor is a popup of choices.
+void WalkWithKeys(TCellGrid *grid, int special)
+{
+    // Each key goes to the cell's editor while one is open, else to the grid.
+    const auto editor = [grid]() -> QWidget * {
+        for (QLineEdit *edit : grid->viewport()->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    };
+    const auto key = [&](Qt::Key k) {
+        QWidget *open = editor();
+        QTest::keyClick(open ? open : grid, k);
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const int cells = grid->model()->rowCount() * grid->model()->columnCount();
+    for (int i = 1; i < cells; ++i) {
+        if (!editor() && grid->currentIndex().column() != special)
+            key(Qt::Key_Right);
+        key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(grid->model()->rowCount() - 1, grid->model()->columnCount() - 1));
+}
+
+void WalkWithMouse(TCellGrid *grid, int special)
+{
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QModelIndex cell = grid->model()->index(r, c);
+            grid->scrollTo(cell);
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            if (c != special && (r + c) % 2 == 0)
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(grid->currentIndex(), cell);
+        }
+}
+
+} // namespace
+
+// The branch and node tables walked over every cell with the keyboard or
+// the mouse, nothing typed, then OK, during a fire (whose emergency set the
+// branch table shows, the burning working's negative depression among it)
+// and on a mirrored network (every fan drawn against its air): no cell is
+// refused and the file saved is the one the table left with "Отмена" gives.
+TEST_F(DocumentSession, ATableWalkedOverWithoutTypingStoresNothing)
+{
+    Start(Sample());
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Prepare;
+    } networks[] = {
+        {"a fire's emergency set",
+         [&] {
+             Window->Document().OpenFile(Sample());
+             ModelFire(35);
+         }},
+        {"a mirrored network",
+         [&] {
+             Window->Document().OpenFile(Sample());
+             MirrorBranches(Net);
+             ClearNegativeZeros(Net);
+         }},
+    };
+    const struct
+    {
+        const char *Name;
+        const char *Command;
+        int Special;
+    } tables[] = {{"the branch table", "mnuMuchBranches", bcType}, {"the node table", "mnuEditNodes", ncNotes}};
+    for (const auto &network : networks) {
+        for (const auto &table : tables) {
+            SCOPED_TRACE(network.Name);
+            SCOPED_TRACE(table.Name);
+            network.Prepare();
+            WhenModal([] { qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget())->CancelBtn->click(); });
+            Act(table.Command)->trigger();
+            FreeFireWindow();
+            const QByteArray cancelled = Saved();
+            for (const bool keys : {true, false}) {
+                SCOPED_TRACE(keys ? "keys" : "mouse");
+                network.Prepare();
+                Prompt.Asked.clear();
+                WhenModal([&] {
+                    auto *form = qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
+                    ASSERT_NE(form, nullptr);
+                    auto *grid = form->findChild<TCellGrid *>();
+                    ASSERT_NE(grid, nullptr);
+                    ASSERT_GT(grid->model()->rowCount(), 10);
+                    if (keys)
+                        WalkWithKeys(grid, table.Special);
+                    else
+                        WalkWithMouse(grid, table.Special);
+                    QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+                });
+                Act(table.Command)->trigger();
+                FreeFireWindow();
+                EXPECT_TRUE(Prompt.Asked.empty()) << Prompt.Asked.front().Text.toStdString();
+                EXPECT_TRUE(Saved() == cancelled);
+            }
+        }
+    }
+}
+
+// A fan drawn against its air has a negative additional depression: typed
+// into the branch dialog or the branch table it is taken, with the same
+// bound on its size as a positive one, and the file keeps it.
+TEST_F(DocumentSession, ANegativeExtraDepressionIsTakenWhereverAFanDrawnAgainstItsAirStands)
+{
+    Start(Sample());
+    const int n = 59;
+    const struct
+    {
+        const char *Typed;
+        bool Taken;
+    } values[] = {{"-150", true}, {"-9998,99", true}, {"-9999", false}, {"9999", false}};
+    for (const auto &v : values) {
+        SCOPED_TRACE(v.Typed);
+        const QString typed = QString::fromLatin1(v.Typed);
+        Window->Document().OpenFile(Sample());
+        const QByteArray before = Saved();
+        Prompt.Asked.clear();
+        bool open = false;
+        DialogInTable(n, [&](TfrmBranch &d) {
+            TypeInto(d.edAuxDepr, typed);
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            open = d.isVisible();
+            if (open)
+                QTest::mouseClick(d.bbtnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(open, !v.Taken);
+        ASSERT_EQ(Prompt.Asked.size(), v.Taken ? 0u : 1u);
+        if (!v.Taken) {
+            EXPECT_EQ(Prompt.Asked.front().Text,
+                      QStringLiteral("Недопустимое значение в поле \"Доп.депр., мм.в.ст...\": ожидается число больше "
+                                     "-9999 и меньше 9999."));
+        }
+        const QByteArray inDialog = Saved();
+        EXPECT_EQ(inDialog == before, !v.Taken);
+
+        Window->Document().OpenFile(Sample());
+        Prompt.Asked.clear();
+        WhenModal([&] {
+            auto *form = Modal<TfrmMineTab>();
+            ASSERT_NE(form, nullptr);
+            TypeIntoCells(form->SGMineTab, n, {{bcAuxDepression, typed}});
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        Act("mnuMuchBranches")->trigger();
+        EXPECT_EQ(Prompt.Asked.empty(), v.Taken);
+        for (const auto &asked : Prompt.Asked)
+            EXPECT_EQ(asked.Text, QStringLiteral("Недопустимое значение"));
+        // The depression typed is the same in both windows; a refused one
+        // is stored by neither.
+        EXPECT_TRUE(Saved() == inDialog);
+        if (v.Taken) {
+            Window->Document().OpenFile(Program.filePath(QStringLiteral("Шахты/Сравнение.mine")));
+            EXPECT_EQ(Net.BranchAuxDepression[n], QString(typed).replace(u',', u'.').toDouble());
+        }
+    }
+}
+
+// The branch and node dialogs opened with F3 from their tables check a typed
+// field by the rule of the table's column for that value: what the table
+// refuses the dialog refuses, naming the field and what it expects, and
+// stores nothing; what the table takes the dialog takes, and both store the
+// same.
+TEST_F(DocumentSession, EachDialogChecksATypedFieldAsItsTableChecksTheColumn)
+{
+    Start(Sample());
+    const auto expects = [](const char *field, const char *what) {
+        return QStringLiteral("Недопустимое значение в поле \"%1\": ожидается %2.")
+            .arg(QString::fromUtf8(field), QString::fromUtf8(what));
+    };
+    const struct
+    {
+        const char *Field;
+        QLineEdit *TfrmBranch::*Edit;
+        int Column;  // −1: no column in the table
+        const char *Typed;
+        QString Refusal;  // empty: taken
+    } cases[] = {
+        {"Сопр.", &TfrmBranch::edRes, bcR, "-1", expects("Сопр., кмюрг...", "число больше 0 и меньше 9999")},
+        {"Сопр.", &TfrmBranch::edRes, bcR, "0,5", {}},
+        {"Длина", &TfrmBranch::edLen, bcLength, "0", {}},
+        {"Длина", &TfrmBranch::edLen, bcLength, "32768", expects("Длина, м", "целое число от 0 до 32767")},
+        {"Сечение", &TfrmBranch::edSquare, bcArea, "0", {}},
+        {"Сечение", &TfrmBranch::edSquare, bcArea, "-2", expects("Сечение, м2", "число не меньше 0")},
+        {"Нач. темп.", &TfrmBranch::edStTemp, bcStartTemp, "45", expects("Нач. темп., гр.C", "число от -10 до 40")},
+        {"Высота", &TfrmBranch::edAltitude, bcHeight, "-1", expects("Высота, м", "число не меньше 0")},
+        {"Угол", &TfrmBranch::edAngle, bcAngle, "95", expects("Уг. наклона, гр.", "число от -90 до 90")},
+        {"Позиция ПЛА", &TfrmBranch::edPLA, bcPLAPosition, "5001", expects("Номер позиции", "целое число от 0 до 5000")},
+        {"Число людей", &TfrmBranch::edPeople, -1, "-3", expects("Число людей на ветви", "целое число от 0 до 32767")},
+    };
+    const int n = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        SCOPED_TRACE(c.Typed);
+        const QString typed = QString::fromLatin1(c.Typed);
+        Window->Document().OpenFile(Sample());
+        const QByteArray before = Saved();
+        Prompt.Asked.clear();
+        bool open = false;
+        DialogInTable(n, [&](TfrmBranch &d) {
+            if (c.Edit == &TfrmBranch::edPLA)
+                ShowPage(d, QStringLiteral("ПЛА"));
+            TypeInto(d.*c.Edit, typed);
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            open = d.isVisible();
+            if (open) {
+                // The refused field is shown, on its page.
+                EXPECT_TRUE((d.*c.Edit)->isVisible());
+                QTest::mouseClick(d.bbtnCancel, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(open, !c.Refusal.isEmpty());
+        if (c.Refusal.isEmpty()) {
+            EXPECT_TRUE(Prompt.Asked.empty());
+        } else {
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text, c.Refusal);
+            EXPECT_TRUE(Saved() == before);
+        }
+        if (c.Column < 0)
+            continue;
+        const QByteArray inDialog = Saved();
+        Window->Document().OpenFile(Sample());
+        Prompt.Asked.clear();
+        WhenModal([&] {
+            auto *form = Modal<TfrmMineTab>();
+            ASSERT_NE(form, nullptr);
+            TypeIntoCells(form->SGMineTab, n, {{c.Column, typed}});
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        Act("mnuMuchBranches")->trigger();
+        EXPECT_EQ(Prompt.Asked.empty(), c.Refusal.isEmpty());
+        EXPECT_TRUE(Saved() == inDialog);
+    }
+
+    // The node dialog's altitude and the node table's.
+    for (const char *typed : {"2000,5", "-2500"}) {
+        SCOPED_TRACE(typed);
+        const bool taken = typed[0] == '-';
+        Window->Document().OpenFile(Sample());
+        const QByteArray before = Saved();
+        Prompt.Asked.clear();
+        NodeDialogInTable(n, [&](TfrmNewNode &d) {
+            TypeInto(d.edAltitude, QString::fromLatin1(typed));
+            QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            if (d.isVisible())
+                QTest::mouseClick(d.bbtnCancel, Qt::LeftButton);
+        });
+        ASSERT_EQ(Prompt.Asked.size(), taken ? 0u : 1u);
+        if (!taken) {
+            EXPECT_EQ(Prompt.Asked[0].Text,
+                      QStringLiteral("Недопустимое значение в поле \"Высотная отметка, м\": ожидается число от -2500 до 2000."));
+            EXPECT_TRUE(Saved() == before);
+        }
+        const QByteArray inDialog = Saved();
+        Window->Document().OpenFile(Sample());
+        Prompt.Asked.clear();
+        WhenModal([&] {
+            auto *form = Modal<TfrmNodTab>();
+            ASSERT_NE(form, nullptr);
+            TypeIntoCells(form->SGNodTab, n, {{ncAltitude, QString::fromLatin1(typed)}});
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        Act("mnuEditNodes")->trigger();
+        EXPECT_EQ(Prompt.Asked.empty(), taken);
+        EXPECT_TRUE(Saved() == inDialog);
+    }
+}
+
+// A branch or a node renumbered in the dialog opened from its own row, or in
+// a window over that dialog, keeps its row in the table shown, under its new
+// number.
+TEST_F(DocumentSession, AnItemRenumberedFromItsRowKeepsItsRow)
+{
+    Start(Sample());
+    const auto rows = [](TCellGrid *grid) {
+        std::vector<int> numbers;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            numbers.push_back(grid->model()->index(r, 0).data().toInt());
+        return numbers;
+    };
+    // "Показать ветви" 30-40: branch 35 renumbered to 70 there, and to 71 in
+    // the boost window's … over its dialog.
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "in a window over the dialog" : "in the dialog");
+        Window->Document().OpenFile(Sample());
+        std::vector<int> shown, expected;
+        WhenModal([&] {
+            auto *form = Modal<TfrmMineTab>();
+            ASSERT_NE(form, nullptr);
+            form->cmbDiap->lineEdit()->selectAll();
+            QTest::keyClicks(form->cmbDiap->lineEdit(), QStringLiteral("30-40"));
+            expected = rows(form->SGMineTab);
+            F3OnRow(form->SGMineTab, 35, Answer<TfrmBranch>([over](TfrmBranch &d) {
+                        if (over)
+                            InBoostWindow(d, [](TfrmQAccelerate &boost) {
+                                AwaitDialog<TfrmBranch>([](TfrmBranch &second) {
+                                    TypeInto(second.edNo, QStringLiteral("71"));
+                                    QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                                });
+                                QTest::mouseClick(boost.spbtnBranchProperty, Qt::LeftButton);
+                            });
+                        else
+                            TypeInto(d.edNo, QStringLiteral("70"));
+                        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+                    }));
+            shown = rows(form->SGMineTab);
+            form->OKBtn->click();
+        });
+        Act("mnuMuchBranches")->trigger();
+        std::erase(expected, 35);
+        expected.push_back(over ? 71 : 70);
+        EXPECT_EQ(shown, expected);
+    }
+
+    // The node table: a node renumbered to a free number.
+    Window->Document().OpenFile(Sample());
+    const int node = Net.BranchStartNode[35];
+    const int freeNode = MaxNodeNo(Net) + 5;
+    std::vector<int> shown, expected;
+    WhenModal([&] {
+        auto *form = Modal<TfrmNodTab>();
+        ASSERT_NE(form, nullptr);
+        expected = rows(form->SGNodTab);
+        F3OnRow(form->SGNodTab, node, Answer<TfrmNewNode>([=](TfrmNewNode &d) {
+                    TypeInto(d.edNodeNo, QString::number(freeNode));
+                    QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+                }));
+        shown = rows(form->SGNodTab);
+        form->OKBtn->click();
+    });
+    Act("mnuEditNodes")->trigger();
+    std::erase(expected, node);
+    expected.push_back(freeNode);
+    EXPECT_EQ(shown, expected);
+}
+
+// The branches picked in "Также для ветвей..." get the dialog's labels
+// wherever they are when it is confirmed: a picked branch renumbered in a
+// window over the dialog gets them under its new number, and the branch that
+// takes its freed number does not, as when the same renumbers came first.
+TEST_F(DocumentSession, TheBranchesPickedForTheSameLabelsAreKeptThroughARenumber)
+{
+    Start(Sample());
+    const auto pick = [](TfrmBranch &d, const QString &numbers) {
+        ShowPage(d, QStringLiteral("Вид"));
+        AwaitDialog<TfrmBrSelect>([numbers](TfrmBrSelect &select) {
+            ClickBox(select.rbNumbers);
+            TypeInto(select.edNumbers, numbers);
+            QTest::mouseClick(select.OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(d.btnSameBranches, Qt::LeftButton);
+        for (QCheckBox *box : d.LabelChecks)
+            if (box->text() == QStringLiteral("Название ветви"))
+                ClickBox(box);
+    };
+    // Where the view is left (a branch picked from the list is shown) is not compared.
+    const TViewport view = Window->View();
+    const auto saved = [&] {
+        Window->View() = view;
+        Window->Redraw();
+        return Saved();
+    };
+    Window->Document().OpenFile(Sample());
+    RenumberInTable({{36, 70}, {37, 36}});
+    // The branches picked from the boost window's list are selected on the
+    // scheme, as Ctrl and a click select them.
+    Act("sbtnArrow")->trigger();
+    for (const int picked : {70, 36}) {
+        const QPoint at = OnBranch(picked);
+        QTest::mouseMove(Window->PaintBox(), at);
+        QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, Qt::ControlModifier, at);
+    }
+    DialogOnScheme(35, [&](TfrmBranch &d) {
+        pick(d, QStringLiteral("70, 42"));
+        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+    });
+    const QByteArray before = saved();
+    ASSERT_EQ(Net.BranchLabelFlags[70], Net.BranchLabelFlags[35]);
+
+    Window->Document().OpenFile(Sample());
+    DialogOnScheme(35, [&](TfrmBranch &d) {
+        pick(d, QStringLiteral("36, 42"));
+        RenumberOverDialog(d, {{36, 70}, {37, 36}});
+        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(saved() == before);
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
 }
 
 // Every table editor brings the menus up to date when it closes, also after
