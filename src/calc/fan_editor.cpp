@@ -133,6 +133,7 @@ void TFanEditor::Open(int branch, const QString &fanName, double a, double b, do
     WorkH = 0;
     Changed = false;
     m_holdWorkingPoint = false;
+    FittedFlows.reset();
     NewTypeMode = false;
     SaveVisible = false;
     Catalogue.LastCurve = -1;
@@ -615,6 +616,8 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
     const std::unique_ptr<TNetworkTables> trial = Tables ? std::make_unique<TNetworkTables>(*Tables) : nullptr;
     for (int pass = 0; pass < WorkingPointPasses; ++pass)
         WorkingPointStep(trial.get());
+    if (trial)
+        FittedFlows = std::make_unique<TTable<double>>(trial->BranchQ);
     m_holdWorkingPoint = true;
     m_heldA = Plot.A;
     m_heldB = Plot.b;

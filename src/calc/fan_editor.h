@@ -6,13 +6,13 @@
 // in its controls; tests drive it directly.
 #include "calc/curve_toolkit.h"
 #include "calc/fan_catalogue.h"
+#include "model/network.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
-
-struct TNetworkTables;
+#include <memory>
 
 // The spline of a characteristic whose points are sorted by Q (BuildSpline),
 // near x in [Q[0], Q[lastIndex]]: at a stored point its H, elsewhere the
@@ -65,6 +65,10 @@ public:
     TFanEditorServices Services;
     // The network of the fan's branch; the working point solves a copy of it.
     TNetworkTables *Tables = nullptr;
+    // The flows of the last solve of the working point computed since the
+    // editor opened (the network with the fan's last trial parabola); none
+    // before. The network takes them only when the user confirms the fit.
+    std::unique_ptr<TTable<double>> FittedFlows;
 
     int BranchNo = 0;
     // 1 when the fan drives the air from its branch's start to its end, -1

@@ -817,6 +817,10 @@ bool TBranchForm::Apply()
 
     StoreLabels();
     if (Modified) {
+        // Under the numbers of the fit, before the branch's own flow and
+        // number are stored.
+        if (m_fittedFlows)
+            m_t.BranchQ = *m_fittedFlows;
         const int k = values.IsGiven(TBranchField::No) ? static_cast<int>(values[TBranchField::No]) : Branch;
         if (k != Branch)
             Renumber(k);

@@ -251,6 +251,13 @@ public:
     std::int16_t AccessoryBits = 0;
     bool PLAColorChanged = false;
 
+    // A fan fit confirmed in the dialog: OK puts the flows of its last solve
+    // into the network, as the fit left the air with the fan in place.
+    // Dropped when the network is edited meanwhile, as they are no longer
+    // its flows then; "Отмена" never writes them.
+    void HoldFittedFlows(const TTable<double> &q) { m_fittedFlows = std::make_unique<TTable<double>>(q); }
+    void DropFittedFlows() { m_fittedFlows.reset(); }
+
     // Working copy of the branch's symbol links; OK applies to the
     // document's links of the branch what the user did to the copy.
     TLinkList Links;
@@ -314,4 +321,5 @@ private:
     TLinkList m_loadedLinks;
     std::vector<int> m_linkOrigin;
     bool m_linksEdited = false;
+    std::unique_ptr<TTable<double>> m_fittedFlows;
 };

@@ -57,6 +57,13 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
     dialog.edRes->setText(FormatFixedPD(r, 12, 8));
     dialog.xqeDepr->setText(FormatFixedPD(BranchDepressionDrop(r, q, h), 9, 4));
     form.Modified = true;
+    // The fit solved a copy of the network itself (not of the normal air a
+    // fire model keeps aside): on the dialog's OK the network takes the air
+    // of the fit's last solve, as the fan then drives it.
+    if (!normalAir && FanEditor.FittedFlows)
+        form.HoldFittedFlows(*FanEditor.FittedFlows);
+    else
+        form.DropFittedFlows();
 }
 
 void InstallFanEditor(TfrmMain &mainWindow)
@@ -67,5 +74,8 @@ void InstallFanEditor(TfrmMain &mainWindow)
             return;
         const std::unique_ptr<TNetworkTables> normalAir = NormalAirCopy(*w);
         EditBranchFanCommand(dialog, w->GetFansFolder(), normalAir.get());
+        // An edit made in a window over the dialog after the fit leaves its
+        // flows those of another network.
+        QObject::connect(w, &TfrmMain::networkEdited, &dialog, [&dialog] { dialog.Form().DropFittedFlows(); });
     };
 }

@@ -4934,6 +4934,60 @@ TEST_F(DocumentSession, ACancelledFanFitLeavesTheNetworkAsItWas)
     }
 }
 
+// A fan fit the user confirms in the editor and in the dialog leaves the
+// network with the air of its last solve, as the fan then drives it (4 at
+// 107,87 for 108,12, 1 at 42,02 for 42,12); "Отмена" in the dialog after
+// the editor's OK leaves the tables as they were; an edit made in a window
+// over the dialog after the fit leaves the other flows as they are.
+TEST_F(DocumentSession, AConfirmedFanFitLeavesTheAirOfItsLastSolve)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int fan = 4;
+    TFanEditorUser user;
+    const auto fit = [&](TfrmBranch &dialog) {
+        const int before = user.Editors;
+        dialog.bbtnAuxDepr->click();
+        EXPECT_EQ(user.Editors, before + 1);
+    };
+    for (const TBranchDialogHost &host : BranchDialogHosts()) {
+        if (host.Solves)
+            continue;
+        SCOPED_TRACE(host.Name);
+        Window->Document().OpenFile(Sample());
+        (this->*host.Open)(fan, [&](TfrmBranch &dialog) {
+            fit(dialog);
+            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        });
+        EXPECT_NEAR(Net.BranchQ[fan], 107.87, 0.005);
+        EXPECT_NEAR(Net.BranchQ[1], 42.02, 0.005);
+    }
+
+    // The installed fan the editor confirmed stays, as the dialog's
+    // "Отмена" keeps it; the tables are the sample's.
+    Window->Document().OpenFile(Sample());
+    const auto sample = std::make_unique<TNetworkTables>(Net);
+    DialogOnScheme(fan, [&](TfrmBranch &dialog) {
+        fit(dialog);
+        QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(TablesDiffer(Net, *sample), "");
+
+    Window->Document().OpenFile(Sample());
+    const double q1 = Net.BranchQ[1];
+    DialogOnScheme(fan, [&](TfrmBranch &first) {
+        fit(first);
+        SecondBranchDialogs()[0].Open(first, [](TfrmBranch &second) {
+            TypeInto(second.edLen, QStringLiteral("321"));
+            QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(first.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_NEAR(Net.BranchQ[fan], 107.87, 0.005);
+    EXPECT_EQ(Net.BranchQ[1], q1);
+    EXPECT_EQ(Net.BranchLength[fan], 321);
+}
+
 // The boost search of a network whose flows are all 0 (a file drawn by
 // hand, no F2) takes the target's air from the solve it starts with: opened
 // from the branch dialog or from the scheme's tool, on the fan's channel
