@@ -1,13 +1,17 @@
-// Metafiles whose clip records or shading are most of what they hold,
-// played as the preview draws a picture: a placeable WMF cutting 1,000 and
-// 3,000 rectangles out of its clip, EMFs of 20 to 60 clip paths of curves
-// or polygons that cross themselves, joined by XOR, intersected and united,
-// 5,000 regions joined by XOR, and one gradient record shading the frame's
-// triangle 1,000 and 200,000 times, or 30,000 and 200,000 triangles near
-// it, no two the same. Playing must cost about what the
-// records and their size do, whatever they clip or shade, and never more
-// than the time the player gives a play: each play is held to a bound here.
-// Damaged copies of them (cut short, or with bytes changed at random) must
+// Metafiles whose cost lies in what few records ask, or in very many
+// small records, played as the preview draws a picture at 800 x 600: a
+// placeable WMF cutting 1,000 and 3,000 rectangles out of its clip; EMFs of
+// 20 to 60 clip paths of curves or polygons that cross themselves, joined
+// by XOR, intersected and united (20 of 700 curves each among them); 5,000
+// regions joined by XOR; a gradient record shading the frame's triangle
+// 1,000 and 200,000 times, or 30,000 and 200,000 triangles near it, no two
+// the same; surfaces of 50 to 3,200 gradient records of one triangle each;
+// lines of a pen 500 units wide through 10,000 and 200,000 points at
+// random; 4 MB of random polygon corners, of Bézier points drawn with a
+// wide pen, and of a thin line; a text record of 100,000 glyphs 4,000
+// units high. Every picture is played whole, whatever it asks: its cost
+// must follow what it covers on the device, each play held to a bound
+// here. Damaged copies (cut short, or with bytes changed at random) must
 // end as soon as their damage, held to the same bound.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
@@ -25,11 +29,12 @@
 
 namespace {
 
-struct TClipHeavy
+struct THeavy
 {
     const char *Name;
     QByteArray Bytes;
-    bool Sound = true; // a sound picture must play to its end
+    bool Sound = true;    // a sound picture must play to its end
+    double Bound = 1.0;   // seconds a play may take
 };
 
 QByteArray CutShort(QByteArray bytes, double kept)
@@ -47,9 +52,20 @@ QByteArray Damaged(QByteArray bytes, int count, unsigned seed)
     return bytes;
 }
 
-const std::vector<TClipHeavy> &Pictures()
+// One text record of glyphs 4,000 units high, far wider than the picture.
+QByteArray HugeText()
 {
-    static const std::vector<TClipHeavy> pictures{
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QChar(u'А' + i % 32);
+    TEmfBuilder b;
+    b.Font(1, -4000, QStringLiteral("Arial")).Select(1).TextOutW(0, 0, text);
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
+}
+
+const std::vector<THeavy> &Pictures()
+{
+    static const std::vector<THeavy> pictures{
         {"WMF, 1000 rectangles cut out", ExcludingWmf(1000)},
         {"WMF, 3000 rectangles cut out", ExcludingWmf(3000)},
         {"EMF, 20 crossing paths XOR", CrossingClipsEmf(20)},
@@ -58,6 +74,11 @@ const std::vector<TClipHeavy> &Pictures()
         {"EMF, 60 crossing paths intersected", CrossingClipsEmf(60, 12, 1)},
         {"EMF, 60 crossing paths united", CrossingClipsEmf(60, 12, 2)},
         {"EMF, 30 long crossing paths united", CrossingClipsEmf(30, 40, 2)},
+        {"EMF, 20 crossing polygons united", CrossingClipsEmf(20, 50, 2, 5, true)},
+        {"EMF, 20 crossing paths united", CrossingClipsEmf(20, 12, 2, 5)},
+        {"EMF, 20 crossing paths of 700 curves united", CrossingClipsEmf(20, 700, 2, 5)},
+        {"EMF, 5000 regions XOR, drawn through every tenth", XorRegionsEmf(5000)},
+        {"EMF, 5000 regions XOR, drawn through at the end", XorRegionsEmf(5000, 5000)},
         {"damaged: WMF, 3000 rectangles cut out, cut in the middle", CutShort(ExcludingWmf(3000), 0.5), false},
         {"damaged: EMF, 60 crossing paths XOR, cut at two thirds", CutShort(CrossingClipsEmf(60), 0.67), false},
         {"damaged: WMF, 3000 rectangles cut out, 40 bytes changed", Damaged(ExcludingWmf(3000), 40, 1), false},
@@ -68,23 +89,21 @@ const std::vector<TClipHeavy> &Pictures()
         {"EMF, 200000 gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true)},
         {"EMF, 30000 different gradient triangles of a vertex strip", GradientTrianglesEmf(30000, true, 40)},
         {"EMF, 200000 different gradient triangles of a vertex strip", GradientTrianglesEmf(200000, true, 40)},
-        {"EMF, 20 crossing polygons united", CrossingClipsEmf(20, 50, 2, 5, true)},
-        {"EMF, 20 crossing paths united", CrossingClipsEmf(20, 12, 2, 5)},
-        {"EMF, 5000 regions XOR, drawn through every tenth", XorRegionsEmf(5000)},
-        {"EMF, 5000 regions XOR, drawn through at the end", XorRegionsEmf(5000, 5000)},
+        {"EMF, surface of 50 gradient records", SurfaceEmf(5)},
+        {"EMF, surface of 200 gradient records", SurfaceEmf(10)},
+        {"EMF, surface of 800 gradient records", SurfaceEmf(20)},
+        {"EMF, surface of 3200 gradient records", SurfaceEmf(40)},
+        {"EMF, line of 10000 random points, pen 500 wide", RandomPointsEmf(87, 10000, 500)},
+        {"EMF, line of 200000 random points, pen 500 wide", RandomPointsEmf(87, 200000, 500), true, 5.0},
+        {"EMF, polygon of 1000000 random corners (4 MB)", RandomPointsEmf(86, 1000000, 0), true, 5.0},
+        {"EMF, 999997 random Bezier points, pen 30 wide (4 MB)", RandomPointsEmf(85, 999997, 30), true, 5.0},
+        {"EMF, thin line of 1000000 random points (4 MB)", RandomPointsEmf(87, 1000000, 0), true, 5.0},
+        {"EMF, text of 100000 glyphs 4000 units high", HugeText()},
     };
     return pictures;
 }
 
-// The longest a play may take, on a picture of the preview's size: a
-// second for a picture under a megabyte, for a larger one what the player
-// gives it and a quarter of a second for the record it stops after.
-double BoundSeconds(const QByteArray &bytes)
-{
-    return std::max(1.0, std::chrono::duration<double>(MetafilePlayTime(bytes, 1e6)).count() + 0.25);
-}
-
-void BM_PlayClipHeavyMetafile(benchmark::State &state)
+void BM_PlayHeavyMetafile(benchmark::State &state)
 {
     static std::unique_ptr<QGuiApplication> app = [] {
         static int argc = 1;
@@ -93,32 +112,26 @@ void BM_PlayClipHeavyMetafile(benchmark::State &state)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
-    const TClipHeavy &picture = Pictures()[size_t(state.range(0))];
+    const THeavy &picture = Pictures()[size_t(state.range(0))];
     state.SetLabel(picture.Name);
-    QImage image(1000, 1000, QImage::Format_RGB32);
+    QImage image(800, 600, QImage::Format_RGB32);
     double slowest = 0;
-    int stopped = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
-        const auto until = start + MetafilePlayTime(picture.Bytes, 1e6);
         QPainter painter(&image);
-        const TMetafilePlay end = PlayMetafileUntil(painter, picture.Bytes, QRectF(0, 0, 1000, 1000),
-                                                    [until] { return std::chrono::steady_clock::now() > until; });
+        const bool whole = PlayMetafile(painter, picture.Bytes, QRectF(0, 0, 800, 600));
         painter.end();
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        stopped += end == TMetafilePlay::OutOfTime;
-        if (end == TMetafilePlay::Damaged && picture.Sound)
+        if (!whole && picture.Sound)
             state.SkipWithError("the picture did not play to its end");
     }
     state.counters["bytes"] = double(picture.Bytes.size());
-    // Plays that ran out of their time and were drawn as far as they got.
-    state.counters["stopped"] = stopped;
     state.counters["slowest_ms"] = slowest * 1000;
-    state.counters["bound_ms"] = BoundSeconds(picture.Bytes) * 1000;
-    if (slowest > BoundSeconds(picture.Bytes))
+    state.counters["bound_ms"] = picture.Bound * 1000;
+    if (slowest > picture.Bound)
         state.SkipWithError("a play took longer than its bound");
 }
-BENCHMARK(BM_PlayClipHeavyMetafile)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayHeavyMetafile)->DenseRange(0, 31)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QTransform>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -286,15 +288,19 @@ public:
     TEmfBuilder &Polygon16(const std::vector<QPoint> &points) { return Points16(86, points); }
     TEmfBuilder &MoveTo(int x, int y) { return Record(27, {x, y}); }
     TEmfBuilder &LineTo(int x, int y) { return Record(54, {x, y}); }
-    TEmfBuilder &TextOutW(int x, int y, const QString &text)
+    // With advances, each character's from the one before to the next.
+    TEmfBuilder &TextOutW(int x, int y, const QString &text, const std::vector<int> &advances = {})
     {
         TLeBytes p;
         // bounds, graphics mode, scales, reference, count, string offset,
-        // options, rectangle, offset of the advances (none)
-        p.Longs({0, 0, 0, 0, 1, 0, 0, x, y, text.size(), 8 + 68, 0, 0, 0, 0, 0, 0});
+        // options, rectangle, offset of the advances (none: 0)
+        const std::int64_t dxAt = advances.empty() ? 0 : 8 + 68 + (2 * text.size() + 3) / 4 * 4;
+        p.Longs({0, 0, 0, 0, 1, 0, 0, x, y, text.size(), 8 + 68, 0, 0, 0, 0, 0, dxAt});
         for (QChar c : text)
             p.U16(c.unicode());
         p.Pad(4);
+        for (int dx : advances)
+            p.U32(dx);
         return Record(84, p.Bytes);
     }
     TEmfBuilder &SaveDC() { return Record(33, QByteArray()); }
@@ -426,6 +432,22 @@ inline QByteArray ExcludingWmf(int rects)
     return b.Placeable(QRect(0, 0, 1000, 1000), 1440, 2);
 }
 
+// The points of CrossingClipsEmf's paths, in 1000 x 1000 units: each a
+// start and three points a curve.
+inline std::vector<std::vector<QPoint>> CrossingClipPoints(int paths, int curves)
+{
+    std::mt19937 rng(7500u + unsigned(paths));
+    const auto any = [&rng] { return int(rng() % 1000); };
+    std::vector<std::vector<QPoint>> all;
+    for (int k = 0; k < paths; ++k) {
+        std::vector<QPoint> points{{any(), any()}};
+        for (int i = 0; i < 3 * curves; ++i)
+            points.emplace_back(any(), any());
+        all.push_back(std::move(points));
+    }
+    return all;
+}
+
 // An EMF of paths clips: each a closed run of Bézier curves that cross
 // themselves (or, with lines, a polygon of as many corners as the curves
 // have points), joined to the clip by XOR (or the mode given; the first
@@ -433,13 +455,10 @@ inline QByteArray ExcludingWmf(int rects)
 inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3, int firstMode = 0, bool lines = false)
 {
     TEmfBuilder b;
-    std::mt19937 rng(7500u + unsigned(paths));
-    const auto any = [&rng] { return int(rng() % 1000); };
     b.Select(0x80000008).Brush(1, 0, 0x00FF00).Select(1);
+    const std::vector<std::vector<QPoint>> all = CrossingClipPoints(paths, curves);
     for (int k = 0; k < paths; ++k) {
-        std::vector<QPoint> points{{any(), any()}};
-        for (int i = 0; i < 3 * curves; ++i)
-            points.emplace_back(any(), any());
+        const std::vector<QPoint> &points = all[size_t(k)];
         b.BeginPath();
         if (lines)
             b.Polygon16(points);
@@ -491,4 +510,77 @@ inline QByteArray XorRegionsEmf(int regions, int drawEvery = 10)
             b.Rectangle(0, 0, 1000, 1000);
     }
     return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
+// A smooth-shaded surface over 1000 x 750 units (a margin of 20 round it)
+// as chart and drawing programs write one: cells x cells squares of two
+// triangles each, every triangle in a gradient record of its own (or all
+// in one record), their corners' colours a hue by the surface's height.
+inline QByteArray SurfaceEmf(int cells, bool recordEach = true)
+{
+    struct TCorner
+    {
+        int X, Y;
+        std::uint32_t Color;
+    };
+    const auto at = [cells](int i, int j) {
+        const double u = double(i) / cells, v = double(j) / cells;
+        const double height = 0.5 + 0.5 * std::sin(u * 6.1) * std::cos(v * 4.3);
+        const int hue = int(std::lround(240 * height));
+        // A hue of full saturation, as 0x00BBGGRR.
+        const int sector = hue / 60, rise = (hue % 60) * 255 / 60, fall = 255 - rise;
+        const int rgb[6][3] = {{255, rise, 0}, {fall, 255, 0}, {0, 255, rise}, {0, fall, 255}, {rise, 0, 255}, {255, 0, fall}};
+        const int *c = rgb[std::min(sector, 5)];
+        return TCorner{int(std::lround(20 + u * 960)), int(std::lround(20 + v * 710)),
+                       std::uint32_t(c[0]) | std::uint32_t(c[1]) << 8 | std::uint32_t(c[2]) << 16};
+    };
+    std::vector<std::array<TCorner, 3>> triangles;
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            triangles.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+            triangles.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    TEmfBuilder b;
+    const auto record = [&b, &triangles](size_t from, size_t to) {
+        TLeBytes p;
+        p.Longs({0, 0, 1000, 750, std::int64_t(3 * (to - from)), std::int64_t(to - from), 2});
+        for (size_t k = from; k < to; ++k)
+            for (const TCorner &c : triangles[k])
+                p.Longs({c.X, c.Y}).Words({int(c.Color & 0xFF) << 8, int((c.Color >> 8) & 0xFF) << 8,
+                                           int((c.Color >> 16) & 0xFF) << 8, 0});
+        for (size_t k = 0; k < 3 * (to - from); ++k)
+            p.U32(std::int64_t(k));
+        b.Record(118, p.Bytes);
+    };
+    const size_t step = recordEach ? 1 : triangles.size();
+    for (size_t k = 0; k < triangles.size(); k += step)
+        record(k, std::min(triangles.size(), k + step));
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
+}
+
+// Points at random over 1000 x 750 units.
+inline std::vector<QPoint> RandomPoints(int points, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<QPoint> all;
+    all.reserve(size_t(points));
+    for (int i = 0; i < points; ++i) {
+        const int x = int(rng() % 1000);
+        all.emplace_back(x, int(rng() % 750));
+    }
+    return all;
+}
+
+// An EMF over 1000 x 750 units of one record of 16-bit points at random
+// (type 85 Bézier curves, 86 a polygon, 87 a line), drawn with a pen of
+// the width given (0: a thin one; below 0: none) and an orange brush.
+inline QByteArray RandomPointsEmf(std::uint32_t type, int points, int penWidth, unsigned seed = 21)
+{
+    TEmfBuilder b;
+    if (penWidth < 0)
+        b.Select(0x80000008);
+    else
+        b.Pen(1, 0, penWidth, 0xC80000).Select(1);
+    b.Brush(2, 0, 0x00A0FF).Select(2).Points16(type, RandomPoints(points, seed));
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 4);
 }

@@ -3,10 +3,12 @@
 #include "platform/codepage.h"
 #include "platform/metafile.h"
 #include "platform/ui/qt_canvas.h"
+#include "platform/ui/scan_raster.h"
 
 #include <QtCore/QtEndian>
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -39,20 +40,66 @@ constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 // Clip paths are combined by a path clipper whose cost grows with the
 // product of the two paths' sizes (each crossing of their edges is a
 // vertex to follow). One combination may cost so much, and all of a
-// play together so much more; past that the picture is drawn with the
-// last clip that could be formed. Clips given as rectangles and regions
-// are combined as regions, whose cost stays near their size.
+// play together so much more; past that the clip and the path are turned
+// into the device pixels they cover and combined as regions, whose cost
+// stays near their size. Clips given as rectangles and regions are always
+// combined as regions.
 constexpr std::int64_t MaxClipStep = 25000;
 constexpr std::int64_t MaxClipWork = 150000;
 // A clip path made of rectangles stops at this size. One made by joining
 // paths (XOR) grows without a clipper, but the painter works through the
-// whole of it for each shape drawn after: it stops growing at this size,
-// or at twice the path a record joins to it when that is larger.
+// whole of it for each shape drawn after: past this size, or twice the
+// path a record joins to it when that is larger, it is combined as pixels.
 constexpr std::int64_t MaxClipPathSize = 1000;
+// A clip formed from pixels is worked out on at most so many of them; on a
+// device of more (a printer's page) it is as much coarser.
+constexpr double MaxClipPixels = 16.0 * 1024 * 1024;
+
+// On images the player scan converts itself a path whose edges cross more
+// rows of what the device shows than these (for a wide pen, each with the
+// pen's height as well), and turns such a clip path into a region: the
+// painter's own conversion costs each row an edge crosses times the edges
+// crossing that row. So too the lines of a thin pen longer in pixels than
+// LargeThinPixels: the painter passes every pixel of them however often,
+// the player's stop costing where they cover a band of rows whole. Smaller
+// paths, and any path on a printer or a PDF writer, go to the painter as
+// they are.
+constexpr double LargeFillRows = 400000;
+constexpr double LargeWideRows = 200000;
+constexpr double LargeThinPixels = 20000000;
+// A path of fewer elements is no large one.
+constexpr int SmallPath = 64;
+// A clip region the painter would spread over more spans than this (its
+// rectangles times its rows) is set on an image a band of rows at a time.
+constexpr double MaxClipSpans = 65536;
+// A large path flattened (its curves into lines within a quarter of a
+// pixel) keeps at most so many points: past that its curves are flattened
+// more coarsely, so that its memory stays bounded.
+constexpr std::size_t MaxFlatPoints = 1024 * 1024;
+// Dashes of a large path cut into at most so many pieces; a denser dash
+// than a path of that many pieces can show is drawn solid.
+constexpr std::size_t MaxDashes = 2 * 1024 * 1024;
 
 // Shaded triangles are worked out at the device's pixels, on at most so
-// many of them for one record.
+// many of them for one run of gradient records.
 constexpr double MaxShadePixels = 4.0 * 1024 * 1024;
+// What a printer or a PDF writer takes as pixels (shading, clips formed
+// of pixels) is worked out at no more than so many dots an inch: finer
+// than paper shows a shading, and no more than it needs to be kept.
+constexpr double VectorPixelDpi = 300;
+
+// A printer or a PDF writer is handed clip regions as they are while all
+// those of a play hold no more than MaxVectorClipWork rectangles (each
+// shape drawn through a region carries all of it into the file); past
+// that, what is drawn through a region of more than MaxVectorClipRects
+// goes onto an image of the pixels the clip leaves, laid on the page
+// once the clip changes to a simpler one or the play ends.
+constexpr int MaxVectorClipRects = 256;
+constexpr std::int64_t MaxVectorClipWork = 65536;
+
+// A text record's characters beyond so many are drawn only where their
+// cells can show on the device.
+constexpr int LongText = 256;
 
 // How clip records combine the new area with the clip (RGN_*).
 constexpr int RgnAnd = 1;
@@ -372,6 +419,21 @@ struct TShadeVertex
     QColor Color;
 };
 
+// A triangle of a gradient record on the device, with its corners' colours.
+struct TShadeTriangle
+{
+    std::array<QPointF, 3> P;
+    std::array<QRgb, 3> C;
+};
+
+// A flattened piece of a path on the device: its points in turn, and
+// whether it comes back to its first.
+struct TPolyline
+{
+    std::vector<QPointF> Points;
+    bool Closed = false;
+};
+
 // The pixels of an image that triangles cover for certain, row by row as
 // runs, added last drawn first: tells whether a triangle can still show at
 // any pixel, so that one that later ones hide is not drawn at all. The
@@ -486,13 +548,40 @@ private:
     std::set<std::array<std::pair<double, double>, 3>> m_seen;
 };
 
+// The cells of rows of pixels a region covers, row after row from the top
+// (its rectangles come a band of rows at a time).
+class TRegionRows
+{
+public:
+    explicit TRegionRows(const QRegion &region) : m_region(region), m_next(m_region.begin()) {}
+
+    // Marks with 1 the cells of row whose centres the region holds at
+    // device row y, cell c lying at left + c / fine; the rest 0. Rows are
+    // asked for from the top down.
+    void Cells(int y, double left, double fine, std::vector<std::uint8_t> &row)
+    {
+        std::fill(row.begin(), row.end(), 0);
+        while (m_next != m_region.end() && m_next->bottom() < y)
+            ++m_next;
+        const int width = int(row.size());
+        for (QRegion::const_iterator k = m_next; k != m_region.end() && k->top() <= y; ++k) {
+            const int from = std::max(0, int(std::ceil((k->left() - left) * fine - 0.5)));
+            const int to = std::min(width, int(std::ceil((k->right() + 1 - left) * fine - 0.5)));
+            if (from < to)
+                std::fill(row.begin() + from, row.begin() + to, 1);
+        }
+    }
+
+private:
+    QRegion m_region;
+    QRegion::const_iterator m_next;
+};
+
 class TMetafilePlayer
 {
 public:
-    TMetafilePlayer(QPainter &painter, const TMetafileHeader &header, const QRectF &frame, const QRectF &target,
-                    const std::function<bool()> &spent)
-        : m_painter(painter), m_header(header), m_frame(frame), m_target(target), m_outer(painter.transform()),
-          m_spent(spent)
+    TMetafilePlayer(QPainter &painter, const TMetafileHeader &header, const QRectF &frame, const QRectF &target)
+        : m_painter(painter), m_header(header), m_frame(frame), m_target(target), m_outer(painter.transform())
     {
         m_wmf = header.Type == TMetafileType::Wmf;
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
@@ -509,8 +598,13 @@ public:
         m_visible = m_whole;
         if (m_painter.hasClipping())
             m_visible &= m_outer.mapRect(m_painter.clipBoundingRect()).toAlignedRect();
-        if (const QPaintDevice *device = m_painter.device())
+        if (const QPaintDevice *device = m_painter.device()) {
             m_visible &= QRect(0, 0, device->width(), device->height());
+            m_dpi = std::max(device->logicalDpiX(), device->logicalDpiY());
+        }
+        // Images are drawn on pixel by pixel; printers and PDF writers take
+        // shapes as they are.
+        m_raster = m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Raster;
         m_toTarget = Map(frame.topLeft(), QPointF(frame.width(), frame.height()), target.topLeft(),
                          QPointF(target.width(), target.height()));
         if (m_wmf) {
@@ -526,23 +620,19 @@ public:
 
     bool Record(TMetafileRecord &record)
     {
-        if (Spent())
-            return false;
         const bool sound = m_wmf ? WmfRecord(static_cast<std::uint16_t>(record.Type), record.Params)
                                  : EmfRecord(record.Type, record.Params);
-        return sound && record.Params.Ok() && !m_damaged && !m_outOfTime;
+        return sound && record.Params.Ok() && !m_damaged;
     }
 
-    bool OutOfTime() const { return m_outOfTime; }
+    // Draws what still waits to be drawn: the play has ended.
+    void Finish()
+    {
+        Flush();
+        FlushLayer();
+    }
 
 private:
-    // Whether the play's time is spent; once it is, nothing more is drawn.
-    bool Spent()
-    {
-        if (!m_outOfTime && m_spent && m_spent())
-            m_outOfTime = true;
-        return m_outOfTime;
-    }
 
     // ------------------------------------------------------------ mapping
 
@@ -592,8 +682,16 @@ private:
     // ------------------------------------------------------------ clipping
 
     // The clip is set on the painter when something is drawn, not by each
-    // clip record: a run of clip records costs only their combining.
+    // clip record: a run of clip records costs only their combining. The
+    // triangles of gradient records that wait are drawn first, with the
+    // clip they came under.
     void PrepareClip()
+    {
+        Flush();
+        SetClip();
+    }
+
+    void SetClip()
     {
         if (!m_clipDirty)
             return;
@@ -601,14 +699,158 @@ private:
         m_clipDirty = false;
         m_painter.restore();
         m_painter.save();
+        m_bands.clear();
         const TDcState &s = m_state;
-        if (!s.ClipPath && Whole(s.ClipRegion))
+        const bool whole = Whole(s.ClipRegion);
+        const std::int64_t rects = whole ? 0 : s.ClipRegion.rectCount();
+        const bool layered =
+            !m_raster && rects > MaxVectorClipRects && m_vectorClipRects + rects > MaxVectorClipWork;
+        if (!layered)
+            FlushLayer();
+        m_layered = layered;
+        if (layered || (!s.ClipPath && whole))
             return;
+        if (!m_raster)
+            m_vectorClipRects += rects;
         m_painter.setTransform(QTransform());
         if (s.ClipPath)
             m_painter.setClipPath(*s.ClipPath, Qt::IntersectClip);
-        if (!Whole(s.ClipRegion))
+        if (whole)
+            return;
+        const QRect bounds = s.ClipRegion.boundingRect() & m_visible;
+        const double spans = double(s.ClipRegion.rectCount()) * bounds.height();
+        if (!m_raster || spans <= MaxClipSpans || bounds.isEmpty()) {
             m_painter.setClipRegion(s.ClipRegion, Qt::IntersectClip);
+            return;
+        }
+        // Bands about as many rows high as keep each one's spans within
+        // the bound, were the rectangles spread evenly over the rows.
+        const int count = int(std::ceil(std::sqrt(spans / MaxClipSpans)));
+        const int rows = std::max(1, (bounds.height() + count - 1) / count);
+        // The region's rectangles come row band by row band, left to
+        // right: each cut at the bands' edges keeps that order in its band.
+        std::vector<std::vector<QRect>> parts(std::size_t(count) + 1);
+        for (const QRect &r : s.ClipRegion) {
+            const QRect seen = r & bounds;
+            if (seen.isEmpty())
+                continue;
+            for (int top = seen.top(); top <= seen.bottom();) {
+                const int band = (top - bounds.top()) / rows;
+                const int bottom = std::min(seen.bottom(), bounds.top() + (band + 1) * rows - 1);
+                parts[std::size_t(band)].emplace_back(QPoint(seen.left(), top), QPoint(seen.right(), bottom));
+                top = bottom + 1;
+            }
+        }
+        for (const std::vector<QRect> &part : parts) {
+            if (part.empty())
+                continue;
+            QRegion band;
+            band.setRects(part.data(), int(part.size()));
+            m_bands.push_back(band);
+        }
+        if (m_bands.empty())
+            m_painter.setClipRegion(QRegion(), Qt::IntersectClip);
+    }
+
+    // Draws through the clip, draw painting what lies within bounds (in
+    // the painter's coordinates as they stand) with the painter's state as
+    // it stands: at once; or where the clip is a region of very many
+    // rectangles on an image a band of it at a time, each drawing clipped
+    // to its band (the painter spreads a clip region over spans for every
+    // row of its height at every one of its rectangles); or, on a printer
+    // or a PDF writer, onto the layer of pixels the clip leaves.
+    template <typename TDraw> void Clipped(const QRectF &bounds, TDraw &&draw)
+    {
+        if (m_layered) {
+            const QRect onDevice = OuterPixels(m_painter.transform().mapRect(bounds)).adjusted(-2, -2, 2, 2);
+            Layered(onDevice, draw);
+            return;
+        }
+        if (m_bands.empty()) {
+            draw(m_painter);
+            return;
+        }
+        for (const QRegion &band : m_bands) {
+            const QTransform mapping = m_painter.transform();
+            m_painter.save();
+            m_painter.setTransform(QTransform());
+            m_painter.setClipRegion(band, Qt::IntersectClip);
+            m_painter.setTransform(mapping);
+            draw(m_painter);
+            m_painter.restore();
+        }
+    }
+
+    // A drawing through a clip formed of pixels on a printer or a PDF
+    // writer: painted (with the painter's state) on an image of the part
+    // of the device it covers, at no more than VectorPixelDpi, cut to the
+    // clip's pixels and laid over the layer, which goes onto the device as
+    // one image when the clip changes to another kind or the play ends.
+    template <typename TDraw> void Layered(const QRect &onDevice, TDraw &&draw)
+    {
+        if (m_layer.isNull()) {
+            m_layerBox = m_visible;
+            m_layerFine = std::min({1.0, VectorFine(),
+                                    std::sqrt(MaxClipPixels / std::max(1.0, double(m_layerBox.width()) * m_layerBox.height()))});
+            m_toLayer = QTransform::fromTranslate(-m_layerBox.left(), -m_layerBox.top())
+                        * QTransform::fromScale(m_layerFine, m_layerFine);
+            m_layer = QImage(std::max(1, int(std::ceil(m_layerBox.width() * m_layerFine))),
+                             std::max(1, int(std::ceil(m_layerBox.height() * m_layerFine))),
+                             QImage::Format_ARGB32_Premultiplied);
+            m_layer.fill(Qt::transparent);
+        }
+        const QRect part = OuterPixels(m_toLayer.mapRect(QRectF(onDevice & m_state.ClipRegion.boundingRect())))
+                           & m_layer.rect();
+        if (part.isEmpty())
+            return;
+        QImage scratch(part.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        {
+            const QTransform toScratch = m_toLayer * QTransform::fromTranslate(-part.left(), -part.top());
+            QPainter painter(&scratch);
+            if (m_state.ClipPath) {
+                painter.setTransform(toScratch);
+                painter.setClipPath(*m_state.ClipPath);
+            }
+            const QTransform mapping = m_painter.transform() * toScratch;
+            painter.setTransform(mapping);
+            if (m_painter.hasClipping())
+                painter.setClipPath(m_painter.clipPath(), m_state.ClipPath ? Qt::IntersectClip : Qt::ReplaceClip);
+            painter.setFont(m_painter.font());
+            painter.setPen(m_painter.pen());
+            painter.setBrush(m_painter.brush());
+            painter.setOpacity(m_painter.opacity());
+            draw(painter);
+        }
+        // Only what the clip's region leaves of it, cell by cell.
+        std::vector<std::uint8_t> row(std::size_t(part.width()));
+        TRegionRows rows(m_state.ClipRegion);
+        for (int y = 0; y < part.height(); ++y) {
+            const double centre = m_layerBox.top() + (part.top() + y + 0.5) / m_layerFine;
+            rows.Cells(int(std::floor(centre)), m_layerBox.left() + part.left() / m_layerFine, m_layerFine, row);
+            auto *out = reinterpret_cast<QRgb *>(scratch.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if (!row[std::size_t(x)])
+                    out[x] = 0;
+        }
+        QPainter layer(&m_layer);
+        layer.drawImage(part.topLeft(), scratch);
+    }
+
+    // Lays the layer of what was drawn through a clip formed of pixels on
+    // the device, kept as it is: shapes of flat colour that end sharply,
+    // which a lossy image would blur at their edges.
+    void FlushLayer()
+    {
+        if (m_layer.isNull())
+            return;
+        m_painter.save();
+        m_painter.setTransform(QTransform());
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.setRenderHint(QPainter::LosslessImageRendering);
+        m_painter.drawImage(QRectF(m_layerBox), m_layer);
+        m_painter.restore();
+        m_layer = QImage();
     }
 
     bool Whole(const QRegion &region) const { return region.rectCount() == 1 && region.boundingRect() == m_whole; }
@@ -621,9 +863,11 @@ private:
         if (m_joining.empty())
             return;
         const bool exclusive = m_joiningMode == RgnXor;
-        const QRegion joined = Merged(std::exchange(m_joining, {}), exclusive);
+        // The clip lies within the whole already: only what is joined to
+        // it need be cut to the whole.
+        const QRegion joined = Merged(std::exchange(m_joining, {}), exclusive) & m_whole;
         QRegion &clip = m_state.ClipRegion;
-        clip = (exclusive ? clip ^ joined : clip | joined) & QRegion(m_whole);
+        clip = exclusive ? clip ^ joined : clip | joined;
     }
 
     // Whether the mapping keeps rectangles upright, so that they stay
@@ -661,6 +905,7 @@ private:
     // A region in device coordinates combined with the clip.
     void ClipRegion(const QRegion &region, int mode)
     {
+        Flush();
         TDcState &s = m_state;
         if ((mode == RgnOr || mode == RgnXor) && !s.ClipPath) {
             if (mode != m_joiningMode)
@@ -680,8 +925,10 @@ private:
             break;
         case RgnOr:
         case RgnXor: {
-            if (region.rectCount() * 5 > MaxClipPathSize)
+            if (region.rectCount() * 5 > MaxClipPathSize) {
+                ClipByPixels(region, mode);
                 return;
+            }
             QPainterPath path;
             path.addRegion(region);
             ClipPath(path, mode);
@@ -692,11 +939,21 @@ private:
         m_clipDirty = true;
     }
 
-    // A path in device coordinates combined with the clip; the clip stays
-    // as it was when the combination would cost more than is left for it.
+    // A path in device coordinates combined with the clip: by the path
+    // clipper while the combination costs no more than is left for it,
+    // else as the device pixels each covers. On an image a large path is
+    // taken as its pixels at once: the painter would scan convert it again
+    // for each shape drawn.
     void ClipPath(const QPainterPath &path, int mode)
     {
+        Flush();
         Join();
+        if (mode < RgnAnd || mode > RgnCopy)
+            return;
+        if (Large(path, QTransform(), 0, LargeFillRows)) {
+            ClipByPixels(path, mode);
+            return;
+        }
         TDcState &s = m_state;
         std::optional<QPainterPath> result;
         switch (mode) {
@@ -723,8 +980,10 @@ private:
             break;
         default: return;
         }
-        if (!result)
+        if (!result) {
+            ClipByPixels(path, mode);
             return;
+        }
         if (mode == RgnOr || mode == RgnXor)
             s.ClipRegion = QRegion(m_whole);
         s.ClipPath = std::move(result);
@@ -732,6 +991,223 @@ private:
     }
 
     QPainterPath WholePath() const { return RectPath(QRectF(m_whole)); }
+
+    // The clip and a path combined as the device pixels they cover. Only
+    // what the device shows is worked out: the clip beyond it shows nowhere.
+    void ClipByPixels(const QPainterPath &path, int mode)
+    {
+        Join();
+        m_state.ClipRegion = CombinedWithPath(mode == RgnCopy ? QRegion() : ClipAsRegion(), path,
+                                              mode == RgnCopy ? RgnOr : mode);
+        m_state.ClipPath.reset();
+        m_clipDirty = true;
+    }
+
+    // The clip and a region combined as the device pixels they cover.
+    void ClipByPixels(const QRegion &area, int mode)
+    {
+        Join();
+        QRegion clip = mode == RgnCopy ? QRegion() : ClipAsRegion();
+        switch (mode) {
+        case RgnAnd: clip &= area; break;
+        case RgnOr: clip |= area; break;
+        case RgnXor: clip ^= area; break;
+        case RgnDiff: clip -= area; break;
+        case RgnCopy: clip = area; break;
+        default: return;
+        }
+        m_state.ClipRegion = clip & QRegion(m_whole);
+        m_state.ClipPath.reset();
+        m_clipDirty = true;
+    }
+
+    // The whole clip as the device pixels it leaves.
+    QRegion ClipAsRegion()
+    {
+        QRegion clip = m_state.ClipRegion;
+        if (m_state.ClipPath)
+            clip = CombinedWithPath(clip, *m_state.ClipPath, RgnAnd);
+        return clip;
+    }
+
+    // How much finer than the device pixels are worked out for it: no
+    // finer than VectorPixelDpi on a printer or a PDF writer.
+    double VectorFine() const { return !m_raster && m_dpi > VectorPixelDpi ? VectorPixelDpi / m_dpi : 1.0; }
+
+    // The bounds of what the clip leaves, on the device.
+    QRect ClipBounds() const
+    {
+        QRect box = m_state.ClipRegion.boundingRect();
+        if (m_state.ClipPath)
+            box &= m_state.ClipPath->boundingRect().toAlignedRect();
+        return box;
+    }
+
+    // The pixels a rectangle on the device touches, held to what an int holds.
+    static QRect OuterPixels(const QRectF &r)
+    {
+        const auto down = [](double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); };
+        const auto up = [](double v) { return int(std::ceil(std::clamp(v, -1e9, 1e9))); };
+        return QRect(QPoint(down(r.left()), down(r.top())), QPoint(up(r.right()), up(r.bottom())));
+    }
+
+    // The clip and a path in device coordinates (filled by its rule)
+    // combined as the device pixels they cover, within what the device
+    // shows; on a device of more pixels than MaxClipPixels on as much
+    // coarser a grid, each cell taking what lies at its centre. Rows of the
+    // same runs make one band of rectangles.
+    QRegion CombinedWithPath(const QRegion &clip, const QPainterPath &path, int mode) const
+    {
+        const QRect area = m_visible & OuterPixels(path.controlPointRect());
+        const QRect held = clip.boundingRect() & m_visible;
+        const QRect box = mode == RgnAnd ? held & area : mode == RgnDiff ? held : held | area;
+        if (box.isEmpty())
+            return {};
+        const double fine =
+            std::min({1.0, std::sqrt(MaxClipPixels / (double(box.width()) * box.height())), VectorFine()});
+        const QRect grid(0, 0, std::max(1, int(std::ceil(box.width() * fine))),
+                         std::max(1, int(std::ceil(box.height() * fine))));
+        const QTransform toGrid = QTransform::fromTranslate(-box.left(), -box.top()) * QTransform::fromScale(fine, fine);
+        TScanRaster raster(grid, path.fillRule() == Qt::WindingFill ? TScanRaster::TMode::Winding
+                                                                    : TScanRaster::TMode::OddEven);
+        for (const TPolyline &line : Flatten(path, toGrid, QRectF(grid), 0))
+            raster.AddOutline(line.Points.data(), line.Points.size());
+
+        std::vector<QRect> rects;
+        std::vector<std::pair<int, int>> runs, last;
+        std::vector<std::uint8_t> row(std::size_t(grid.width()));
+        std::size_t band = 0;
+        const auto x = [&](int c) { return box.left() + int(std::lround(c / fine)); };
+        const auto y = [&](int r) { return box.top() + int(std::lround(r / fine)); };
+        TRegionRows clipRows(clip);
+        raster.Scan([&](int top, int rows, const std::uint8_t *covered, int stride) {
+            for (int r = 0; r < rows; ++r) {
+                clipRows.Cells(box.top() + int(std::floor((top + r + 0.5) / fine)), box.left(), fine, row);
+                const std::uint8_t *in = covered + std::size_t(r) * std::size_t(stride);
+                std::uint8_t *cell = row.data();
+                const int width = grid.width();
+                switch (mode) {
+                case RgnAnd:
+                    for (int c = 0; c < width; ++c)
+                        cell[c] &= in[c];
+                    break;
+                case RgnXor:
+                    for (int c = 0; c < width; ++c)
+                        cell[c] ^= in[c];
+                    break;
+                case RgnDiff:
+                    for (int c = 0; c < width; ++c)
+                        cell[c] &= std::uint8_t(in[c] ^ 1);
+                    break;
+                default:
+                    for (int c = 0; c < width; ++c)
+                        cell[c] |= in[c];
+                    break;
+                }
+                runs.clear();
+                const std::uint8_t *cells = row.data();
+                for (int c = 0; c < grid.width();) {
+                    const auto *on = static_cast<const std::uint8_t *>(std::memchr(cells + c, 1, std::size_t(grid.width() - c)));
+                    if (!on)
+                        break;
+                    const int from = int(on - cells);
+                    const auto *off = static_cast<const std::uint8_t *>(std::memchr(on, 0, std::size_t(grid.width() - from)));
+                    c = off ? int(off - cells) : grid.width();
+                    runs.emplace_back(from, c);
+                }
+                const int row0 = y(top + r), row1 = y(top + r + 1);
+                if (!runs.empty() && runs == last) {
+                    for (std::size_t i = band; i < rects.size(); ++i)
+                        rects[i].setBottom(row1 - 1);
+                } else {
+                    band = rects.size();
+                    for (const auto &[from, to] : runs)
+                        rects.emplace_back(QPoint(x(from), row0), QPoint(x(to) - 1, row1 - 1));
+                }
+                std::swap(runs, last);
+            }
+        });
+        QRegion region;
+        region.setRects(rects.data(), int(rects.size()));
+        return region;
+    }
+
+    // The path through map as lines, a piece a subpath: each curve in as
+    // many as keep it within a quarter of a unit (coarser when the path
+    // would take more than MaxFlatPoints in all), and a curve that cannot
+    // reach the area near (widened by reach) as its chord alone. A piece
+    // is closed when it ends where it began.
+    static std::vector<TPolyline> Flatten(const QPainterPath &path, const QTransform &map, const QRectF &near,
+                                          double reach)
+    {
+        const QRectF reached = near.adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1);
+        const int count = path.elementCount();
+        const auto point = [&](int i) { return map.map(QPointF(path.elementAt(i).x, path.elementAt(i).y)); };
+        // The lines a curve takes at the tolerance given.
+        const auto pieces = [&](const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                                double tolerance) -> std::size_t {
+            const double left = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), right = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+            const double top = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), bottom = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+            if (right < reached.left() || left > reached.right() || bottom < reached.top() || top > reached.bottom())
+                return 1;
+            const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+            const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const double n = std::ceil(std::sqrt(0.75 * bend / tolerance));
+            return std::isfinite(n) ? std::size_t(std::clamp(n, 1.0, 65536.0)) : 1;
+        };
+        double tolerance = 0.25;
+        {
+            std::size_t total = 0;
+            QPointF at;
+            for (int i = 0; i < count; ++i) {
+                const QPainterPath::Element &e = path.elementAt(i);
+                if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+                    total += pieces(at, point(i), point(i + 1), point(i + 2), tolerance);
+                    at = point(i + 2);
+                    i += 2;
+                } else {
+                    ++total;
+                    at = point(i);
+                }
+            }
+            if (total > MaxFlatPoints)
+                tolerance *= std::pow(double(total) / MaxFlatPoints, 2);
+        }
+        std::vector<TPolyline> lines;
+        QPointF first;
+        const auto close = [&] {
+            if (!lines.empty()) {
+                TPolyline &line = lines.back();
+                line.Closed = line.Points.size() > 2 && line.Points.back() == first;
+            }
+        };
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element &e = path.elementAt(i);
+            if (e.type == QPainterPath::MoveToElement || lines.empty()) {
+                close();
+                lines.emplace_back();
+                first = point(i);
+                lines.back().Points.push_back(first);
+                if (e.type == QPainterPath::MoveToElement)
+                    continue;
+            }
+            std::vector<QPointF> &points = lines.back().Points;
+            if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+                const QPointF p0 = points.back(), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
+                const std::size_t n = pieces(p0, p1, p2, p3, tolerance);
+                for (std::size_t k = 1; k < n; ++k) {
+                    const double t = double(k) / double(n), u = 1 - t;
+                    points.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+                }
+                points.push_back(p3);
+                i += 2;
+            } else {
+                points.push_back(point(i));
+            }
+        }
+        close();
+        return lines;
+    }
 
     // The whole clip as one path: the region's rectangles, cut by the path.
     std::optional<QPainterPath> ClipAsPath()
@@ -828,6 +1304,7 @@ private:
         const std::int64_t level = which < 0 ? std::int64_t(m_saved.size()) + which : which - 1;
         if (which == 0 || level < 0 || level >= std::int64_t(m_saved.size()))
             return;
+        Flush();
         m_joining.clear(); // they would have joined the clip now given up
         m_state = m_saved[size_t(level)];
         m_saved.resize(size_t(level));
@@ -976,13 +1453,247 @@ private:
         PrepareClip();
         UsePainterMapping();
         path.setFillRule(m_state.FillRule);
+        const bool hatched = m_state.Brush.Style == BsHatched && m_state.BkMode == BkOpaque;
         if (fill && !m_state.Brush.Null()) {
-            if (m_state.Brush.Style == BsHatched && m_state.BkMode == BkOpaque)
-                m_painter.fillPath(path, m_state.BkColor);
-            m_painter.fillPath(path, MakeBrush());
+            if (Large(path, m_device, 0, LargeFillRows)) {
+                FillLarge(path, hatched);
+            } else {
+                const QBrush brush = MakeBrush();
+                Clipped(path.controlPointRect(), [&](QPainter &painter) {
+                    if (hatched)
+                        painter.fillPath(path, m_state.BkColor);
+                    painter.fillPath(path, brush);
+                });
+            }
         }
-        if (stroke && !m_state.Pen.Null())
-            m_painter.strokePath(path, MakePen());
+        if (stroke && !m_state.Pen.Null()) {
+            const QPen pen = MakePen();
+            const bool thin = pen.widthF() == 0;
+            if (thin ? Large(path, m_device, 0, LargeThinPixels, true)
+                     : Large(path, m_device, pen.widthF() * std::hypot(m_device.m12(), m_device.m22()), LargeWideRows))
+                StrokeLarge(path, pen);
+            else {
+                const double reach = pen.widthF() * std::max(2.0, pen.miterLimit());
+                Clipped(path.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                        [&](QPainter &painter) { painter.strokePath(path, pen); });
+            }
+        }
+    }
+
+    // Whether the player scan converts a path itself, on an image, the
+    // path mapped onto it: when its edges (each taller by extra) cross
+    // more than limit rows of what the device shows, or (thin) run longer
+    // than limit pixels there.
+    bool Large(const QPainterPath &path, const QTransform &map, double extra, double limit, bool thin = false) const
+    {
+        const int count = path.elementCount();
+        if (!m_raster || count < SmallPath)
+            return false;
+        const QRectF seen(m_visible);
+        double work = 0;
+        QPointF at;
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element &e = path.elementAt(i);
+            const QPointF p = map.map(QPointF(e.x, e.y));
+            if (e.type != QPainterPath::MoveToElement) {
+                const auto span = [](double a, double b, double low, double high, double more) {
+                    return std::clamp(std::max(a, b) + more, low, high) - std::clamp(std::min(a, b) - more, low, high);
+                };
+                const double rows = span(at.y(), p.y(), seen.top(), seen.bottom(), extra / 2);
+                work += thin ? std::max(rows, span(at.x(), p.x(), seen.left(), seen.right(), 0)) : rows;
+                if (work > limit)
+                    return true;
+            }
+            at = p;
+        }
+        return false;
+    }
+
+    // A large path filled with the brush (over the background colour for
+    // a hatch that is opaque).
+    void FillLarge(const QPainterPath &path, bool hatched)
+    {
+        const QRect box = m_visible & ClipBounds() & OuterPixels(m_device.mapRect(path.controlPointRect()));
+        if (box.isEmpty())
+            return;
+        TScanRaster raster(box, path.fillRule() == Qt::WindingFill ? TScanRaster::TMode::Winding
+                                                                    : TScanRaster::TMode::OddEven);
+        for (const TPolyline &line : Flatten(path, m_device, QRectF(box), 0))
+            raster.AddOutline(line.Points.data(), line.Points.size());
+        const QBrush brush = MakeBrush();
+        if (brush.style() == Qt::SolidPattern && !hatched) {
+            PaintCovered(raster, brush.color(), {});
+        } else {
+            PaintCovered(raster, {}, [&](QPainter &painter, const QRectF &logical) {
+                if (hatched)
+                    painter.fillRect(logical, m_state.BkColor);
+                painter.fillRect(logical, brush);
+            });
+        }
+        UsePainterMapping();
+    }
+
+    // A large path drawn with the pen: a thin one a pixel wide along it, a
+    // wider one as the union of its segments with their corners and ends.
+    // Dashes are cut along the path first.
+    void StrokeLarge(const QPainterPath &path, const QPen &pen)
+    {
+        const bool thin = pen.widthF() == 0;
+        const double half = pen.widthF() / 2;
+        const QTransform &map = m_device;
+        const double reachX = half * std::hypot(map.m11(), map.m21()) * std::max(2.0, pen.miterLimit()) + 1;
+        const double reachY = half * std::hypot(map.m12(), map.m22()) * std::max(2.0, pen.miterLimit()) + 1;
+        const QRectF bounds = map.mapRect(path.controlPointRect()).adjusted(-reachX, -reachY, reachX, reachY);
+        const QRect box = m_visible & ClipBounds() & OuterPixels(bounds);
+        if (box.isEmpty())
+            return;
+        std::vector<TPolyline> lines = Flatten(path, map, QRectF(box), std::max(reachX, reachY));
+        // A thin pen's dashes count pixels; a wide one's, its widths where it strokes.
+        if (pen.style() != Qt::SolidLine && !pen.dashPattern().isEmpty())
+            lines = thin ? Dashed(lines, pen.dashPattern(), 1, QTransform()) : Dashed(lines, pen.dashPattern(), pen.widthF(), map);
+        TScanRaster raster(box, TScanRaster::TMode::Lines);
+        if (thin) {
+            for (const TPolyline &line : lines)
+                if (line.Points.size() > 1)
+                    raster.AddThinLine(line.Points.data(), line.Points.size(), line.Closed);
+            PaintCovered(raster, pen.color(), {});
+            UsePainterMapping();
+            return;
+        }
+        TScanRaster::TWidePen wide;
+        wide.HalfWidth = half;
+        wide.ToDevice = map;
+        wide.Cap = pen.capStyle() == Qt::FlatCap     ? TScanRaster::TWidePen::TCap::Flat
+                   : pen.capStyle() == Qt::SquareCap ? TScanRaster::TWidePen::TCap::Square
+                                                     : TScanRaster::TWidePen::TCap::Round;
+        wide.Join = pen.joinStyle() == Qt::RoundJoin   ? TScanRaster::TWidePen::TJoin::Round
+                    : pen.joinStyle() == Qt::BevelJoin ? TScanRaster::TWidePen::TJoin::Bevel
+                                                       : TScanRaster::TWidePen::TJoin::Miter;
+        // The pen's limit counts widths; the scan's, half widths.
+        wide.MiterLimit = 2 * pen.miterLimit();
+        for (const TPolyline &line : lines)
+            if (line.Points.size() > 1)
+                raster.AddWideLine(line.Points.data(), line.Points.size(), line.Closed, wide);
+        PaintCovered(raster, pen.color(), {});
+        UsePainterMapping();
+    }
+
+    // The lines cut into the dashes of the pattern (lengths in units of
+    // unit, measured along the lines brought back through toDevice's
+    // inverse: the units the painter strokes a wide pen in), the pattern
+    // starting anew with each line. A pattern denser than MaxDashes pieces
+    // can show leaves the lines whole.
+    static std::vector<TPolyline> Dashed(const std::vector<TPolyline> &lines, const QList<qreal> &pattern,
+                                         double unit, const QTransform &toDevice)
+    {
+        std::vector<double> lengths;
+        double period = 0;
+        for (const qreal dash : pattern) {
+            lengths.push_back(std::max(0.0, double(dash) * unit));
+            period += lengths.back();
+        }
+        if (lengths.size() < 2 || !(period > 0))
+            return lines;
+        const QTransform back = toDevice.inverted();
+        const auto length = [&back](const QPointF &a, const QPointF &b) {
+            const QPointF d = back.map(b) - back.map(a);
+            return std::hypot(d.x(), d.y());
+        };
+        double total = 0;
+        for (const TPolyline &line : lines) {
+            for (std::size_t i = 0; i + 1 < line.Points.size(); ++i)
+                total += length(line.Points[i], line.Points[i + 1]);
+            if (line.Closed && line.Points.size() > 2)
+                total += length(line.Points.back(), line.Points.front());
+        }
+        if (total / period * double(lengths.size()) > double(MaxDashes))
+            return lines;
+        std::vector<TPolyline> dashes;
+        for (const TPolyline &line : lines) {
+            std::vector<QPointF> points = line.Points;
+            if (line.Closed && points.size() > 2)
+                points.push_back(points.front());
+            std::size_t dash = 0;
+            double left = lengths[0];
+            bool on = true;
+            dashes.push_back({{points.front()}, false});
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const QPointF a = points[i], b = points[i + 1];
+                const double step = length(a, b);
+                double done = 0;
+                while (step - done > left) {
+                    done += left;
+                    const QPointF at = a + (b - a) * (done / step);
+                    if (on)
+                        dashes.back().Points.push_back(at);
+                    on = !on;
+                    if (on)
+                        dashes.push_back({{at}, false});
+                    dash = (dash + 1) % lengths.size();
+                    left = lengths[dash];
+                }
+                left -= step - done;
+                if (on)
+                    dashes.back().Points.push_back(b);
+            }
+        }
+        return dashes;
+    }
+
+    // Pixels a scan covers painted on the device: in the colour given, or
+    // (with paint) as paint fills the logical rectangle given on an image
+    // of them laid over the device, a band at a time.
+    void PaintCovered(const TScanRaster &raster, const QColor &color,
+                      const std::function<void(QPainter &, const QRectF &)> &paint)
+    {
+        const QRect box = raster.Box();
+        const QTransform toLogical = m_device.inverted();
+        const QRgb solid = qPremultiply(color.rgba());
+        m_painter.setTransform(QTransform());
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QImage strip;
+        raster.Scan([&](int top, int rows, const std::uint8_t *covered, int stride) {
+            int from = stride, to = -1;
+            for (int r = 0; r < rows; ++r) {
+                const std::uint8_t *row = covered + std::size_t(r) * std::size_t(stride);
+                int c = 0;
+                while (c < from && !row[c])
+                    ++c;
+                from = std::min(from, c);
+                c = stride - 1;
+                while (c > to && !row[c])
+                    --c;
+                to = std::max(to, c);
+            }
+            if (to < from)
+                return;
+            const QRect part(box.left() + from, box.top() + top, to - from + 1, rows);
+            // A strip to be painted starts on a multiple of eight device
+            // pixels: a hatch lies on the device's own pixels, and keeps
+            // its place so.
+            const auto eighths = [](int v) { return v - ((v % 8) + 8) % 8; };
+            const QPoint origin = paint ? QPoint(eighths(part.left()), eighths(part.top())) : part.topLeft();
+            const QPoint offset = part.topLeft() - origin;
+            const QSize needed(offset.x() + part.width(), offset.y() + rows);
+            if (strip.width() < needed.width() || strip.height() < needed.height())
+                strip = QImage(std::max(strip.width(), needed.width()), std::max(strip.height(), needed.height()),
+                               QImage::Format_ARGB32_Premultiplied);
+            if (paint) {
+                QPainter painter(&strip);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(QRect(QPoint(0, 0), needed), Qt::transparent);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.setTransform(m_device * QTransform::fromTranslate(-origin.x(), -origin.y()));
+                paint(painter, toLogical.mapRect(QRectF(QRect(origin, needed).adjusted(-1, -1, 1, 1))));
+            }
+            for (int r = 0; r < rows; ++r) {
+                const std::uint8_t *row = covered + std::size_t(r) * std::size_t(stride) + from;
+                auto *out = reinterpret_cast<QRgb *>(strip.scanLine(offset.y() + r)) + offset.x();
+                for (int c = 0; c < part.width(); ++c)
+                    out[c] = row[c] ? (paint ? out[c] : solid) : 0;
+            }
+            Clipped(QRectF(part), [&](QPainter &painter) { painter.drawImage(part.topLeft(), strip, QRect(offset, part.size())); });
+        });
     }
 
     void LineTo(const QPointF &to)
@@ -1101,7 +1812,7 @@ private:
             return;
         PrepareClip();
         UsePainterMapping();
-        m_painter.fillRect(r.normalized(), brush);
+        Clipped(r.normalized(), [&](QPainter &painter) { painter.fillRect(r.normalized(), brush); });
     }
 
     void PatBlt(const QRectF &r, std::uint32_t rop)
@@ -1124,7 +1835,8 @@ private:
         const QPointF p = m_transform.map(at);
         PrepareClip();
         m_painter.setTransform(m_outer);
-        m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), color);
+        const QRectF dot(std::floor(p.x()), std::floor(p.y()), 1, 1);
+        Clipped(dot, [&](QPainter &painter) { painter.fillRect(dot, color); });
     }
 
     // The part src of the image in the logical rectangle dest; a negative
@@ -1148,7 +1860,7 @@ private:
         m_painter.setTransform(m_transform * m_outer);
         m_painter.setCompositionMode(BlitMode(rop));
         m_painter.setOpacity(opacity);
-        m_painter.drawImage(dest.normalized(), image, src);
+        Clipped(dest.normalized(), [&](QPainter &painter) { painter.drawImage(dest.normalized(), image, src); });
         m_painter.setOpacity(1);
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
@@ -1210,19 +1922,54 @@ private:
         place.rotate(-s.Font.Escapement / 10.0);
         m_painter.setTransform(place * m_outer);
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (s.BkMode == BkOpaque)
-            m_painter.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()), s.BkColor);
         m_painter.setFont(qfont);
         m_painter.setPen(s.TextColor);
-        if (spaced) {
-            double offset = x;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                m_painter.drawText(QPointF(offset, baseline), QString(text[i]));
-                offset += dx[size_t(i)] * sx;
+        // Of a long text only the characters whose cells (and an em beside
+        // them, for what glyphs reach beyond) can reach what the device
+        // shows are drawn.
+        const double em = std::abs(double(font.Height)) + metrics.height();
+        qsizetype first = 0, last = text.size() - 1;
+        double start = x;
+        if (text.size() > LongText) {
+            const QRectF seen = (place * m_outer).inverted().mapRect(QRectF(m_visible));
+            first = -1;
+            if (seen.bottom() >= baseline - metrics.ascent() - em && seen.top() <= baseline + metrics.descent() + em) {
+                double offset = x;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    const double advance = spaced ? dx[size_t(i)] * sx : metrics.horizontalAdvance(text[i]);
+                    if (std::max(offset, offset + advance) + em >= seen.left()
+                        && std::min(offset, offset + advance) - em <= seen.right()) {
+                        if (first < 0) {
+                            first = i;
+                            start = offset;
+                        }
+                        last = i;
+                    }
+                    offset += advance;
+                }
             }
-        } else {
-            m_painter.drawText(QPointF(x, baseline), text);
         }
+        const QRectF cells = QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent())
+                                 .normalized()
+                                 .adjusted(-em, -em, em, em);
+        Clipped(cells, [&](QPainter &painter) {
+            if (s.BkMode == BkOpaque)
+                painter.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+                                 s.BkColor);
+            if (first < 0) {
+                // Nothing of it shows.
+            } else if (spaced) {
+                double offset = start;
+                for (qsizetype i = first; i <= last; ++i) {
+                    painter.drawText(QPointF(offset, baseline), QString(text[i]));
+                    offset += dx[size_t(i)] * sx;
+                }
+            } else if (first == 0 && last == text.size() - 1) {
+                painter.drawText(QPointF(x, baseline), text);
+            } else {
+                painter.drawText(QPointF(start, baseline), text.mid(first, last - first + 1));
+            }
+        });
         m_painter.restore();
         if (s.TextAlign & TaUpdateCp) {
             const double along = m_transform.m11() != 0 ? width / m_transform.m11() : 0;
@@ -1584,7 +2331,6 @@ private:
             const qsizetype at = verticesAt + 16 * qsizetype(i);
             vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
         }
-        std::vector<std::array<std::uint32_t, 3>> triangles;
         for (std::uint32_t k = 0; k < shapes; ++k) {
             std::array<std::uint32_t, 3> corner{};
             for (int c = 0; c < corners; ++c) {
@@ -1595,11 +2341,16 @@ private:
             if (!m_valid || m_inPath)
                 continue;
             if (mode == 2) {
-                triangles.push_back(corner);
+                // Drawn with the triangles of the records that follow it, up
+                // to the next shape or change of the clip.
+                TShadeTriangle t;
+                for (size_t c = 0; c < 3; ++c) {
+                    t.P[c] = m_device.map(vertices[corner[c]].At);
+                    t.C[c] = vertices[corner[c]].Color.rgb();
+                }
+                m_pending.push_back(t);
                 continue;
             }
-            if (k % 64 == 0 && Spent())
-                return true;
             const TShadeVertex v[2] = {vertices[corner[0]], vertices[corner[1]]};
             PrepareClip();
             UsePainterMapping();
@@ -1608,79 +2359,76 @@ private:
             QLinearGradient shade(v[0].At, end);
             shade.setColorAt(0, v[0].Color);
             shade.setColorAt(1, v[1].Color);
-            m_painter.fillRect(QRectF(v[0].At, v[1].At).normalized(), shade);
+            const QRectF r = QRectF(v[0].At, v[1].At).normalized();
+            Clipped(r, [&](QPainter &painter) { painter.fillRect(r, shade); });
         }
-        if (!triangles.empty())
-            ShadedTriangles(vertices, triangles);
         return true;
+    }
+
+    // Draws the triangles that wait, with the clip they came under.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        const std::vector<TShadeTriangle> triangles = std::exchange(m_pending, {});
+        SetClip();
+        ShadedTriangles(triangles);
     }
 
     // Triangles whose colour goes linearly between their corners': no
     // gradient of the painter does that, so they are shaded pixel by pixel
-    // into one image laid through the clip. Only the part of the device the
-    // clip leaves is shaded, each pixel once: the painter tells which
-    // triangle shows at a pixel (the last one drawn over it, its own edges),
-    // and triangles that later ones hide whole are never drawn at all.
-    void ShadedTriangles(const std::vector<TShadeVertex> &vertices,
-                         const std::vector<std::array<std::uint32_t, 3>> &triangles)
+    // into one image of the part of their bounds the clip and the device
+    // leave, each pixel once: the painter tells which triangle shows at a
+    // pixel (the last one drawn over it, its own edges), and triangles that
+    // later ones hide whole are never drawn at all. On an image the shading
+    // is laid through its own mask; where it is coarser than the device (a
+    // printer, a PDF writer, an image of very many pixels) it fills the
+    // triangles' outline, so that their edges stay the device's.
+    void ShadedTriangles(const std::vector<TShadeTriangle> &triangles)
     {
-        PrepareClip();
-        QRect box = m_visible & m_state.ClipRegion.boundingRect();
-        if (m_state.ClipPath)
-            box &= m_state.ClipPath->boundingRect().toAlignedRect();
+        QRectF bounds;
+        for (const TShadeTriangle &t : triangles)
+            bounds |= QPolygonF{t.P[0], t.P[1], t.P[2]}.boundingRect();
+        const QRect box = m_visible & ClipBounds() & OuterPixels(bounds);
         if (box.isEmpty())
             return;
-        // On devices of very many pixels the shading is coarser than the
-        // device, within this many pixels, and stretched over the box.
-        const double fine = std::min(1.0, std::sqrt(MaxShadePixels / (double(box.width()) * box.height())));
+        double fine = std::min(1.0, std::sqrt(MaxShadePixels / (double(box.width()) * box.height())));
+        fine = std::min(fine, VectorFine());
         const QSize size(std::max(1, int(std::ceil(box.width() * fine))), std::max(1, int(std::ceil(box.height() * fine))));
-        const QTransform toImage = m_device * QTransform::fromTranslate(-box.left(), -box.top())
+        const QTransform toImage = QTransform::fromTranslate(-box.left(), -box.top())
                                    * QTransform::fromScale(size.width() / double(box.width()),
                                                            size.height() / double(box.height()));
-        std::vector<QPointF> onImage;
-        onImage.reserve(vertices.size());
-        for (const TShadeVertex &v : vertices)
-            onImage.push_back(toImage.map(v.At));
         struct TOnImage
         {
             QPointF P[3];
-            std::array<std::uint32_t, 3> Corner;
+            const TShadeTriangle *Source;
             double Area;
         };
         std::vector<TOnImage> shown;
         shown.reserve(triangles.size());
-        for (const auto &corner : triangles) {
-            const QPointF &a = vertices[corner[0]].At, &b = vertices[corner[1]].At, &c = vertices[corner[2]].At;
-            if ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()) == 0)
-                continue;
-            TOnImage on{{onImage[corner[0]], onImage[corner[1]], onImage[corner[2]]}, corner, 0};
+        for (const TShadeTriangle &t : triangles) {
+            TOnImage on{{toImage.map(t.P[0]), toImage.map(t.P[1]), toImage.map(t.P[2])}, &t, 0};
             on.Area = (on.P[1].x() - on.P[0].x()) * (on.P[2].y() - on.P[0].y())
                       - (on.P[2].x() - on.P[0].x()) * (on.P[1].y() - on.P[0].y());
             if (on.Area != 0 && std::isfinite(on.Area))
                 shown.push_back(on);
         }
         // Last first: what later triangles cover, earlier ones cannot show.
-        // A play out of time shows those found so far, the uppermost.
         std::vector<bool> hidden(shown.size(), true);
         {
             TCoverage covered(size);
-            for (size_t i = shown.size(); i-- > 0;) {
-                if (i % 64 == 0 && Spent())
-                    break;
+            for (size_t i = shown.size(); i-- > 0;)
                 hidden[i] = !covered.Add(shown[i].P);
-            }
         }
         // Which triangle shows where, by its number (from 1) as a colour.
         QImage image(size, QImage::Format_RGB32);
         image.fill(0);
+        std::uint32_t number = 0;
         {
             QPainter which(&image);
-            std::uint32_t number = 0;
             for (size_t i = 0; i < shown.size() && number < 0xFFFFFF; ++i) {
                 if (hidden[i])
                     continue;
-                if (number % 64 == 63 && Spent())
-                    break;
                 shown[number] = shown[i];
                 ++number;
                 QPainterPath path;
@@ -1689,16 +2437,20 @@ private:
                 which.fillPath(path, QColor::fromRgb(0xFF000000u | number));
             }
         }
+        shown.resize(number);
+        const bool exact = m_raster && fine == 1;
+        if (!exact)
+            Spread(image, shown);
         for (int y = 0; y < size.height(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
             const double py = y + 0.5;
             for (int x = 0; x < size.width(); ++x) {
-                const std::uint32_t number = row[x] & 0xFFFFFF;
-                if (number == 0) {
+                const std::uint32_t n = row[x] & 0xFFFFFF;
+                if (n == 0) {
                     row[x] = 0;
                     continue;
                 }
-                const TOnImage &t = shown[number - 1];
+                const TOnImage &t = shown[n - 1];
                 const QPointF &a = t.P[0], &b = t.P[1], &c = t.P[2];
                 const double px = x + 0.5;
                 // Barycentric weights, held inside the triangle so the edge
@@ -1708,17 +2460,84 @@ private:
                 wb = std::clamp(wb, 0.0, 1.0);
                 wc = std::clamp(wc, 0.0, 1.0 - wb);
                 const double wa = 1 - wb - wc;
-                const auto mix = [&](int ra, int rb, int rc) { return int(std::lround(wa * ra + wb * rb + wc * rc)); };
-                const QColor &ca = vertices[t.Corner[0]].Color, &cb = vertices[t.Corner[1]].Color,
-                             &cc = vertices[t.Corner[2]].Color;
-                row[x] = qRgb(mix(ca.red(), cb.red(), cc.red()), mix(ca.green(), cb.green(), cc.green()),
-                              mix(ca.blue(), cb.blue(), cc.blue()));
+                const std::array<QRgb, 3> &colour = t.Source->C;
+                const auto mix = [&](int (*part)(QRgb)) {
+                    return int(std::lround(wa * part(colour[0]) + wb * part(colour[1]) + wc * part(colour[2])));
+                };
+                row[x] = qRgb(mix(qRed), mix(qGreen), mix(qBlue));
             }
         }
-        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         m_painter.setTransform(QTransform());
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_painter.drawImage(QRectF(box), image);
+        if (exact) {
+            image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            Clipped(QRectF(box), [&](QPainter &painter) { painter.drawImage(QRectF(box), image); });
+            return;
+        }
+        // Each triangle turned the same way, so that their outlines filled
+        // together by winding cover what any of them covers.
+        QPainterPath outline;
+        outline.setFillRule(Qt::WindingFill);
+        for (const TOnImage &t : shown) {
+            const std::array<QPointF, 3> &p = t.Source->P;
+            const double turn = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
+            outline.addPolygon(turn > 0 ? QPolygonF{p[0], p[1], p[2]} : QPolygonF{p[0], p[2], p[1]});
+            outline.closeSubpath();
+        }
+        QBrush shade(image);
+        shade.setTransform(toImage.inverted());
+        Clipped(QRectF(box), [&](QPainter &painter) { painter.fillPath(outline, shade); });
+    }
+
+    // Gives every pixel of the shading that no triangle's centre took the
+    // number of the nearest that has one along its row (or, in a row of
+    // none, of the nearest row that has), after a triangle too thin to
+    // take any pixel has taken the one at its middle: where the device is
+    // finer than the shading, a triangle's edge pixels come from the
+    // shading beside them, and the image runs on smoothly beyond the
+    // triangles, as its compression wants.
+    template <typename TOnImage>
+    static void Spread(QImage &image, const std::vector<TOnImage> &shown)
+    {
+        const int width = image.width(), height = image.height();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const QPointF middle = (shown[i].P[0] + shown[i].P[1] + shown[i].P[2]) / 3;
+            const int x = std::clamp(int(middle.x()), 0, width - 1), y = std::clamp(int(middle.y()), 0, height - 1);
+            QRgb &pixel = reinterpret_cast<QRgb *>(image.scanLine(y))[x];
+            if ((pixel & 0xFFFFFF) == 0)
+                pixel = 0xFF000000u | std::uint32_t(i + 1);
+        }
+        std::vector<bool> filled(std::size_t(height), false);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            int last = -1;
+            for (int x = 0; x < width; ++x) {
+                if (row[x] & 0xFFFFFF) {
+                    // The gap before it: its left half from the one before, the rest from this.
+                    for (int g = last + 1; g < x; ++g)
+                        row[g] = last >= 0 && g - last <= x - g ? row[last] : row[x];
+                    last = x;
+                }
+            }
+            if (last < 0)
+                continue;
+            for (int g = last + 1; g < width; ++g)
+                row[g] = row[last];
+            filled[std::size_t(y)] = true;
+        }
+        const auto copy = [&](int to, int from) {
+            std::memcpy(image.scanLine(to), image.constScanLine(from), std::size_t(width) * sizeof(QRgb));
+        };
+        int last = -1;
+        for (int y = 0; y < height; ++y) {
+            if (!filled[std::size_t(y)])
+                continue;
+            for (int g = last + 1; g < y; ++g)
+                copy(g, last >= 0 && g - last <= y - g ? last : y);
+            last = y;
+        }
+        for (int g = last + 1; last >= 0 && g < height; ++g)
+            copy(g, last);
     }
 
     // A region (a header, then its rectangles) combined with the clip. Its
@@ -1729,6 +2548,7 @@ private:
         if (!p.Ok())
             return false;
         if (mode == RgnCopy && size == 0) { // back to no clip
+            Flush();
             m_joining.clear();
             m_state.ClipRegion = QRegion(m_whole);
             m_state.ClipPath.reset();
@@ -2051,8 +2871,6 @@ private:
     QRectF m_frame;
     QRectF m_target;
     QTransform m_outer;
-    const std::function<bool()> &m_spent;
-    bool m_outOfTime = false;
     bool m_wmf = true;
     TDcState m_state;
     std::vector<TDcState> m_saved;
@@ -2060,6 +2878,22 @@ private:
     size_t m_firstFree = 0;
     QRect m_whole;
     QRect m_visible;
+    // The clip region in bands, when it is set a band at a time.
+    std::vector<QRegion> m_bands;
+    // What was drawn through a clip formed of pixels on a printer or a PDF
+    // writer, while the clip is of that kind: its part of the device, how
+    // much finer than the device, and the mapping onto it.
+    bool m_layered = false;
+    std::int64_t m_vectorClipRects = 0;
+    QImage m_layer;
+    QRect m_layerBox;
+    double m_layerFine = 1;
+    QTransform m_toLayer;
+    int m_dpi = 96;
+    bool m_raster = true;
+    // Triangles of gradient records in a run, drawn together when anything
+    // else is drawn or the clip changes.
+    std::vector<TShadeTriangle> m_pending;
     std::vector<QRegion> m_joining;
     int m_joiningMode = 0;
     QTransform m_toTarget;
@@ -2076,38 +2910,23 @@ private:
 
 } // namespace
 
-TMetafilePlay PlayMetafileUntil(QPainter &painter, const QByteArray &bytes, const QRectF &target,
-                                const std::function<bool()> &spent)
+bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target)
 {
     const std::optional<TMetafileHeader> header = ReadMetafileHeader(bytes);
     const std::optional<TMetafileFrame> frame = ReadMetafileFrame(bytes);
     if (!header || !frame)
-        return TMetafilePlay::Damaged;
+        return false;
     if (frame->Logical.width() == 0 || frame->Logical.height() == 0 || target.isEmpty())
-        return TMetafilePlay::Whole; // nothing known to map: nothing drawn
+        return true; // nothing known to map: nothing drawn
     painter.save();
-    bool played = false, outOfTime = false;
+    bool played = false;
     {
-        TMetafilePlayer player(painter, *header, frame->Logical, target, spent);
+        TMetafilePlayer player(painter, *header, frame->Logical, target);
         played = ForEachMetafileRecord(bytes, *header, [&player](TMetafileRecord &record) { return player.Record(record); });
-        outOfTime = player.OutOfTime();
+        player.Finish();
     }
     painter.restore();
-    return outOfTime ? TMetafilePlay::OutOfTime : played ? TMetafilePlay::Whole : TMetafilePlay::Damaged;
-}
-
-std::chrono::milliseconds MetafilePlayTime(const QByteArray &bytes, double targetPixels)
-{
-    const double larger = std::clamp(targetPixels / 2e6, 1.0, 16.0);
-    return std::chrono::milliseconds(std::int64_t((500 + double(bytes.size()) / 2560) * larger));
-}
-
-bool PlayMetafile(QPainter &painter, const QByteArray &bytes, const QRectF &target)
-{
-    const QRectF onDevice = painter.transform().mapRect(target);
-    const auto until = std::chrono::steady_clock::now() + MetafilePlayTime(bytes, onDevice.width() * onDevice.height());
-    return PlayMetafileUntil(painter, bytes, target, [until] { return std::chrono::steady_clock::now() > until; })
-           != TMetafilePlay::Damaged;
+    return played;
 }
 
 QImage MetafileImage(const QByteArray &bytes, const QSize &size)

@@ -36,6 +36,8 @@
 #include "report/report_objects.h"
 #include "report/report_page.h"
 #include "report/ui/frm_preview.h"
+#include "report/ui/frm_print.h"
+#include "report/ui/speed_button.h"
 #include "report/ui/report_chooser.h"
 #include "scheme/branch_table.h"
 #include "scheme/node_form.h"
@@ -172,18 +174,21 @@ void BranchOfNodeDialog(TfrmNewNode &node, int b, std::function<void(TfrmBranch 
 }
 
 // Runs fn on the modal window that is(window) picks once it is up, then
-// closes what is open; looks no more once *stop is set. Unlike WhenModal it
-// lets the message boxes asked before that window go by.
-void WhenUp(std::function<bool(QWidget &)> is, std::function<void(QWidget &)> fn, std::shared_ptr<bool> stop)
+// closes what is open (unless told to leave it); looks no more once *stop
+// is set. Unlike WhenModal it lets the message boxes asked before that
+// window go by.
+void WhenUp(std::function<bool(QWidget &)> is, std::function<void(QWidget &)> fn, std::shared_ptr<bool> stop,
+            bool close = true)
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [is = std::move(is), fn = std::move(fn), stop, weak = std::weak_ptr(poll)] {
+    *poll = [is = std::move(is), fn = std::move(fn), stop, close, weak = std::weak_ptr(poll)] {
         if (*stop)
             return;
         QWidget *window = QApplication::activeModalWidget();
         if (window && window->isVisible() && is(*window)) {
             fn(*window);
-            CloseOpenModals();
+            if (close)
+                CloseOpenModals();
             return;
         }
         if (auto self = weak.lock())
@@ -4222,17 +4227,112 @@ TEST_F(ProgramSession, EveryReportChooserSaysWhyATemplateCannotBePrinted)
 
 namespace {
 
-// Pixels (of every other row and column) that show a shading, neither grey
-// nor the page's black and white.
+// Whether a pixel shows a shading, neither grey nor the page's black and white.
+bool Shaded(QRgb pixel)
+{
+    const QColor c(pixel);
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
+}
+
+// Pixels (of every other row and column) that show a shading.
 int ShadedPixels(const QImage &image)
 {
     int shaded = 0;
     for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c(image.pixel(x, y));
-            shaded += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
-        }
+        for (int x = 0; x < image.width(); x += 2)
+            shaded += Shaded(image.pixel(x, y));
     return shaded;
+}
+
+// Writes the standard template with a picture in its table header,
+// repeated on every page: the header as tall as the picture, the bands under
+// it moved down.
+void SaveTemplateWithPicture(const QString &file, const QByteArray &picture, int width, int height)
+{
+    TfrReportDocument report;
+    report.LoadFromFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты/Стандартный отчет без сетки.frf"));
+    ASSERT_GT(report.TemplatePages.Count(), 0);
+    TfrPage &page = report.TemplatePages.GetPage(0);
+    TfrBandView *header = nullptr;
+    for (const auto &object : page.TemplateObjects)
+        if (auto *band = dynamic_cast<TfrBandView *>(object.get());
+            band && band->GetBandType() == btMasterHeader && (band->Flags & flags::RepeatOnPages))
+            header = band;
+    ASSERT_NE(header, nullptr);
+    const int below = header->Top + header->Height, taller = height - header->Height;
+    for (const auto &object : page.TemplateObjects)
+        if (object->Top >= below)
+            object->Top += taller;
+    header->Height = height;
+    auto view = std::make_unique<TfrPictureView>();
+    view->Name = QStringLiteral("Picture1");
+    view->Left = header->Left + 20;
+    view->Top = header->Top;
+    view->Width = width;
+    view->Height = height;
+    view->Flags = flags::Stretched;
+    view->Picture = {TfrPicture::gkMetafile, picture};
+    page.TemplateObjects.push_back(std::move(view));
+    report.SaveToFile(file);
+}
+
+// Opens the template of that name from "Отчеты..." (the command given)
+// with "Просмотр" and runs look on its preview.
+void PreviewFromReports(QAction *reports, const QString &name, const std::function<void(TfrPreviewForm &)> &look)
+{
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return dynamic_cast<TfrPreviewForm *>(&window) != nullptr; },
+           [&](QWidget &window) { look(dynamic_cast<TfrPreviewForm &>(window)); }, stop);
+    WhenUp([](QWidget &window) { return dynamic_cast<TReportChooser *>(&window) != nullptr; },
+           [name](QWidget &window) {
+               auto &chooser = dynamic_cast<TReportChooser &>(window);
+               QTreeWidget *list = chooser.lvFindedFiles;
+               const auto found = list->findItems(name, Qt::MatchExactly);
+               ASSERT_EQ(found.size(), 1);
+               list->scrollToItem(found.first());
+               QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+               ASSERT_TRUE(chooser.btnPreview->isEnabled());
+               QTest::mouseClick(chooser.btnPreview, Qt::LeftButton);
+           },
+           stop);
+    reports->trigger();
+    *stop = true;
+    CloseOpenModals();
+}
+
+// Whether a pixel is white, grey or black: no shading.
+bool Grey(QRgb pixel)
+{
+    const QColor c(pixel);
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 40;
+}
+
+// The bounds of the shaded pixels of an image, and how many within them
+// (inset by inset) show no shading.
+QRect ShadedBounds(const QImage &image, int &holes, int inset = 0)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Shaded(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    holes = 0;
+    const QRect inner = bounds.adjusted(inset, inset, -inset, -inset);
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            holes += Grey(image.pixel(x, y));
+    return bounds;
+}
+
+// The images a PDF file holds, decoded.
+std::vector<QImage> PdfImages(const QByteArray &pdf)
+{
+    std::vector<QImage> images;
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0; at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype from = pdf.indexOf("stream\n", at) + 7, to = pdf.indexOf("\nendstream", from);
+        images.push_back(QImage::fromData(pdf.mid(from, to - from)));
+    }
+    return images;
 }
 
 } // namespace
@@ -4246,41 +4346,12 @@ TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThroug
 {
     Start(Sample());
     ASSERT_TRUE(CalcAir(nullptr, Net));
-    {
-        TfrReportDocument report;
-        report.LoadFromFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Отчеты/Стандартный отчет без сетки.frf"));
-        ASSERT_GT(report.TemplatePages.Count(), 0);
-        TfrPage &page = report.TemplatePages.GetPage(0);
-        TfrBandView *header = nullptr;
-        for (const auto &object : page.TemplateObjects)
-            if (auto *band = dynamic_cast<TfrBandView *>(object.get());
-                band && band->GetBandType() == btMasterHeader && (band->Flags & flags::RepeatOnPages))
-                header = band;
-        ASSERT_NE(header, nullptr);
-        // A header as tall as the picture, the bands under it moved down.
-        const int below = header->Top + header->Height, taller = 300 - header->Height;
-        for (const auto &object : page.TemplateObjects)
-            if (object->Top >= below)
-                object->Top += taller;
-        header->Height = 300;
-        auto picture = std::make_unique<TfrPictureView>();
-        picture->Name = QStringLiteral("Picture1");
-        picture->Left = header->Left + 20;
-        picture->Top = header->Top;
-        picture->Width = 600;
-        picture->Height = 300;
-        picture->Flags = flags::Stretched;
-        picture->Picture = {TfrPicture::gkMetafile, GradientTrianglesEmf(1000)};
-        page.TemplateObjects.push_back(std::move(picture));
-        report.SaveToFile(Program.filePath(QStringLiteral("Отчеты/Треугольники.frf")));
-    }
+    SaveTemplateWithPicture(Program.filePath(QStringLiteral("Отчеты/Треугольники.frf")), GradientTrianglesEmf(1000), 600,
+                            300);
 
     int pages = 0, shownPages = 0;
     std::vector<int> shaded, positions;
-    const auto stop = std::make_shared<bool>(false);
-    WhenUp([](QWidget &window) { return dynamic_cast<TfrPreviewForm *>(&window) != nullptr; },
-           [&](QWidget &window) {
-               auto &preview = dynamic_cast<TfrPreviewForm &>(window);
+    PreviewFromReports(Act("mnuFastRep"), QStringLiteral("Треугольники.frf"), [&](TfrPreviewForm &preview) {
                pages = preview.PageCount();
                const auto look = [&] {
                    QApplication::processEvents();
@@ -4295,23 +4366,7 @@ TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThroug
                }
                QTest::keyClick(&preview, Qt::Key_PageDown, Qt::ControlModifier);
                look();
-           },
-           stop);
-    WhenUp([](QWidget &window) { return dynamic_cast<TReportChooser *>(&window) != nullptr; },
-           [](QWidget &window) {
-               auto &chooser = dynamic_cast<TReportChooser &>(window);
-               QTreeWidget *list = chooser.lvFindedFiles;
-               const auto found = list->findItems(QStringLiteral("Треугольники.frf"), Qt::MatchExactly);
-               ASSERT_EQ(found.size(), 1);
-               list->scrollToItem(found.first());
-               QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-               ASSERT_TRUE(chooser.btnPreview->isEnabled());
-               QTest::mouseClick(chooser.btnPreview, Qt::LeftButton);
-           },
-           stop);
-    Act("mnuFastRep")->trigger();
-    *stop = true;
-    CloseOpenModals();
+    });
 
     ASSERT_GT(pages, 1);
     ASSERT_EQ(shaded.size(), 10u);
@@ -4320,6 +4375,86 @@ TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThroug
     EXPECT_GT(shownPages, 1);
     // The table header comes round again on the next page.
     EXPECT_GT(shaded.back(), 200);
+}
+
+// Templates whose picture is a shaded surface written as one gradient
+// record a triangle (50, 200 and 3,200 records), 600 x 450 units on the
+// page. Previewed from "Отчеты..." at 100 % and at 200 %, the surface is
+// shaded over all of it the view shows, without a gap; printed with
+// "Печать" to a PDF file, each page holds the surface's shading whole, as
+// one image of its bounds at 300 dots an inch, and the file stays small.
+TEST_F(ProgramSession, APictureOfManyGradientRecordsIsDrawnWholeInThePreviewAndInPrint)
+{
+    Start(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    // The surface spans 960 x 710 of its 1000 x 750 units: on the page 576 x
+    // 426 units, less as the page is drawn into its printable area.
+    const QSize surface(576, 426);
+    for (const int cells : {5, 10, 40}) {
+        SCOPED_TRACE(cells);
+        const QString name = QStringLiteral("Поверхность %1.frf").arg(2 * cells * cells);
+        SaveTemplateWithPicture(Program.filePath(QStringLiteral("Отчеты/") + name), SurfaceEmf(cells), 600, 450);
+        const QString pdf = Program.filePath(QStringLiteral("Поверхность %1.pdf").arg(2 * cells * cells));
+        int pages = 0;
+        QSize shown100;
+        PreviewFromReports(Act("mnuFastRep"), name, [&](TfrPreviewForm &preview) {
+            pages = preview.PageCount();
+            // "100%" and "200%" from the zoom menu: the page's top shows.
+            for (const int zoom : {100, 200}) {
+                SCOPED_TRACE(zoom);
+                preview.ZoomItems[zoom == 200 ? 0 : 2]->trigger();
+                QApplication::processEvents();
+                const QImage shown = preview.PageBox->grab().toImage();
+                int holes = 0;
+                const QRect bounds = ShadedBounds(shown, holes);
+                ASSERT_FALSE(bounds.isEmpty());
+                if (zoom == 100) {
+                    shown100 = bounds.size();
+                    EXPECT_GT(bounds.width(), surface.width() * 0.9);
+                    EXPECT_LE(bounds.width(), surface.width());
+                    EXPECT_GT(bounds.height(), surface.height() * 0.9);
+                    EXPECT_LE(bounds.height(), surface.height());
+                } else {
+                    // Twice as large, as far as the box shows it.
+                    const QRect expected = QRect(bounds.topLeft(), shown100 * 2) & shown.rect();
+                    EXPECT_NEAR(bounds.width(), expected.width(), 2);
+                    EXPECT_NEAR(bounds.height(), expected.height(), 2);
+                }
+                EXPECT_EQ(holes, 0);
+            }
+            // "Печать", its "ОК", then the PDF file's name.
+            QFile::remove(pdf);
+            const auto stop = std::make_shared<bool>(false);
+            // The preview stays open behind them.
+            WhenUp([](QWidget &window) { return dynamic_cast<TfrPrintForm *>(&window) != nullptr; },
+                   [](QWidget &window) { QTest::mouseClick(dynamic_cast<TfrPrintForm &>(window).Button1, Qt::LeftButton); },
+                   stop, false);
+            WhenUp([](QWidget &window) { return window.inherits("QFileDialog"); },
+                   [&](QWidget &window) { ChooseInFileDialog(static_cast<QFileDialog &>(window), 0, pdf); }, stop,
+                   false);
+            QTest::mouseClick(preview.PrintBtn, Qt::LeftButton);
+            *stop = true;
+        });
+        ASSERT_GT(pages, 1);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        // The page's shading: what the preview shows at 100 % (in units of
+        // about 91 an inch), at 300 dots an inch, shaded throughout.
+        const std::vector<QImage> images = PdfImages(written);
+        ASSERT_EQ(images.size(), size_t(pages));
+        for (const QImage &image : images) {
+            EXPECT_NEAR(image.width(), shown100.width() * 300 / 91.0, shown100.width() * 0.03);
+            EXPECT_NEAR(image.height(), shown100.height() * 300 / 91.6, shown100.height() * 0.03);
+            int holes = 0;
+            EXPECT_EQ(ShadedBounds(image, holes, 2).size(), image.size());
+            EXPECT_EQ(holes, 0);
+        }
+        EXPECT_EQ(written.count("/SMask"), written.count("/SMask /None")); // no image has a mask
+        // The player of each triangle's own image printed a page of such a
+        // surface in 0.4 to 7 MB; the shading of all of them, in under 250 KB.
+        EXPECT_LT(written.size(), 250 * 1024 * pages) << written.size();
+    }
 }
 
 // An extra depression typed into the branch table while a fire model holds

@@ -9,6 +9,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPdfWriter>
 
 #include <gtest/gtest.h>
@@ -580,19 +581,135 @@ TEST(MetafilePlayer, ClipRecordsCombine)
     }
     ExpectShows(halves, {{{25, 50}, Red}, {{75, 50}, White}, {{150, 50}, White}});
 
-    // Clips past what can be combined at a bounded cost leave the picture
-    // drawn with the last clip formed: every record is still played.
-    for (const QByteArray &heavy : {ExcludingWmf(3000), CrossingClipsEmf(60), CrossingClipsEmf(30, 40, 1),
-                                    CrossingClipsEmf(30, 40, 2)}) {
-        bool played = false;
-        const QImage image = Played(heavy, &played);
-        EXPECT_TRUE(played);
-        int drawn = 0;
-        for (int y = 10; y < 90; ++y)
-            for (int x = 20; x < 180; ++x)
-                drawn += image.pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_GT(drawn, 100);
+    // A clip of thousands of rectangles cut out is played to its end.
+    bool played = false;
+    const QImage cut = Played(ExcludingWmf(3000), &played);
+    EXPECT_TRUE(played);
+    int drawn = 0;
+    for (int y = 10; y < 90; ++y)
+        for (int x = 20; x < 180; ++x)
+            drawn += cut.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 100);
+}
+
+namespace {
+
+// What takes a picture's units onto the target, as the player maps its frame.
+QTransform FrameOnTarget(const QByteArray &bytes, const QRectF &target)
+{
+    const QRectF frame = ReadMetafileFrame(bytes)->Logical;
+    return QTransform::fromTranslate(-frame.left(), -frame.top())
+           * QTransform::fromScale(target.width() / frame.width(), target.height() / frame.height())
+           * QTransform::fromTranslate(target.left(), target.top());
+}
+
+// Where a path filled by its rule covers the pixels of an image of size,
+// as the painter fills it.
+std::vector<bool> Covered(const QPainterPath &path, QSize size)
+{
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter painter(&mask);
+    painter.fillPath(path, Qt::white);
+    painter.end();
+    std::vector<bool> covered(size_t(size.width() * size.height()));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            covered[size_t(y * size.width() + x)] = mask.pixel(x, y) == qRgb(255, 255, 255);
+    return covered;
+}
+
+// The share of the pixels where two images differ by more than a few levels.
+double Differing(const QImage &a, const QImage &b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differ += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))}) > 4;
+        }
+    return double(differ) / (a.width() * a.height());
+}
+
+} // namespace
+
+// Clip paths that the path clipper cannot afford to combine (paths of
+// many curves crossing themselves, joined one after another) are combined
+// as the pixels each covers: every clip the picture forms is the one its
+// records say, as the paths' own areas combine pixel by pixel.
+TEST(MetafilePlayer, ClipsBeyondThePathClipperAreCombinedAsPixels)
+{
+    const QSize size(400, 400);
+    const QTransform onTarget = FrameOnTarget(CrossingClipsEmf(12, 40), QRectF(0, 0, 400, 400));
+    std::vector<std::vector<bool>> areas;
+    for (const std::vector<QPoint> &points : CrossingClipPoints(12, 40)) {
+        QPainterPath path(points[0]);
+        for (size_t i = 1; i + 2 < points.size(); i += 3)
+            path.cubicTo(points[i], points[i + 1], points[i + 2]);
+        areas.push_back(Covered(onTarget.map(path), size));
     }
+    const struct
+    {
+        const char *Name;
+        int Mode;
+        std::function<bool(bool, bool)> Combine;
+    } modes[] = {
+        {"joined", 2, [](bool clip, bool area) { return clip || area; }},
+        {"exclusive", 3, [](bool clip, bool area) { return clip != area; }},
+        {"intersected", 1, [](bool clip, bool area) { return clip && area; }},
+        {"taken away", 4, [](bool clip, bool area) { return clip && !area; }},
+    };
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.Name);
+        // The first path is the clip; each later one combines with it, and
+        // a rectangle drawn through each clip formed leaves its green.
+        std::vector<bool> clip = areas[0], green = areas[0];
+        for (size_t k = 1; k < areas.size(); ++k)
+            for (size_t i = 0; i < clip.size(); ++i) {
+                clip[i] = m.Combine(clip[i], areas[k][i]);
+                green[i] = green[i] || clip[i];
+            }
+        QImage expected(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                expected.setPixel(x, y, green[size_t(y * size.width() + x)] ? qRgb(0, 255, 0) : qRgb(255, 255, 255));
+        QImage played(size, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        {
+            QPainter painter(&played);
+            EXPECT_TRUE(PlayMetafile(painter, CrossingClipsEmf(12, 40, m.Mode, 5), QRectF(0, 0, 400, 400)));
+        }
+        // Curves are flattened apart from the painter's: a pixel at an edge may differ.
+        EXPECT_LT(Differing(played, expected), 0.004);
+    }
+
+}
+
+// A PDF file is handed clip regions as they are until it holds tens of
+// thousands of their rectangles; what is drawn through the many-sided ones
+// after goes in as one image of what they leave, at 300 dots an inch and
+// kept as it is. A thousand regions joined by XOR, a rectangle drawn
+// through every tenth clip, print in well under a megabyte (handing every
+// clip over wrote 5.8 MB).
+TEST(MetafilePlayer, ClipsOfManyRectanglesGoIntoAPdfAsAnImageOfWhatTheyLeave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("clips.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(1200);
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        EXPECT_TRUE(PlayMetafile(painter, XorRegionsEmf(1000), QRectF(0, 0, 4000, 4000)));
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray written = pdf.readAll();
+    EXPECT_EQ(written.count("/Subtype /Image"), 2); // the colours and where they lie
+    EXPECT_NE(written.indexOf("/Width 1000"), -1);
+    EXPECT_EQ(written.count("/DCTDecode"), 0);
+    EXPECT_LT(written.size(), 1024 * 1024);
 }
 
 namespace {
@@ -703,48 +820,193 @@ TEST(MetafilePlayer, GradientTrianglesShadeEachPixelTheClipLeaves)
             ASSERT_EQ(strip.pixel(x, y) != qRgb(255, 255, 255), once.pixel(x, y) != qRgb(255, 255, 255)) << x << ", " << y;
 }
 
-// A play whose time is spent stops there: what was drawn stays, nothing
-// after is drawn, and the play says why it ended. Within a record of many
-// triangles the uppermost found so far are drawn.
-TEST(MetafilePlayer, APlayOutOfTimeKeepsWhatItDrew)
+// Gradient records that follow each other are shaded together, over the
+// bounds of their own triangles: a triangle a record draws as the same
+// triangles in one record; what comes between two records (a shape, a
+// clip set or given back) keeps its place after the first and before the
+// second; and on an image of a printer's page, where the shading is
+// coarser than the device, every pixel of a surface is shaded.
+TEST(MetafilePlayer, GradientRecordsInARunAreShadedTogetherOverTheirOwnBounds)
 {
-    const auto playedUntil = [](const QByteArray &bytes, int checks, TMetafilePlay *end) {
-        QImage image(100, 100, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        int asked = 0;
-        *end = PlayMetafileUntil(painter, bytes, QRectF(0, 0, 100, 100), [&asked, checks] { return ++asked > checks; });
-        return image;
+    EXPECT_EQ(PlayedOneToOne(SurfaceEmf(5)), PlayedOneToOne(SurfaceEmf(5, false)));
+
+    const std::array<TEmfBuilder::TVertex, 3> first{{{0, 0, Red}, {100, 0, Green}, {0, 100, Blue}}};
+    const std::array<TEmfBuilder::TVertex, 3> second{{{50, 50, Yellow}, {100, 50, Magenta}, {50, 100, Cyan}}};
+    const auto shade = [](TEmfBuilder &b, const std::array<TEmfBuilder::TVertex, 3> &t) {
+        b.GradientFill({t[0], t[1], t[2]}, {0, 1, 2}, 2);
     };
-    TMetafilePlay end = TMetafilePlay::Damaged;
+    // A black square over the first triangle, under the second.
+    const QImage between = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        shade(b, first);
+        b.Select(0x80000008).Select(0x80000004).Rectangle(30, 30, 70, 70);
+        shade(b, second);
+    }));
+    ExpectShows(between, {{{40, 40}, Black}, {{65, 40}, Black}});
+    ExpectShaded(between, {20, 20}, first);
+    ExpectShaded(between, {60, 60}, second);
+    // The clip set after the first triangle cuts the second only.
+    const QImage clipped = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        shade(b, first);
+        b.IntersectClipRect(0, 0, 60, 100);
+        shade(b, second);
+    }));
+    ExpectShaded(clipped, {20, 20}, first);
+    ExpectShaded(clipped, {55, 55}, second);
+    ExpectShows(clipped, {{{70, 55}, White}});
+    // A clip given back after the first triangle leaves the second whole.
+    const QImage restored = PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+        b.SaveDC().IntersectClipRect(0, 0, 30, 100);
+        shade(b, first);
+        b.RestoreDC();
+        shade(b, second);
+    }));
+    ExpectShaded(restored, {20, 20}, first);
+    ExpectShows(restored, {{{40, 20}, White}});
+    ExpectShaded(restored, {70, 55}, second);
 
-    // Pen, brush, left half; brush, right half: out of time after five records.
-    const QByteArray halves = Emf100([](TEmfBuilder &b) {
-        b.Select(0x80000008).Brush(1, 0, Red).Select(1).Rectangle(0, 0, 50, 101);
-        b.Brush(2, 0, Green).Select(2).Rectangle(50, 0, 101, 101);
-    });
-    ExpectShows(playedUntil(halves, 5, &end), {{{25, 50}, Red}, {{75, 50}, White}});
-    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
-    ExpectShows(playedUntil(halves, 1000, &end), {{{25, 50}, Red}, {{75, 50}, Green}});
-    EXPECT_EQ(end, TMetafilePlay::Whole);
-
-    // 199 small red triangles along the left, then a blue one on the right:
-    // the time runs out within the record, after the last few were found.
-    TLeBytes p;
-    p.Longs({0, 0, 100, 100, 600, 200, 2});
-    for (int k = 0; k < 200; ++k) {
-        const int x = k < 199 ? k % 40 : 60, size = k < 199 ? 10 : 35;
-        const int red = k < 199 ? 0xFF00 : 0, blue = k < 199 ? 0 : 0xFF00;
-        for (const QPoint corner : {QPoint(x, 20), QPoint(x + size, 20), QPoint(x, 20 + size)})
-            p.Longs({corner.x(), corner.y()}).Words({red, 0, blue, 0});
+    // A surface of 3,200 records over 2,400 x 1,800 pixels of a page at
+    // 300 dots an inch: shaded everywhere within its bounds.
+    QImage page(2480, 3508, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        EXPECT_TRUE(PlayMetafile(painter, SurfaceEmf(40), QRectF(40, 60, 2400, 1800)));
     }
-    for (int i = 0; i < 600; ++i)
-        p.U32(i);
-    const QByteArray many = Emf100([&p](TEmfBuilder &b) { b.Record(118, p.Bytes); });
-    ExpectShows(playedUntil(many, 1, &end), {{{65, 25}, Blue}, {{2, 22}, White}});
-    EXPECT_EQ(end, TMetafilePlay::OutOfTime);
-    ExpectShows(playedUntil(many, 1000, &end), {{{65, 25}, Blue}, {{2, 22}, Red}});
-    EXPECT_EQ(end, TMetafilePlay::Whole);
+    const QRect surface = FrameOnTarget(SurfaceEmf(40), QRectF(40, 60, 2400, 1800))
+                              .mapRect(QRectF(20, 20, 960, 710))
+                              .toAlignedRect()
+                              .adjusted(2, 2, -2, -2);
+    int unshaded = 0;
+    for (int y = surface.top(); y <= surface.bottom(); ++y)
+        for (int x = surface.left(); x <= surface.right(); ++x) {
+            const QColor c(page.pixel(x, y));
+            unshaded += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 200;
+        }
+    EXPECT_EQ(unshaded, 0);
+    EXPECT_EQ(page.pixel(30, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(1200, 1900), qRgb(255, 255, 255));
+}
+
+// Filled polygons and lines that would hold the painter's own scan
+// conversion for long (their edges across the whole picture, by the
+// thousand) come out as the painter draws them: by either fill rule, with
+// a hatch over its background, with each kind of end and corner of a wide
+// pen, dashed, a thin line over and over, and under a mapping that
+// stretches the pen. A comb of upright
+// teeth, twice over, crosses the rows where no pixel's centre lies near an
+// edge, where the painter and the player decide every pixel alike.
+TEST(MetafilePlayer, LargePathsAreDrawnAsThePainterDrawsThem)
+{
+    std::vector<QPoint> comb;
+    for (const int shift : {0, 2})
+        for (int x = 1 + shift; x + 3 < 1000; x += 5)
+            comb.insert(comb.end(), {{x, 0}, {x, 750}, {x + 3, 750}, {x + 3, 0}});
+    const std::vector<QPoint> line = RandomPoints(1200, 32), scribble = RandomPoints(60000, 33);
+    const auto polyline = [](const std::vector<QPoint> &points, bool closed, Qt::FillRule rule = Qt::OddEvenFill) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+        if (closed)
+            path.closeSubpath();
+        path.setFillRule(rule);
+        return path;
+    };
+    const auto pen = [](double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join, QList<qreal> dashes = {}) {
+        QPen p(Colour(Blue), width, Qt::SolidLine, cap, join);
+        if (!dashes.isEmpty())
+            p.setDashPattern(dashes);
+        return p;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TEmfBuilder &)> Records;
+        std::function<void(QPainter &)> Reference;
+        // The share of pixels that may differ: the painter rounds its
+        // outlines' points to 1/64 of a pixel and makes ends and corners of
+        // curves, the player works them out exactly.
+        double Allowed;
+    } cases[] = {
+        {"a comb, alternate",
+         [&](TEmfBuilder &b) { b.Select(0x80000008).Brush(1, 0, Yellow).Select(1).Polygon16(comb); },
+         [&](QPainter &p) { p.fillPath(polyline(comb, true), Colour(Yellow)); }, 0},
+        {"the same by winding",
+         [&](TEmfBuilder &b) { b.Record(19, {2}).Select(0x80000008).Brush(1, 0, Yellow).Select(1).Polygon16(comb); },
+         [&](QPainter &p) { p.fillPath(polyline(comb, true, Qt::WindingFill), Colour(Yellow)); }, 0},
+        {"a hatch over its background",
+         [&](TEmfBuilder &b) { b.Select(0x80000008).BkColor(Yellow).Brush(1, 2, Blue, 5).Select(1).Polygon16(comb); },
+         [&](QPainter &p) {
+             p.fillPath(polyline(comb, true), Colour(Yellow));
+             p.fillPath(polyline(comb, true), QBrush(Colour(Blue), Qt::DiagCrossPattern));
+         },
+         0},
+        {"round ends and corners", [&](TEmfBuilder &b) { b.Pen(1, 0, 3, Blue).Select(1).Points16(87, line); },
+         [&](QPainter &p) { p.strokePath(polyline(line, false), pen(3, Qt::RoundCap, Qt::RoundJoin)); }, 0.01},
+        {"flat ends, mitred corners",
+         [&](TEmfBuilder &b) { b.ExtPen(1, 0x10000 | 0x200 | 0x2000, 3, Blue).Select(1).Points16(87, line); },
+         [&](QPainter &p) { p.strokePath(polyline(line, false), pen(3, Qt::FlatCap, Qt::MiterJoin)); }, 0.01},
+        {"dashed", [&](TEmfBuilder &b) { b.ExtPen(1, 0x10000 | 7, 3, Blue, {30, 15}).Select(1).Points16(87, line); },
+         [&](QPainter &p) { p.strokePath(polyline(line, false), pen(3, Qt::RoundCap, Qt::RoundJoin, {10, 5})); }, 0.02},
+        {"a thin line across the picture sixty thousand times",
+         [&](TEmfBuilder &b) { b.Pen(1, 0, 0, Blue).Select(1).Points16(87, scribble); },
+         [&](QPainter &p) { p.strokePath(polyline(scribble, false), QPen(Colour(Blue), 0, Qt::SolidLine, Qt::FlatCap)); },
+         0.001},
+        {"stretched by the mapping",
+         [&](TEmfBuilder &b) {
+             b.Record(17, {8}).Record(9, {1000, 750}).Record(11, {500, 750});
+             b.Pen(1, 0, 6, Blue).Select(1).Points16(87, line);
+         },
+         [&](QPainter &p) {
+             p.scale(0.5, 1);
+             p.strokePath(polyline(line, false), pen(6, Qt::RoundCap, Qt::RoundJoin));
+         },
+         0.01},
+    };
+    const QRectF target(0, 0, 800, 600);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEmfBuilder b;
+        c.Records(b);
+        // A frame of 1000 x 750 reference pixels to the unit: 0.8 a pixel on the target.
+        const QByteArray bytes = b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26501, 19876), {1000, 1000}, {265, 265}, 4);
+        QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
+        played.fill(Qt::white);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&played);
+            EXPECT_TRUE(PlayMetafile(painter, bytes, target));
+        }
+        {
+            QPainter painter(&expected);
+            painter.setTransform(FrameOnTarget(bytes, target));
+            c.Reference(painter);
+        }
+        EXPECT_LE(Differing(played, expected), c.Allowed);
+    }
+}
+
+// Of a text record of thousands of characters, those that can show on the
+// device are drawn as the whole text would draw them, and the rest not at
+// all: however large its glyphs, it costs about what shows.
+TEST(MetafilePlayer, ALongTextDrawsTheCharactersThatShow)
+{
+    QString text;
+    for (int i = 0; i < 10000; ++i)
+        text += QChar(u'А' + i % 32);
+    const auto played = [](const QString &shown, int x, const std::vector<int> &advances) {
+        return PlayedOneToOne(Emf100([&](TEmfBuilder &b) {
+            b.Record(18, {1}).Font(1, -40, QStringLiteral("Arial")).Select(1).TextOutW(x, 20, shown, advances);
+        }));
+    };
+    // From the left edge on: what shows is the text's start.
+    const QImage start = played(text, 5, {});
+    EXPECT_FALSE(Ink(start).isEmpty());
+    EXPECT_EQ(start, played(text.left(20), 5, {}));
+    // Placed character by character far to the left: the few that reach
+    // the picture, from the middle of the text.
+    const std::vector<int> advances(size_t(text.size()), 20);
+    const QImage middle = played(text, -100000, advances);
+    EXPECT_FALSE(Ink(middle).isEmpty());
+    EXPECT_EQ(middle, played(text.mid(4990, 20), -100000 + 20 * 4990, std::vector<int>(20, 20)));
 }
 
 // Each way a picture reaches a device shades the frame's triangle drawn a
@@ -779,8 +1041,9 @@ TEST(MetafilePlayer, EveryCallerShadesTheTrianglesWhereItsDeviceShows)
     EXPECT_TRUE(shaded(shown.pixel(20, 20)));
     EXPECT_EQ(qAlpha(shown.pixel(110, 110)), 0);
 
-    // A PDF page at 600 dots an inch: the shading goes in as one image, with
-    // the mask of what the triangle covers.
+    // A PDF page at 600 dots an inch: the shading goes in as one image of
+    // the triangle's bounds at no more than 300 dots an inch, filling the
+    // triangle's outline.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
     {
@@ -795,6 +1058,8 @@ TEST(MetafilePlayer, EveryCallerShadesTheTrianglesWhereItsDeviceShows)
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray written = pdf.readAll();
-    EXPECT_EQ(written.count("/Subtype /Image"), 2);
-    EXPECT_EQ(written.count("/SMask"), 1);
+    EXPECT_EQ(written.count("/Subtype /Image"), 1);
+    EXPECT_EQ(written.count("/SMask"), written.count("/SMask /None")); // no image has a mask
+    EXPECT_NE(written.indexOf("/Width 2000"), -1);
+    EXPECT_NE(written.indexOf("/Height 2000"), -1);
 }
