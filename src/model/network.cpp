@@ -139,7 +139,7 @@ template <typename F>
 void ForEachNodeColumn(TNetworkTables &t, F &&f)
 {
     f(t.NodeX); f(t.NodeY); f(t.NodeAltitude); f(t.NodeLiftToSurface); f(t.NodeIsSurface);
-    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY); f(t.HeldNodeMarks);
+    f(t.NodeFlags); f(t.Node3dX); f(t.Node3dY); f(t.HeldNodeMarks); f(t.HeldNodeHolds);
 }
 
 // Every value that a branch number carries besides the number, the bend
@@ -162,7 +162,7 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
-    f(t.HeldUserEdits); f(t.HeldDialogMarks);
+    f(t.HeldUserEdits); f(t.HeldDialogMarks); f(t.BranchSchemeColor);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the
@@ -189,6 +189,8 @@ void EmptyBranchPlace(TNetworkTables &t, int n)
     t.BranchMaxSpeed[n] = SpeedTypeDefault;
     t.BranchPhone[n] = nullptr;
     t.BranchTurns[n].reset();
+    // A working made later at the number is drawn as nobody coloured it.
+    t.BranchSchemeColor[n] = t.BranchSchemeColor[0];
 }
 
 } // namespace

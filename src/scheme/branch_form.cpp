@@ -129,52 +129,18 @@ struct TBranchForm::TValues
     bool IsGiven(TBranchField f) const { return Given[static_cast<int>(f)]; }
 };
 
-namespace {
-
-// The bits of HeldDialogMarks that open dialogs hold. Dialogs open one over
-// another, so a bit is free again once its dialog is gone.
-std::uint32_t DialogMarksInUse = 0;
-
-void ClearDialogMark(TNetworkTables &t, std::uint32_t mark)
-{
-    for (auto &m : t.HeldDialogMarks)
-        m &= ~mark;
-}
-
-} // namespace
-
 TBranchForm::TBranchForm(TNetworkTables &tables, TSchemeDocument &doc, TBranchFormHost host)
-    : m_t(tables), m_doc(doc), m_host(std::move(host))
+    : m_t(tables), m_doc(doc), m_host(std::move(host)), m_held(tables, THeldKind::Branch)
 {
-    for (std::uint32_t bit = 1; bit != 0; bit <<= 1)
-        if (!(DialogMarksInUse & bit)) {
-            m_mark = bit;
-            DialogMarksInUse |= bit;
-            break;
-        }
 }
 
-TBranchForm::~TBranchForm()
-{
-    ClearDialogMark(m_t, m_mark);
-    DialogMarksInUse &= ~m_mark;
-}
+TBranchForm::~TBranchForm() = default;
 
 bool TBranchForm::FollowBranch()
 {
     if (Lost)
         return false;
-    int found = 0;
-    if (!m_mark) {
-        // Without a bit of its own the dialog can only trust the number.
-        found = BranchPresent(m_t, Branch) ? Branch : 0;
-    } else if (BranchPresent(m_t, Branch) && (m_t.HeldDialogMarks[Branch] & m_mark)) {
-        found = Branch;
-    } else {
-        for (int b = 1; b <= MaxItems && !found; ++b)
-            if ((m_t.HeldDialogMarks[b] & m_mark) && BranchPresent(m_t, b))
-                found = b;
-    }
+    const int found = m_held.Item();
     if (!found) {
         Lost = true;
         return false;
@@ -224,9 +190,7 @@ void TBranchForm::Load(int branch)
 {
     Branch = OpenedBranch = branch;
     Lost = false;
-    ClearDialogMark(m_t, m_mark);
-    if (ValidItemIndex(branch))
-        m_t.HeldDialogMarks[branch] |= m_mark;
+    m_held.Hold(branch);
     const int n = branch;
     Name = GetBranchName(m_t, n);
     StartNode = m_t.BranchStartNode[n];
@@ -653,6 +617,7 @@ void TBranchForm::Renumber(int k)
     MoveBranchEntry(m_t, Branch, k);
     MoveBranchAttachments(m_doc, Branch, k);
     Branch = k;
+    m_held.Hold(k);
     Hand(k, ckCreated);
 }
 

@@ -6,6 +6,7 @@
 // these members in its controls and copies the user's input back; tests
 // drive the same object without a window.
 #include "model/branch_values.h"
+#include "model/held_items.h"
 #include "model/mine_objects.h"
 #include "model/scheme_file.h"
 #include "platform/colors.h"
@@ -266,7 +267,7 @@ private:
     TBranchFormHost m_host;
     TBranchFields m_shown;  // what the controls showed when filled
     std::array<bool, BranchFieldCount> m_typed{};  // fields the user typed into since
-    std::uint32_t m_mark = 0;  // this dialog's bit in HeldDialogMarks, 0 when none was free
+    THeldItem m_held;  // the branch edited, wherever windows over the dialog put it
     // "Развернуть" on a flow field left alone: the stored flow is negated as it is.
     bool m_flowNegated = false;
 };
