@@ -49,6 +49,7 @@
 #include "scheme/ui/frm_nod_tab.h"
 #include "scheme/ui/frm_text_prop.h"
 #include "scheme/ui/scheme_paint_box.h"
+#include "scheme/ui/tabbed_notebook_dlg.h"
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/documents.h"
 #include "shell/scheme_storage.h"
@@ -3330,6 +3331,74 @@ TEST_F(DocumentSession, TheObjectSearchsListShowsTheWorkingsAsItsDialogLeftThem)
     EXPECT_TRUE(entries.contains(FindListEntry(QStringLiteral("Renamed"), 70)));
     EXPECT_TRUE(entries.filter(QStringLiteral("(N35)")).isEmpty());
     EXPECT_EQ(picked, QStringLiteral("70"));
+}
+
+// The altitude window's "Печать..." solves the network, and the topology
+// report that a failed solve opens may renumber a node. The window then
+// shows the nodes as the same edits made before it opened show them.
+TEST_F(DocumentSession, TheAltitudeWindowShowsTheNodesAsItsPrintsWindowsLeftThem)
+{
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    // A working whose end node has one other working: deleted, it leaves
+    // that node a dead end.
+    int working = 0, node = 0;
+    for (int b = 1; b <= MaxBranchNo(Net) && !working; ++b) {
+        const int n = Net.BranchEndNode[b];
+        if (!BranchExist(Net, b) || Net.NodeIsSurface[n])
+            continue;
+        int count = 0;
+        for (int o = 1; o <= MaxBranchNo(Net); ++o)
+            count += BranchExist(Net, o) && (Net.BranchStartNode[o] == n || Net.BranchEndNode[o] == n);
+        if (count == 2) {
+            working = b;
+            node = n;
+        }
+    }
+    ASSERT_NE(working, 0);
+    const auto renumber = [](TfrmNewNode &dialog) {
+        TypeInto(dialog.edNodeNo, QStringLiteral("4321"));
+        dialog.bbtnOK->click();
+    };
+    const auto altitudes = [&](const std::function<void(TfrmAltitude &)> &drive) {
+        QStringList texts;
+        WhenModal([&] {
+            auto *form = Modal<TfrmAltitude>();
+            ASSERT_NE(form, nullptr);
+            if (drive)
+                drive(*form);
+            texts = GridTexts(form->SGAltitude);
+        });
+        Act("mnuNodeAlt")->trigger();
+        return texts;
+    };
+    DialogInTable(working, DeleteInDialog);
+    NodeDialogInTable(node, renumber);
+    const QStringList expected = altitudes({});
+
+    Window->Document().OpenFile(Sample());
+    DialogInTable(working, DeleteInDialog);
+    bool reported = false;
+    const QStringList shown = altitudes([&](TfrmAltitude &form) {
+        const TOnModal report([](QWidget *w) { return w->inherits("TTabbedNotebookDlg"); }, [&](QWidget &w) {
+            auto &dialog = static_cast<TTabbedNotebookDlg &>(w);
+            QTableWidget *grid = dialog.Grids[tpDeadEnds];
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(node))
+                    grid->setCurrentCell(r, 0);
+            for (QPushButton *button : grid->parentWidget()->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Свойства узла")) {
+                    QTimer::singleShot(0, Answer<TfrmNewNode>(renumber));
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    reported = true;
+                }
+            dialog.OKBtn->click();
+        });
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    });
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(NodeExist(Net, node));
+    EXPECT_EQ(shown, expected);
 }
 
 // A branch dialog whose branch is deleted, and its number given to another,
