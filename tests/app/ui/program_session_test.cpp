@@ -3401,6 +3401,46 @@ TEST_F(DocumentSession, TheAltitudeWindowShowsTheNodesAsItsPrintsWindowsLeftThem
     EXPECT_EQ(shown, expected);
 }
 
+// The surface-node choice names its working as it is now: renumbered and
+// renamed in a dialog opened from a node's "Свойства..." whose node dialog
+// was then cancelled, the choice reads the working's new number and name.
+TEST_F(DocumentSession, TheSurfaceNodeChoiceNamesItsWorkingAsItIsNow)
+{
+    Start(Sample());
+    const int n = 35;
+    Window->Document().OpenFile(Sample());
+    Net.NodeIsSurface[Net.BranchStartNode[n]] = 1;
+    Net.NodeIsSurface[Net.BranchEndNode[n]] = 1;
+    QString label;
+    DialogOnScheme(n, [&](TfrmBranch &dialog) {
+        QTimer::singleShot(0, Answer<TfrmDoubleNodes>([&](TfrmDoubleNodes &choice) {
+            QTimer::singleShot(0, Answer<TfrmNewNode>([&](TfrmNewNode &node) {
+                BranchOfNodeDialog(node, n, [](TfrmBranch &second) {
+                    TypeInto(second.edNo, QStringLiteral("70"));
+                    TypeInto(second.edName, QStringLiteral("Renamed"));
+                    // Its own closing check asks for the surface node too,
+                    // and the dialog closes with the next OK.
+                    QTimer::singleShot(0, Answer<TfrmDoubleNodes>([](TfrmDoubleNodes &again) {
+                                           QTest::mouseClick(again.bbtnOK, Qt::LeftButton);
+                                       }));
+                    QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                    QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                });
+                QTest::mouseClick(node.bbtnCancel, Qt::LeftButton);
+            }));
+            QTest::mouseClick(choice.bbtnStartNode, Qt::LeftButton);
+            label = choice.lblBranch->text();
+            QTest::mouseClick(choice.bbtnOK, Qt::LeftButton);
+        }));
+        TypeInto(dialog.edLen, QStringLiteral("321"));
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(label, QStringLiteral("Ветвь №70, (Renamed)"));
+    EXPECT_EQ(Net.BranchLength[70], 321);
+    EXPECT_FALSE(BranchPresent(Net, 35));
+}
+
 // A branch dialog whose branch is deleted, and its number given to another,
 // in the dialogs its closing check opens (the surface-node choice, a node's
 // "Свойства...", a branch of its lists): its next OK says so and stores
