@@ -162,7 +162,7 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.BranchExtraRecord); f(t.BranchQBaseline); f(t.BranchHBaseline); f(t.BranchRBaseline);
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
-    f(t.HeldUserEdits); f(t.HeldDialogMarks);
+    f(t.HeldUserEdits); f(t.HeldDialogMarks); f(t.BranchSchemeColor);
     f(t.HeldStudyPlace);
 }
 
@@ -190,6 +190,8 @@ void EmptyBranchPlace(TNetworkTables &t, int n)
     t.BranchMaxSpeed[n] = SpeedTypeDefault;
     t.BranchPhone[n] = nullptr;
     t.BranchTurns[n].reset();
+    // A working made later at the number is drawn as nobody coloured it.
+    t.BranchSchemeColor[n] = t.BranchSchemeColor[0];
 }
 
 } // namespace

@@ -83,8 +83,9 @@ struct TNetworkTables
     // the tables when a table editor is cancelled. A node made later at a
     // freed number starts without them. All 0 while no such window lives.
     TTable<std::uint8_t> HeldNodeMarks{};
-    // The nodes each open node dialog or table keeps, one bit per window, as
-    // HeldDialogMarks keeps branches.
+    // The nodes that windows keep (an open node dialog or table, a tool
+    // between its two clicks, a window's field while a dialog over it runs),
+    // one bit per keeper, as HeldDialogMarks keeps branches.
     TTable<std::uint32_t> HeldNodeDialogMarks{};
 
     // Branches.
@@ -158,15 +159,23 @@ struct TNetworkTables
     // Noted with or without a model; a model clears them as it starts, as it
     // takes them and as it ends.
     TTable<std::uint8_t> HeldUserEdits{};
-    // The branch each open branch dialog edits, one bit per dialog: a window
-    // opened over a dialog may renumber or delete its branch, and the dialog
-    // finds it again by its bit, never by a number another branch may take.
+    // The branch each open branch dialog edits, and each THeldItem of
+    // branches keeps, one bit per holder: a window opened over a dialog may
+    // renumber or delete its branch, and the dialog finds it again by its
+    // bit, never by a number another branch may take.
     TTable<std::uint32_t> HeldDialogMarks{};
     // The place (from 1) of a branch in the list of the descending
     // stability study that its window keeps between calls, 0 outside: the
     // study's rows and results follow their workings by it, never by a
     // number another working may take.
     TTable<std::int32_t> HeldStudyPlace{};
+    // The colour the scheme draws each branch in, as the last command that
+    // coloured the scheme left it (the standard colours, a selection, the PLA
+    // or seam colours, a fire's zones, a route, a search). A column like the
+    // others, so that a colour follows its working through a renumber and
+    // goes with it when it is deleted. Place 0, used by no branch, holds the
+    // colour that an emptied place takes: the scheme's branch colour.
+    TTable<std::int32_t> BranchSchemeColor{};
 };
 
 // The bits of HeldUserEdits.

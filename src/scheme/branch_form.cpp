@@ -724,6 +724,7 @@ void TBranchForm::Renumber(int k)
     MoveBranchEntry(m_t, Branch, k);
     MoveBranchAttachments(m_doc, Branch, k);
     Branch = k;
+    m_held.Hold(k);
     Hand(k, ckCreated);
 }
 

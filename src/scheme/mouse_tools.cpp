@@ -9,6 +9,7 @@
 
 const QString UnnamedBranchName = QStringLiteral(" >>> Эта ветвь без названия? <<<");
 const QString SameEndNodesMessage = QStringLiteral("Начальный и конечный узлы ветви не могут совпадать!");
+const QString StartNodeLostMessage = QStringLiteral("Начальный узел ветви удален из сети. Начните ветвь снова.");
 const QString ShiftOutOfRangeMessage =
     QStringLiteral("Схему нельзя сдвинуть на эти отступы: координаты вышли бы за пределы от -32768 до 32767.");
 
@@ -254,7 +255,7 @@ TShiftResult ShiftScheme(TNetworkTables &t, const TSchemeObjectLayers *layers, i
 // ---- The controller ---------------------------------------------------------------
 
 TMouseTools::TMouseTools(TNetworkTables &t, TBranchColors &colors, TViewport &view, TMouseToolHost &host)
-    : m_t(t), m_colors(colors), m_view(view), m_host(host)
+    : m_t(t), m_colors(colors), m_view(view), m_host(host), m_draftStart(t, THeldKind::Nodes)
 {
 }
 
@@ -265,7 +266,7 @@ void TMouseTools::Select(TTool tool)
 {
     // Whatever the previous tool held in progress goes with it.
     if (m_draft) {
-        m_draft.reset();
+        DropDraft();
         m_host.Redraw();
     }
     m_frame.Dragging = false;
@@ -544,7 +545,38 @@ void TMouseTools::BranchStart(const TMouseInput &input)
     d.Turns.reserve(8);
     d.Turns.emplace_back(0, d.LastFixed.X, d.LastFixed.Y);
     m_draft = std::move(d);
+    m_draftStart.Hold(start);
     m_host.SetToolMode(tmBranchDrawing);
+}
+
+void TMouseTools::DropDraft()
+{
+    m_draft.reset();
+    m_draftStart.Hold(0);
+}
+
+bool TMouseTools::FollowDraftStart()
+{
+    const int start = m_draftStart.Item();
+    if (!start) {
+        CancelBranchDrawing();
+        ShowMessageBox(StartNodeLostMessage, QString(), mb::Ok | mb::IconError);
+        return false;
+    }
+    TBranchDraft &d = *m_draft;
+    d.Start = start;
+    // The first point lies on the start node, wherever it was moved.
+    const TPoint at{m_t.NodeX[start], m_t.NodeY[start]};
+    if (d.Turns.size() == 1)
+        d.LastFixed = at;
+    d.Turns.front().X = at.X;
+    d.Turns.front().Y = at.Y;
+    return true;
+}
+
+void TMouseTools::NetworkChanged()
+{
+    m_mover.reset();
 }
 
 void TMouseTools::DrawSegment(TCanvas &canvas, TPoint a, TPoint b) const
@@ -586,7 +618,7 @@ void TMouseTools::DrawRubberBand()
 
 void TMouseTools::CancelBranchDrawing()
 {
-    m_draft.reset();
+    DropDraft();
     m_host.SetToolMode(tmNode);
     m_host.Redraw();
 }
@@ -599,6 +631,8 @@ void TMouseTools::BranchClick(const TMouseInput &input)
         CancelBranchDrawing();
         return;
     }
+    if (!FollowDraftStart())
+        return;
     TBranchDraft &d = *m_draft;
     // The branch goes to the click, also when no move brought the pointer there.
     if (d.Current != TPoint{SnappedX(), SnappedY()})
@@ -621,7 +655,7 @@ void TMouseTools::BranchClick(const TMouseInput &input)
 void TMouseTools::FinishBranch(int end)
 {
     TBranchDraft d = std::move(*m_draft);
-    m_draft.reset();
+    DropDraft();
     m_host.SetToolMode(tmNode);
     // A bend point set where the branch ends gives way to the end node; the
     // start point always stays.

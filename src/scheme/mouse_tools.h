@@ -9,6 +9,7 @@
 // runs headless in tests.
 #include "model/branch_values.h"
 #include "model/geometry_queries.h"
+#include "model/held_items.h"
 #include "model/mine_objects.h"
 #include "model/network.h"
 #include "platform/canvas.h"
@@ -75,6 +76,7 @@ constexpr int SchemeColorSmoke = 5;  // "Задымление"
 // The caption of a new branch until the engineer names it.
 extern const QString UnnamedBranchName;
 extern const QString SameEndNodesMessage;
+extern const QString StartNodeLostMessage;
 
 // What the status line shows about the pointer.
 struct TPointerStatus
@@ -237,6 +239,9 @@ public:
     void ObjectSearchPopup();
     void OpenFoundObject(std::int32_t code);
     void CancelBranchDrawing();
+    // A window over the scheme changed the network: a drag of the move tool
+    // whose release went to that window ends.
+    void NetworkChanged();
     void DrawRubberBand();
     // The feedback drawn over the scheme is gone after a redraw: draws it again.
     void RestoreFeedback();
@@ -251,6 +256,10 @@ private:
     // The segment in progress drawn again to the snapped pointer.
     void DrawCurrentSegment();
     void FinishBranch(int end);
+    // The branch in progress starts at its start node as it is now; false
+    // (said, and the drawing dropped) when the node was deleted.
+    bool FollowDraftStart();
+    void DropDraft();
     void SelectionUp(const TMouseInput &input);
     void MoveToolDown(const TMouseInput &input);
     void MoveToolMove(const TMouseInput &input);
@@ -267,6 +276,9 @@ private:
     int m_hoveredNode = -1;
     int m_hoveredBranch = -1;
     std::optional<TBranchDraft> m_draft;
+    // The draft's start node, kept between the two clicks while the menus
+    // stay usable: a window opened meanwhile may renumber, move or delete it.
+    THeldItem m_draftStart;
     TRubberFrame m_frame;
     std::optional<TNodeMover> m_mover;
     bool m_fireBusy = false;

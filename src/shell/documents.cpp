@@ -84,7 +84,8 @@ QString ChooseStartDocument(const QStringList &arguments, const QStringList &rec
 }
 
 TMineDocument::TMineDocument(TNetworkTables &tables, TSchemeStorage &storage, TDocumentWindow &window)
-    : m_tables(tables), m_storage(storage), m_window(window), m_fileName(LookupText(NewMineName))
+    : BranchColors(tables.BranchSchemeColor), m_tables(tables), m_storage(storage), m_window(window),
+      m_fileName(LookupText(NewMineName))
 {
 }
 

@@ -114,7 +114,9 @@ public:
     void SetModified(bool flag);
 
     TViewport View;
-    TBranchColors BranchColors{};
+    // The tables' column of scheme colours: a colour set by a command
+    // follows its working through a renumber.
+    TBranchColors &BranchColors;
     TRecentFiles Recent;
 
     // The mine name of the scheme properties, else the file name without folder.

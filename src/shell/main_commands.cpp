@@ -64,6 +64,8 @@ void TakeQHRBaseline(TNetworkTables &t)
 
 void SetStandardColors(const TNetworkTables &t, TBranchColors &colors, std::int32_t branchColor)
 {
+    // Place 0 is the colour of a working that nobody coloured yet.
+    colors[0] = branchColor;
     for (int n = 1; n <= MaxItems; ++n)
         colors[n] = IsBranchSelected(t, n) ? SelectionColor : branchColor;
 }

@@ -32,6 +32,9 @@ QString SheetTooSmallMessage(int width, int height)
 
 void RecolorBranches(const TNetworkTables &t, TTable<TColor> &colors, TColor oldColor, TColor newColor)
 {
+    // So does a working made later.
+    if (colors[0] == oldColor)
+        colors[0] = newColor;
     for (int n = 1; n <= MaxItems; ++n)
         if (BranchExist(t, n) && colors[n] == oldColor)
             colors[n] = newColor;

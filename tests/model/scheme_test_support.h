@@ -134,7 +134,7 @@ inline std::string TablesDiffer(const TNetworkTables &a, const TNetworkTables &b
     TUNVEX_SAME_POD(HeldNormalH) TUNVEX_SAME_POD(HeldNormalQ) TUNVEX_SAME_POD(HeldEmergencyH)
     TUNVEX_SAME_POD(HeldEmergencyQ) TUNVEX_SAME_POD(HeldMarks)
     TUNVEX_SAME_POD(HeldZone1Place) TUNVEX_SAME_POD(HeldZone2Place) TUNVEX_SAME_POD(HeldItemPlace)
-    TUNVEX_SAME_POD(HeldUserEdits) TUNVEX_SAME_POD(HeldStudyPlace)
+    TUNVEX_SAME_POD(HeldUserEdits) TUNVEX_SAME_POD(HeldStudyPlace) TUNVEX_SAME_POD(BranchSchemeColor)
 #undef TUNVEX_SAME_POD
     for (int n = 1; n <= MaxItems; ++n) {
         const std::string at = " at " + std::to_string(n);

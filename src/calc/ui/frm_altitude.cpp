@@ -12,7 +12,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
-TfrmAltitude::TfrmAltitude(QWidget *owner, const TNetworkTables &t) : QDialog(owner)
+TfrmAltitude::TfrmAltitude(QWidget *owner, const TNetworkTables &t) : QDialog(owner), m_t(t)
 {
     setObjectName(QStringLiteral("frmAltitude"));
     setWindowTitle(QStringLiteral("Высотные отметки"));
@@ -26,7 +26,7 @@ TfrmAltitude::TfrmAltitude(QWidget *owner, const TNetworkTables &t) : QDialog(ow
     SGAltitude->setColumnCount(11);
     for (int c = 0; c < 11; ++c)
         SGAltitude->setColumnWidth(c, 45);
-    FillNodeCrossGrid(*SGAltitude, AltitudeCellTexts(t), MaxNodeNo(t));
+    FillGrid();
     BitBtn2 = new QPushButton(QStringLiteral("Печать..."), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -34,7 +34,13 @@ TfrmAltitude::TfrmAltitude(QWidget *owner, const TNetworkTables &t) : QDialog(ow
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { GuardedCall([this] { PreviewNetworkTemplate(this, NodeCrossTableTemplate); }); });
+            [this] {
+                GuardedCall([this] { PreviewNetworkTemplate(this, NodeCrossTableTemplate); });
+                // The print solves the network; the windows that a failed
+                // solve opens may have renumbered, moved or deleted nodes,
+                // and the table shows them as the print did.
+                FillGrid();
+            });
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -47,4 +53,9 @@ TfrmAltitude::TfrmAltitude(QWidget *owner, const TNetworkTables &t) : QDialog(ow
     // values made it.
     const QMargins margins = layout->contentsMargins();
     setFixedSize(WidthOfAllColumns(*SGAltitude) + margins.left() + margins.right(), 480);
+}
+
+void TfrmAltitude::FillGrid()
+{
+    FillNodeCrossGrid(*SGAltitude, AltitudeCellTexts(m_t), MaxNodeNo(m_t));
 }

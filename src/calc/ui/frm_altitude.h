@@ -18,4 +18,9 @@ public:
     QTableWidget *SGAltitude;
     QPushButton *BitBtn2; // "Печать..."
     QPushButton *BitBtn1; // "Закрыть"
+
+private:
+    void FillGrid();
+
+    const TNetworkTables &m_t;
 };

@@ -1,6 +1,7 @@
 #include "calc/ui/frm_q_accelerate.h"
 
 #include "calc/ui/air_commands.h"
+#include "platform/prompt.h"
 #include "scheme/ui/frm_branch.h"
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/main_commands.h"
@@ -47,8 +48,10 @@ QToolButton *SpeedButton(QWidget *parent, const char *name, const QString &hint,
 } // namespace
 
 TfrmQAccelerate::TfrmQAccelerate(QWidget *owner, TNetworkTables &t, int branchNo, TNormalAir normalAir)
-    : QDialog(owner), m_t(t), m_normalAir(std::move(normalAir)), m_target(branchNo)
+    : QDialog(owner), m_t(t), m_normalAir(std::move(normalAir)), m_target(t, THeldKind::Branches),
+      m_best(t, THeldKind::Branches), m_second(t, THeldKind::Branches)
 {
+    m_target.Hold(branchNo);
     setObjectName(QStringLiteral("frmQAccelerate"));
     setWindowTitle(LookupText(QStringLiteral("Усиление проветривания")));
 
@@ -133,8 +136,7 @@ TfrmQAccelerate::TfrmQAccelerate(QWidget *owner, TNetworkTables &t, int branchNo
     connect(spbtnPickBranchFromScheme, &QToolButton::clicked, this, &QDialog::close);
     connect(spbtnPickBranchFromList, &QToolButton::clicked, this, &TfrmQAccelerate::spbtnPickBranchFromListClick);
 
-    lblBrNo->setText(QString::number(m_target));
-    ShowTargetFlow();
+    ShowTarget(branchNo);
     SetRunning(false);
 }
 
@@ -151,7 +153,51 @@ void TfrmQAccelerate::ShowTargetFlow()
 {
     std::unique_ptr<TNetworkTables> normal;
     const TNetworkTables &t = SearchedTables(normal);
-    lblOldQ->setText(FormatBoostTargetFlow(ValidItemIndex(m_target) ? t.BranchQ[m_target] : 0));
+    const int target = Target();
+    if (target)
+        lblOldQ->setText(FormatBoostTargetFlow(t.BranchQ[target]));
+    else
+        lblOldQ->clear();
+}
+
+void TfrmQAccelerate::ShowTarget(int target)
+{
+    m_shownTarget = target;
+    lblBrNo->setText(QString::number(target));
+    ShowTargetFlow();
+}
+
+void TfrmQAccelerate::ShowTargetLost() const
+{
+    ShowMessageBox(LookupText(QStringLiteral("Ветвь %1 удалена из сети. Выберите ветвь снова.")).arg(m_target.Number()),
+                   QString(), mb::Ok | mb::IconError);
+}
+
+void TfrmQAccelerate::FollowNetwork()
+{
+    const int target = Target();
+    if (target && target != m_shownTarget)
+        ShowTarget(target);
+    else if (!target)
+        lblOldQ->clear();
+    spbtnBranchProperty->setEnabled(!m_running && VentBoostHooks.EditBranch && target);
+    // A place that the search named is shown against its working only.
+    const struct
+    {
+        const THeldItem &Place;
+        QLabel *Number;
+        QLabel *Flow;
+    } places[] = {{m_best, lblBestBrNo1, lblQAccelerated1}, {m_second, lblBestBrNo2, lblQAccelerated2}};
+    for (const auto &p : places) {
+        if (p.Number->text().isEmpty())
+            continue;
+        if (const int n = p.Place.Item()) {
+            p.Number->setText(QString::number(n));
+        } else if (p.Place.Lost()) {
+            p.Number->setText(LookupText(QStringLiteral("Ветвь %1 удалена из сети")).arg(p.Place.Number()));
+            p.Flow->clear();
+        }
+    }
 }
 
 void TfrmQAccelerate::SetRunning(bool running)
@@ -160,7 +206,7 @@ void TfrmQAccelerate::SetRunning(bool running)
     btnStop->setText(LookupText(running ? QStringLiteral("Стоп") : QStringLiteral("Усилить")));
     btnClose->setEnabled(!running);
     spbtnPickBranchFromScheme->setEnabled(!running);
-    spbtnBranchProperty->setEnabled(!running && VentBoostHooks.EditBranch);
+    spbtnBranchProperty->setEnabled(!running && VentBoostHooks.EditBranch && Target());
     spbtnPickBranchFromList->setEnabled(!running && VentBoostHooks.PickBranch);
 }
 
@@ -173,6 +219,10 @@ void TfrmQAccelerate::reject()
 
 void TfrmQAccelerate::btnStopClick()
 {
+    if (!m_running && !Target()) {
+        ShowTargetLost();
+        return;
+    }
     SetRunning(!m_running);
     if (m_running)
         RunVentBoost();
@@ -205,21 +255,30 @@ bool TfrmQAccelerate::ShowTrial(const TBoostState &state, const TBoostTrial &tri
 
 void TfrmQAccelerate::RunVentBoost()
 {
+    const int target = Target();
+    if (!target) {
+        SetRunning(false);
+        ShowTargetLost();
+        return;
+    }
     for (QLabel *label : {lblBestBrNo1, lblQAccelerated1, lblBestBrNo2, lblQAccelerated2, lblBrProcessed})
         label->clear();
-    lblBrNo->setText(QString::number(m_target));
+    m_shownTarget = target;
+    lblBrNo->setText(QString::number(target));
     std::unique_ptr<TNetworkTables> normal;
     const TNetworkTables &t = SearchedTables(normal);
-    lblOldQ->setText(FormatBoostTargetFlow(t.BranchQ[m_target]));
+    lblOldQ->setText(FormatBoostTargetFlow(t.BranchQ[target]));
     prbCurrBranch->setRange(0, std::max(1, MaxBranchNo(t)));
     prbCurrBranch->setValue(0);
     const CalcResult code = RunBoostSearch(
-        t, m_target, m_state, [this](const TBoostState &s, const TBoostTrial &trial) { return ShowTrial(s, trial); },
+        t, target, m_state, [this](const TBoostState &s, const TBoostTrial &trial) { return ShowTrial(s, trial); },
         SolveOwnTables, Threads);
     if (!m_state.Stopped && code == crSolved) {
         lblOldQ->setText(FormatBoostTargetFlow(m_state.Q0));
         prbCurrBranch->setValue(prbCurrBranch->maximum());
     }
+    m_best.Hold(m_state.BestBranch);
+    m_second.Hold(m_state.SecondBranch);
     SetRunning(false);
     // The network that cannot be solved as it is, or the first trial that
     // failed, is told once.
@@ -227,19 +286,20 @@ void TfrmQAccelerate::RunVentBoost()
         ShowCalcError(this, code, m_t);
     else if (m_state.Failed > 0)
         ShowCalcError(this, m_state.FirstFailure, m_t);
+    FollowNetwork();
 }
 
 void TfrmQAccelerate::spbtnBranchPropertyClick()
 {
     if (!VentBoostHooks.EditBranch)
         return;
-    const int after = VentBoostHooks.EditBranch(this, m_target, LookupText(QStringLiteral("Ветвь")) + u' ' + lblBrNo->text());
-    // The window searches the branch it names: renumbered in the dialog, it
-    // is followed to its new number; its flow is shown again either way.
-    if (ValidItemIndex(after) && after != m_target) {
-        m_target = after;
-        lblBrNo->setText(QString::number(after));
-    }
+    const int target = Target();
+    if (!target)
+        return;
+    VentBoostHooks.EditBranch(this, target, LookupText(QStringLiteral("Ветвь")) + u' ' + lblBrNo->text());
+    // The window searches the branch it names, wherever the dialog put it;
+    // its flow is shown again either way.
+    FollowNetwork();
     ShowTargetFlow();
 }
 
@@ -249,11 +309,17 @@ void TfrmQAccelerate::spbtnPickBranchFromListClick()
         return;
     QString text;
     const int branch = VentBoostHooks.PickBranch(this, text);
-    if (!ValidItemIndex(branch))
+    // The picker's "Свойства" may have renumbered or deleted the branch
+    // searched, whether a branch was picked or not.
+    if (!ValidItemIndex(branch)) {
+        FollowNetwork();
         return;
-    m_target = branch;
+    }
+    m_target.Hold(branch);
+    m_shownTarget = branch;
     lblBrNo->setText(text.isEmpty() ? QString::number(branch) : text);
     ShowTargetFlow();
+    FollowNetwork();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // of a chosen branch most. The search runs with a progress bar and "Стоп";
 // the network's tables are the same after it as before.
 #include "calc/vent_boost.h"
+#include "model/held_items.h"
 
 #include <QtWidgets/QDialog>
 
@@ -42,7 +43,8 @@ public:
     // The search, as "Усилить" starts it.
     void RunVentBoost();
     bool Running() const { return m_running; }
-    int Target() const { return m_target; }
+    // The branch searched under its number now; 0 once it was deleted.
+    int Target() const { return m_target.Item(); }
     const TBoostState &State() const { return m_state; }
     // Worker threads for the trials; 0 takes one per core.
     int Threads = 0;
@@ -71,6 +73,13 @@ private:
     bool ShowTrial(const TBoostState &state, const TBoostTrial &trial);
     void spbtnBranchPropertyClick();
     void spbtnPickBranchFromListClick();
+    // The windows opened from here (the branch dialog, the picker's
+    // "Свойства", the topology report or table of a failed search) may have
+    // renumbered or deleted the branch searched and the places found: the
+    // window names them under their numbers now, and a deleted one as gone.
+    void FollowNetwork();
+    void ShowTarget(int target);
+    void ShowTargetLost() const;
     // The network that is searched: taken anew each time, so that a branch
     // edited from the window counts.
     const TNetworkTables &SearchedTables(std::unique_ptr<TNetworkTables> &normal) const;
@@ -78,7 +87,11 @@ private:
 
     TNetworkTables &m_t;
     TNormalAir m_normalAir;
-    int m_target;
+    THeldItem m_target;
+    int m_shownTarget = 0;  // the number lblBrNo names
+    // The best and the second place that the last search shows.
+    THeldItem m_best;
+    THeldItem m_second;
     bool m_running = false;
     TBoostState m_state;
 };

@@ -342,6 +342,9 @@ bool TfrmPojar::Compute()
         FireLoadFolder = frmMain->GetFansFolder();
     TFireInputCheck check = fiOk;
     if (!m_model->Compute(EdInr->text(), &check)) {
+        // The windows that a failed solve opens (the topology report, the
+        // branch table) may have renumbered or deleted the branch named.
+        FollowField();
         if (check == fiNotNumber || check == fiNoBranch)
             EdInr->setFocus();
         return false;
@@ -527,6 +530,10 @@ void TfrmPojar::SpeedButton1Click()
     const int b = FireWindowHooks.PickBranch(this, text);
     if (b > 0)
         EdInr->setText(QString::number(b));
+    else
+        // The picker's "Свойства" may have renumbered or deleted the branch
+        // the field names.
+        FollowField();
 }
 
 void TfrmPojar::BitBtn3Click()

@@ -552,15 +552,22 @@ bool TfrmBranch::EditBranch(const QString &caption, int branch, bool deletable)
 
 bool TfrmBranch::FollowBranch()
 {
-    const int was = m_form.Branch;
-    // What the user typed in the number stays; a number shown as it was
-    // filled follows the branch.
-    m_form.Text(TBranchField::No) = edNo->text();
-    if (!m_form.FollowBranch()) {
+    if (!FollowBranchQuietly()) {
         m_form.ShowBranchLost();
         reject();
         return false;
     }
+    return true;
+}
+
+bool TfrmBranch::FollowBranchQuietly()
+{
+    const int was = m_form.Branch;
+    // What the user typed in the number stays; a number shown as it was
+    // filled follows the branch.
+    m_form.Text(TBranchField::No) = edNo->text();
+    if (!m_form.FollowBranch())
+        return false;
     if (m_form.Branch == was)
         return true;
     if (edNo->text() != m_form.Text(TBranchField::No)) {
@@ -583,7 +590,9 @@ bool TfrmBranch::FollowBranch()
 
 int TfrmBranch::BranchAfter()
 {
-    return m_form.FollowBranch() ? m_form.Branch : 0;
+    // Asked while the dialog is up (the surface-node choice), the number
+    // field follows too: its next OK stores under the number now.
+    return FollowBranchQuietly() ? m_form.Branch : 0;
 }
 
 void TfrmBranch::bbtnOKClick()

@@ -154,6 +154,8 @@ private:
     // to it, showing its new number; a branch gone is said so and the
     // dialog closes (false).
     bool FollowBranch();
+    // The same without a word when the branch is gone.
+    bool FollowBranchQuietly();
 
     TBranchForm m_form;
     bool m_filling = false;

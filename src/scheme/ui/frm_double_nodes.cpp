@@ -57,7 +57,7 @@ void TfrmDoubleNodes::ChooseSurfaceNode(int branch)
 {
     m_choiceBranch = branch;
     TNetworkTables &t = NodeDialogTables();
-    lblBranch->setText(QStringLiteral("Ветвь №%1, (%2)").arg(branch).arg(GetBranchName(t, branch)));
+    ShowBranchLabel(branch);
     if (exec() == QDialog::Accepted)
         KeepSurfaceNode(t, ChoiceBranch(), rbtnStartNode->isChecked(), NodeDialogHost.Form);
 }
@@ -81,6 +81,15 @@ void TfrmDoubleNodes::bbtnStartNodeClick(bool start)
     int node = start ? t.BranchStartNode[branch] : t.BranchEndNode[branch];
     if (EditNodeDialog(this, QStringLiteral("Узел №%1").arg(node), node, IsFreeNode(t, node)))
         done(QDialog::Rejected);
+    else if (const int now = ChoiceBranch(); now > 0)
+        // A dialog opened from the node's lists may have renumbered or
+        // renamed the branch, and then been cancelled.
+        ShowBranchLabel(now);
+}
+
+void TfrmDoubleNodes::ShowBranchLabel(int branch)
+{
+    lblBranch->setText(QStringLiteral("Ветвь №%1, (%2)").arg(branch).arg(GetBranchName(NodeDialogTables(), branch)));
 }
 
 void ChooseSurfaceNode(QWidget *owner, int branch)

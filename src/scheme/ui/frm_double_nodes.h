@@ -32,6 +32,7 @@ private:
     // The branch asked for, followed through what a window opened from here
     // did to it when a branch dialog opened this choice; 0 when deleted.
     int ChoiceBranch();
+    void ShowBranchLabel(int branch);
 
     int m_choiceBranch = 0;
 };

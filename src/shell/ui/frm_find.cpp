@@ -1,6 +1,7 @@
 #include "shell/ui/frm_find.h"
 
 #include "model/branch_values.h"
+#include "model/held_items.h"
 #include "platform/prompt.h"
 #include "platform/ui/qt_canvas.h"
 #include "scheme/ui/frm_branch.h"
@@ -155,7 +156,7 @@ TfrmFind::TfrmFind(TfrmMain &mainWindow, QWidget *parent)
     layout->addLayout(buttons);
     resize(640, 520);
 
-    FillBranchList();
+    FillBranchList(true);
     rgrpFindClick();
 
     connect(m_modes, &QButtonGroup::idClicked, this, &TfrmFind::rgrpFindClick);
@@ -182,7 +183,7 @@ TfrmFind::TfrmFind(TfrmMain &mainWindow, QWidget *parent)
     connect(bbtnProperty, &QPushButton::clicked, this, [this] { m_main.RunCommand([this] { bbtnPropertyClick(); }); });
 }
 
-void TfrmFind::FillBranchList()
+void TfrmFind::FillBranchList(bool opening)
 {
     struct TItem
     {
@@ -201,7 +202,8 @@ void TfrmFind::FillBranchList()
         entry->setData(Qt::UserRole, item.Branch);
     }
     Label2->setText(LookupText(QStringLiteral("Всего ветвей")) + u' ' + QString::number(lbBranches->count()));
-    edFirstLetters->clear();
+    if (opening)
+        edFirstLetters->clear();
 }
 
 bool TfrmFind::eventFilter(QObject *watched, QEvent *event)
@@ -257,12 +259,7 @@ void TfrmFind::edBranchChange()
     }
     const bool exists = BranchExist(Net, n);
     EnableButtons(exists);
-    lbBranches->setCurrentRow(-1);
-    for (int row = 0; row < lbBranches->count(); ++row)
-        if (lbBranches->item(row)->data(Qt::UserRole).toInt() == n) {
-            lbBranches->setCurrentRow(row);
-            break;
-        }
+    SelectListEntry(n);
     edFirstLetters->setText(exists ? Net.BranchName[n] : QString());
 }
 
@@ -315,12 +312,11 @@ void TfrmFind::xqePLAPosChange()
                       && FindBranchByPLAPosition(Net, position) > 0);
 }
 
-void TfrmFind::rgrpFindClick()
+void TfrmFind::UpdateButtons()
 {
-    const int mode = Mode();
     // The buttons follow the field of the mode chosen.
     int n = 0;
-    switch (mode) {
+    switch (Mode()) {
     case fmNode:
         EnableButtons(PlainInt(edNode, n) && ValidItemIndex(n) && NodeExist(Net, n));
         break;
@@ -335,6 +331,12 @@ void TfrmFind::rgrpFindClick()
         bbtnProperty->setEnabled(false);
         break;
     }
+}
+
+void TfrmFind::rgrpFindClick()
+{
+    const int mode = Mode();
+    UpdateButtons();
     if (!isVisible())
         return;
     QWidget *field = mode == fmNode ? static_cast<QWidget *>(edNode)
@@ -408,21 +410,56 @@ void TfrmFind::bbtnPropertyClick()
     if (Mode() == fmNode) {
         if (!ReadEdits([&] { n = EditToInt(edNode); }) || !NodeExist(Net, n))
             return;
-        const int before = n;
-        EditNodeDialog(this, LookupText(QStringLiteral("Узел")) + u' ' + QString::number(n), n, false);
-        // The field names the item as it is now: what OK finds, or a picker
-        // hands back, is the item renumbered there, never one that took its
-        // old number; a deleted one is no longer named.
-        if (n != before)
-            edNode->setText(n > 0 ? QString::number(n) : QString());
     } else if (Mode() == fmBranch) {
         if (!ReadEdits([&] { n = EditToInt(edBranch); }) || !BranchExist(Net, n))
             return;
-        int after = n;
-        EditBranchDialog(this, LookupText(QStringLiteral("Ветвь")) + u' ' + QString::number(n), n, false, &after);
-        if (after != n)
-            edBranch->setText(after > 0 ? QString::number(after) : QString());
+    } else {
+        return;
     }
+    // The dialog, and the windows opened from it, may renumber or delete any
+    // item: the fields name their items as they are now, so that what OK
+    // finds, or a picker hands back, is the item renumbered there, never one
+    // that took its old number; a deleted one is no longer named.
+    THeldItem node(Net, THeldKind::Nodes);
+    THeldItem branch(Net, THeldKind::Branches);
+    int typed = 0;
+    if (PlainInt(edNode, typed))
+        node.Hold(typed);
+    if (PlainInt(edBranch, typed))
+        branch.Hold(typed);
+    if (Mode() == fmNode)
+        EditNodeDialog(this, LookupText(QStringLiteral("Узел")) + u' ' + QString::number(n), n, false);
+    else
+        EditBranchDialog(this, LookupText(QStringLiteral("Ветвь")) + u' ' + QString::number(n), n, false);
+    FollowField(edNode, node);
+    FollowField(edBranch, branch);
+    // Names and numbers of the list as they are now.
+    lbBranches->clear();
+    FillBranchList(false);
+    if (PlainInt(edBranch, typed))
+        SelectListEntry(typed);
+    UpdateButtons();
+}
+
+void TfrmFind::FollowField(QLineEdit *field, const THeldItem &held)
+{
+    if (!held.Holds())
+        return;
+    const int now = held.Item();
+    int shown = 0;
+    if (PlainInt(field, shown) && shown == now)
+        return;
+    field->setText(now > 0 ? QString::number(now) : QString());
+}
+
+void TfrmFind::SelectListEntry(int branch)
+{
+    lbBranches->setCurrentRow(-1);
+    for (int row = 0; row < lbBranches->count(); ++row)
+        if (lbBranches->item(row)->data(Qt::UserRole).toInt() == branch) {
+            lbBranches->setCurrentRow(row);
+            break;
+        }
 }
 
 int TfrmFind::Pick(TFindMode mode, QLineEdit *picked, QLineEdit *other)

@@ -12,6 +12,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class TfrmMain;
+class THeldItem;
 class TxqEdit;
 
 // The modes of the search.
@@ -59,7 +60,13 @@ protected:
 private:
     // The branch control that the user is in drives the others.
     enum TDriver { drNone, drBranchEdit, drName, drList };
-    void FillBranchList();
+    // Every existing branch; opening: the name field starts empty.
+    void FillBranchList(bool opening);
+    void SelectListEntry(int branch);
+    void UpdateButtons();
+    // The field takes the number of the item held for it now, or is emptied
+    // when the item was deleted.
+    void FollowField(QLineEdit *field, const THeldItem &held);
     // The window as a picker of the mode's field, the other number field and
     // the point disabled.
     int Pick(TFindMode mode, QLineEdit *picked, QLineEdit *other);

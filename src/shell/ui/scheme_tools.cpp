@@ -75,6 +75,7 @@ TSchemeTools::TSchemeTools(TfrmMain &mainWindow)
     m_w.SetCommandHandler(QStringLiteral("mnuCutMap"), [this] { mnuCutMapClick(); });
     // A new document drops what a tool held of the old one.
     connect(&m_w, &TfrmMain::documentCleared, this, [this] { m_tools.Select(m_tools.Tool()); });
+    connect(&m_w, &TfrmMain::networkEdited, this, [this] { m_tools.NetworkChanged(); });
     // The hooks are filled once every part of the program is installed.
     QTimer::singleShot(0, this, [this] { RefreshHookedTools(); });
 }

@@ -40,6 +40,7 @@
 #include "report/ui/speed_button.h"
 #include "report/ui/report_chooser.h"
 #include "scheme/branch_table.h"
+#include "scheme/mouse_tools.h"
 #include "scheme/node_form.h"
 #include "scheme/scheme_objects.h"
 #include "scheme/ui/cell_grid.h"
@@ -52,6 +53,7 @@
 #include "scheme/ui/frm_nod_tab.h"
 #include "scheme/ui/frm_text_prop.h"
 #include "scheme/ui/scheme_paint_box.h"
+#include "scheme/ui/tabbed_notebook_dlg.h"
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/documents.h"
 #include "shell/scheme_storage.h"
@@ -85,6 +87,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -2871,6 +2874,643 @@ TEST_F(DocumentSession, TheObjectSearchFollowsTheBranchRenumberedInItsDialog)
     EXPECT_EQ(target, QStringLiteral("70"));
     EXPECT_TRUE(BranchPresent(Net, 70));
     QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+namespace {
+
+// In the object search that is up: "Свойства" of each branch in turn, its
+// number typed there, then "Отмена" in the search.
+std::function<void()> RenumberInSearch(const std::vector<std::pair<int, int>> &moves)
+{
+    return Answer<TfrmFind>([moves](TfrmFind &find) {
+        find.rbBranch->click();
+        for (const auto &[from, to] : moves) {
+            TypeInto(find.edBranch, QString::number(from));
+            QTimer::singleShot(0, Answer<TfrmBranch>([to](TfrmBranch &dialog) {
+                                   TypeInto(dialog.edNo, QString::number(to));
+                                   dialog.bbtnOK->click();
+                               }));
+            QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
+        }
+        QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
+    });
+}
+
+// The branch table that a failed solve opens, once it is up: F3 on the row
+// of branch n, drive answering the dialog, then the table's OK.
+std::unique_ptr<TOnModal> OnFailureTable(int n, std::function<void(TfrmBranch &)> drive)
+{
+    return std::make_unique<TOnModal>([](QWidget *w) { return qobject_cast<TfrmMineTab *>(w) != nullptr; },
+                                      [n, drive](QWidget &w) {
+                                          auto &table = static_cast<TfrmMineTab &>(w);
+                                          F3OnRow(table.SGMineTab, n, Answer<TfrmBranch>(drive));
+                                          table.OKBtn->click();
+                                      });
+}
+
+// In a branch dialog: the number and the resistance typed, OK.
+std::function<void(TfrmBranch &)> NumberAndResistance(int number, const QString &r)
+{
+    return [number, r](TfrmBranch &dialog) {
+        TypeInto(dialog.edNo, QString::number(number));
+        TypeInto(dialog.edRes, r);
+        dialog.bbtnOK->click();
+    };
+}
+
+void DeleteInDialog(TfrmBranch &dialog) { dialog.bbtnDelete->click(); }
+
+} // namespace
+
+// A working of the sample that closes a mesh: without resistance the solve
+// fails and opens the table of the workings that have none.
+constexpr int ZeroRWorking = 36;
+
+// The boost window searches the working it names wherever the windows it
+// opens put it, and names the places it found as they are now: the picker's
+// "Свойства" (the picker then left with "Отмена") and the branch table of a
+// search that failed renumber the working, also in a chain through its
+// freed number. Each search reads as the same edits made before the window
+// opened. A working deleted there is said, and never taken for the one that
+// gets its number later.
+TEST_F(DocumentSession, TheBoostWindowFollowsItsWorkingThroughTheWindowsItOpens)
+{
+    Start(Sample());
+    const auto labels = [](TfrmQAccelerate &f) {
+        return QStringList{f.lblBrNo->text(),         f.lblOldQ->text(),      f.lblBestBrNo1->text(),
+                           f.lblQAccelerated1->text(), f.lblBestBrNo2->text(), f.lblQAccelerated2->text()};
+    };
+    // The boost window of working n from the scheme's tool, drive acting in it.
+    const auto inWindow = [&](int n, const std::function<void(TfrmQAccelerate &)> &drive) {
+        QStringList seen;
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
+               [&](QWidget &window) {
+                   auto &form = static_cast<TfrmQAccelerate &>(window);
+                   drive(form);
+                   seen = labels(form);
+                   seen << QString::number(form.spbtnBranchProperty->isEnabled());
+               },
+               stop);
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        Act("tbtnQAccelerate")->trigger();
+        ClickScheme(OnBranch(n));
+        QTest::qWait(20);
+        *stop = true;
+        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        return seen;
+    };
+    const auto boost = [](TfrmQAccelerate &f) { QTest::mouseClick(f.btnStop, Qt::LeftButton); };
+    const auto pick = [](const std::vector<std::pair<int, int>> &moves) {
+        return [moves](TfrmQAccelerate &f) {
+            QTimer::singleShot(0, RenumberInSearch(moves));
+            QTest::mouseClick(f.spbtnPickBranchFromList, Qt::LeftButton);
+        };
+    };
+    // The best place of the working's search in the sample.
+    Window->Document().OpenFile(Sample());
+    const QString best = inWindow(35, boost).value(2);
+    ASSERT_FALSE(best.isEmpty());
+    ASSERT_NE(best, QStringLiteral("35"));
+
+    using TDrive = std::function<void(TfrmQAccelerate &)>;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Before;  // the edits made before the window
+        int Target;                    // the working's number after them
+        int Opened;                    // the working the window is opened on otherwise
+        std::function<void()> Prepare; // what is done before the window then
+        std::vector<TDrive> Through;   // the same edits through the window's own windows
+    } cases[] = {
+        {"renumbered in the picker's dialog",
+         [&] { RenumberInTable({{35, 70}}); },
+         70,
+         35,
+         {},
+         {pick({{35, 70}}), boost}},
+        {"a chain through the freed number",
+         [&] { RenumberInTable({{35, 70}, {36, 35}}); },
+         70,
+         35,
+         {},
+         {pick({{35, 70}, {36, 35}}), boost}},
+        {"renumbered in the table of a failed search",
+         [&] {
+             TypeResistance(ZeroRWorking, "0");
+             DialogInTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1")));
+         },
+         70,
+         ZeroRWorking,
+         [&] { TypeResistance(ZeroRWorking, "0"); },
+         {[&](TfrmQAccelerate &f) {
+              const auto table = OnFailureTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1")));
+              boost(f);
+          },
+          boost}},
+        {"a place found renumbered after the search",
+         [&] { RenumberInTable({{best.toInt(), 4500}}); },
+         35,
+         35,
+         {},
+         {boost, pick({{best.toInt(), 4500}})}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        c.Before();
+        const QStringList expected = inWindow(c.Target, boost);
+        const QByteArray before = Saved();
+        ASSERT_FALSE(expected.value(2).isEmpty());
+
+        Window->Document().OpenFile(Sample());
+        if (c.Prepare)
+            c.Prepare();
+        const QStringList seen = inWindow(c.Opened, [&](TfrmQAccelerate &f) {
+            for (const TDrive &step : c.Through)
+                step(f);
+        });
+        EXPECT_EQ(seen.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        EXPECT_TRUE(Saved() == before);
+    }
+
+    // Deleted in the table of a failed search, its number then given to
+    // another working in the picker's dialog: "Усилить" says so and searches
+    // nothing, and the dialog of a working that is gone is not offered.
+    Window->Document().OpenFile(Sample());
+    TypeResistance(ZeroRWorking, "0");
+    Prompt.Asked.clear();
+    const QStringList seen = inWindow(ZeroRWorking, [&](TfrmQAccelerate &f) {
+        {
+            const auto table = OnFailureTable(ZeroRWorking, DeleteInDialog);
+            boost(f);
+        }
+        pick({{35, ZeroRWorking}})(f);
+        Prompt.Asked.clear();
+        // A search of whatever took the number would fail on the network
+        // that the delete left.
+        const TOnModal failed([](QWidget *w) { return w->inherits("TTabbedNotebookDlg"); },
+                              [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+        boost(f);
+    });
+    EXPECT_TRUE(BranchExist(Net, ZeroRWorking));
+    EXPECT_EQ(seen.join(u'|').toStdString(), QStringLiteral("%1||||||0").arg(ZeroRWorking).toStdString());
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Ветвь %1 удалена из сети. Выберите ветвь снова.").arg(ZeroRWorking));
+}
+
+// The fire window's field names the burning working wherever the windows the
+// window opens put it: its picker's "Свойства" (the picker then left with
+// "Отмена"), the branch table of a computation that failed. "На схему" then
+// models the fire that the same edits made before the window give. A
+// working deleted there leaves the field empty, never naming the working
+// that takes its number later.
+TEST_F(DocumentSession, TheFireWindowsFieldFollowsItsWorkingThroughTheWindowsItOpens)
+{
+    Start(Sample());
+    // What the window and the program show of the fire modelled.
+    const auto shown = [&] {
+        QStringList seen{Window->windowTitle()};
+        if (!frmPojar)
+            return seen << QStringLiteral("no fire");
+        seen << QString::number(frmPojar->FireBranch());
+        for (const int b : frmPojar->Model().Zone1())
+            seen << QString::number(b);
+        return seen;
+    };
+    using TDrive = std::function<void()>;
+    const auto pick = [](const std::vector<std::pair<int, int>> &moves) {
+        return [moves] {
+            QTimer::singleShot(0, RenumberInSearch(moves));
+            QTest::mouseClick(frmPojar->SpeedButton1, Qt::LeftButton);
+        };
+    };
+    const auto toScheme = [] { QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton); };
+    // "Свойства" of the working in the field: no resistance, so that the
+    // fire's solve fails and opens the table of such workings.
+    const auto noResistance = [] {
+        QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                               TypeInto(dialog.edRes, QStringLiteral("0"));
+                               dialog.bbtnOK->click();
+                           }));
+        QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Before;
+        int Burning;
+        int Typed;  // the working typed into the field otherwise
+        std::vector<TDrive> Through;
+    } cases[] = {
+        {"renumbered in the picker's dialog", [&] { RenumberInTable({{35, 70}}); }, 70, 35, {pick({{35, 70}})}},
+        {"a chain through the freed number",
+         [&] { RenumberInTable({{35, 70}, {36, 35}}); },
+         70,
+         35,
+         {pick({{35, 70}, {36, 35}})}},
+        {"renumbered in the table of a failed computation",
+         [&] { DialogInTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1"))); },
+         70,
+         ZeroRWorking,
+         {noResistance, [&] {
+              const auto table = OnFailureTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1")));
+              toScheme();
+          }}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        c.Before();
+        ModelFire(c.Burning);
+        const QStringList expected = shown();
+        const QByteArray before = Saved();
+        FreeFireWindow();
+
+        Window->Document().OpenFile(Sample());
+        QString field;
+        WhenModal([&] {
+            ASSERT_NE(frmPojar, nullptr);
+            frmPojar->PageControl1->setCurrentIndex(fpFireBranch);
+            TypeInto(frmPojar->EdInr, QString::number(c.Typed));
+            for (const TDrive &step : c.Through)
+                step();
+            field = frmPojar->EdInr->text();
+            toScheme();
+        });
+        Act("TaskFire")->trigger();
+        EXPECT_EQ(field, QString::number(c.Burning));
+        EXPECT_EQ(shown().join(u'|').toStdString(), expected.join(u'|').toStdString());
+        EXPECT_TRUE(Saved() == before);
+        FreeFireWindow();
+    }
+
+    // Deleted in the table of a failed computation, its number then given
+    // to another working in the picker's dialog: the field stays empty and
+    // nothing is modelled.
+    Window->Document().OpenFile(Sample());
+    QString field;
+    bool modelled = true;
+    WhenModal([&] {
+        ASSERT_NE(frmPojar, nullptr);
+        TypeInto(frmPojar->EdInr, QString::number(ZeroRWorking));
+        noResistance();
+        {
+            const auto table = OnFailureTable(ZeroRWorking, DeleteInDialog);
+            toScheme();
+        }
+        pick({{35, ZeroRWorking}})();
+        field = frmPojar->EdInr->text();
+        // A fire in whatever took the number would fail on the network that
+        // the delete left.
+        const TOnModal failed([](QWidget *w) { return w->inherits("TTabbedNotebookDlg"); },
+                              [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+        toScheme();
+        modelled = !frmPojar->isVisible() || frmPojar->Model().Computed();
+    });
+    Act("TaskFire")->trigger();
+    EXPECT_TRUE(BranchExist(Net, ZeroRWorking));
+    EXPECT_EQ(field, QString());
+    EXPECT_FALSE(modelled);
+    FreeFireWindow();
+}
+
+// Between the branch tool's two clicks the menus stay usable. The start node
+// renumbered there, also in a chain through its freed number, or moved, the
+// branch starts at that node as it is now: the scheme saves as when the
+// same edit is made before the first click. A start node deleted, its
+// number given to another node, is said, and no branch is made. A drag of
+// the move tool whose release went to a table opened during it moves
+// nothing afterwards.
+TEST_F(DocumentSession, TheBranchToolsStartNodeFollowsTheEditsMadeBetweenItsClicks)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    const QPoint first(200, 200), second(500, 200), fourth(500, 400);
+    // Nodes 1 and 2 with branch 1, nodes 3 and 4 with branch 2.
+    const auto fresh = [&] {
+        Act("FileNew")->trigger();
+        Window->View() = view;
+        Window->Redraw();
+        DrawBranch(first, second);
+        DrawBranch({200, 400}, fourth);
+    };
+    const auto renumberNode = [&](int from, int to) {
+        NodeDialogInTable(from, [to](TfrmNewNode &dialog) {
+            TypeInto(dialog.edNodeNo, QString::number(to));
+            dialog.bbtnOK->click();
+        });
+    };
+    const auto moveNode = [&] {
+        NodeDialogInTable(1, [](TfrmNewNode &dialog) {
+            TypeInto(dialog.edX, QString::number(Net.NodeX[1] + 60));
+            dialog.bbtnOK->click();
+        });
+    };
+    const auto branchTo = [&](QPoint at) {
+        ClickScheme(at, [] { Modal<TfrmBranch>()->bbtnOK->click(); });
+    };
+    const auto at = [&](int node) {
+        return QPoint(Window->ScreenX(Net.NodeX[node]), Window->ScreenY(Net.NodeY[node]));
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Edit;
+        int Start;  // the start node's number after the edit
+    } cases[] = {
+        {"renumbered", [&] { renumberNode(1, 9); }, 9},
+        {"a chain through the freed number",
+         [&] {
+             renumberNode(1, 9);
+             renumberNode(2, 1);
+         },
+         9},
+        {"moved", moveNode, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fresh();
+        c.Edit();
+        Act("sbtnBranch")->trigger();
+        ClickScheme(at(c.Start));
+        branchTo(fourth);
+        ASSERT_EQ(BranchCount(Net), 3);
+        const QByteArray expected = Saved();
+
+        fresh();
+        Act("sbtnBranch")->trigger();
+        ClickScheme(first);
+        c.Edit();
+        branchTo(fourth);
+        EXPECT_EQ(Net.BranchStartNode[3], c.Start);
+        EXPECT_TRUE(Saved() == expected);
+    }
+
+    // A start node that the first click placed, deleted, and its number
+    // given to another node.
+    const QPoint empty(350, 300);
+    const auto deleteAndReuse = [&] {
+        NodeDialogInTable(5, [](TfrmNewNode &dialog) { dialog.bbtnDelete->click(); });
+        renumberNode(4, 5);
+    };
+    fresh();
+    Act("sbtnNode")->trigger();
+    ClickScheme(empty, [] { Modal<TfrmNewNode>()->bbtnOK->click(); });
+    deleteAndReuse();
+    const QByteArray expected = Saved();
+    fresh();
+    Act("sbtnBranch")->trigger();
+    ClickScheme(empty, [] { Modal<TfrmNewNode>()->bbtnOK->click(); });
+    ASSERT_TRUE(NodeExist(Net, 5));
+    deleteAndReuse();
+    Prompt.Asked.clear();
+    ClickScheme(QPoint(350, 500), [] {});
+    QTest::qWait(20);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, StartNodeLostMessage);
+    EXPECT_EQ(BranchCount(Net), 2);
+    EXPECT_TRUE(Saved() == expected);
+    // The tool starts the next branch as usual.
+    ClickScheme(at(5));
+    branchTo(second);
+    EXPECT_EQ(BranchCount(Net), 3);
+
+    // The move tool pressed on a node, a table opened from the keyboard
+    // renumbering the node and giving its number to another, the release
+    // going elsewhere.
+    const auto chain = [&] {
+        renumberNode(2, 9);
+        renumberNode(3, 2);
+    };
+    fresh();
+    chain();
+    const QByteArray unmoved = Saved();
+    fresh();
+    Act("tbtnMove")->trigger();
+    QTest::mousePress(Window->PaintBox(), Qt::LeftButton, {}, second);
+    chain();
+    QTest::mouseMove(Window->PaintBox(), QPoint(650, 300));
+    QTest::mouseRelease(Window->PaintBox(), Qt::LeftButton, {}, QPoint(650, 300));
+    EXPECT_TRUE(Saved() == unmoved);
+    QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+}
+
+// A colour that a command gave a working on the scheme stays with the
+// working: renumbered, also in a chain through its freed number, the scheme
+// shows what the same renumbers made before the command show. A working
+// deleted takes its colour with it; the working given its number keeps its
+// own.
+TEST_F(DocumentSession, TheSchemesColoursFollowTheirWorkingsThroughRenumbers)
+{
+    Start(Sample());
+    const struct
+    {
+        const char *Name;
+        std::function<void(int)> Colour;  // the command, on working n
+    } commands[] = {
+        {"the fire-source search",
+         [&](int n) {
+             Act("tbtnFindFire")->trigger();
+             QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+             ClickScheme(OnBranch(n));
+         }},
+        {"a selection",
+         [&](int n) {
+             Act("sbtnArrow")->trigger();
+             const QPoint on = OnBranch(n);
+             QTest::mouseMove(Window->PaintBox(), on);
+             QTest::mouseClick(Window->PaintBox(), Qt::LeftButton, Qt::ControlModifier, on);
+         }},
+    };
+    // Every working's colour, by its number now.
+    const auto colours = [&] {
+        std::map<int, TColor> shown;
+        for (int b = 1; b <= MaxBranchNo(Net); ++b)
+            if (BranchExist(Net, b))
+                shown[b] = Window->Document().BranchColors[b];
+        return shown;
+    };
+    const struct
+    {
+        const char *Name;
+        std::vector<std::pair<int, int>> Moves;
+    } cases[] = {
+        {"renumbered", {{35, 70}}},
+        {"a chain through the freed number", {{35, 70}, {36, 35}}},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.Name);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.Name);
+            Window->Document().OpenFile(Sample());
+            Window->SetStandardColors();
+            RenumberInTable(c.Moves);
+            command.Colour(70);
+            const auto expected = colours();
+            ASSERT_NE(expected.at(70), Window->GetSchemeColor(sciBranch));
+
+            Window->Document().OpenFile(Sample());
+            Window->SetStandardColors();
+            command.Colour(35);
+            RenumberInTable(c.Moves);
+            EXPECT_EQ(colours(), expected);
+            EXPECT_TRUE(SchemeShowsTables(*Window));
+        }
+        // Deleted, its number given to another working.
+        Window->Document().OpenFile(Sample());
+        Window->SetStandardColors();
+        command.Colour(35);
+        auto expected = colours();
+        expected[35] = expected.at(36);
+        expected.erase(36);
+        DialogInTable(35, DeleteInDialog);
+        RenumberInTable({{36, 35}});
+        EXPECT_EQ(colours(), expected);
+    }
+}
+
+// The object search's list shows the workings as a dialog opened from its
+// "Свойства" left them: renamed and renumbered, the entry names the working
+// under its name and number now, and a click on it names that number.
+TEST_F(DocumentSession, TheObjectSearchsListShowsTheWorkingsAsItsDialogLeftThem)
+{
+    Start(Sample());
+    QStringList entries;
+    QString picked;
+    WhenModal(Answer<TfrmFind>([&](TfrmFind &find) {
+        find.rbBranch->click();
+        TypeInto(find.edBranch, QStringLiteral("35"));
+        QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                               TypeInto(dialog.edNo, QStringLiteral("70"));
+                               TypeInto(dialog.edName, QStringLiteral("Renamed"));
+                               dialog.bbtnOK->click();
+                           }));
+        QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
+        for (int r = 0; r < find.lbBranches->count(); ++r)
+            entries << find.lbBranches->item(r)->text();
+        TypeInto(find.edBranch, QStringLiteral("1"));
+        const QList<QListWidgetItem *> found =
+            find.lbBranches->findItems(FindListEntry(QStringLiteral("Renamed"), 70), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        find.lbBranches->scrollToItem(found[0]);
+        QTest::mouseClick(find.lbBranches->viewport(), Qt::LeftButton, {},
+                          find.lbBranches->visualItemRect(found[0]).center());
+        picked = find.edBranch->text();
+        find.CancelBtn->click();
+    }));
+    Act("spbtnFind")->trigger();
+    EXPECT_TRUE(entries.contains(FindListEntry(QStringLiteral("Renamed"), 70)));
+    EXPECT_TRUE(entries.filter(QStringLiteral("(N35)")).isEmpty());
+    EXPECT_EQ(picked, QStringLiteral("70"));
+}
+
+// The altitude window's "Печать..." solves the network, and the topology
+// report that a failed solve opens may renumber a node. The window then
+// shows the nodes as the same edits made before it opened show them.
+TEST_F(DocumentSession, TheAltitudeWindowShowsTheNodesAsItsPrintsWindowsLeftThem)
+{
+    Start(Sample());
+    Window->Document().OpenFile(Sample());
+    // A working whose end node has one other working: deleted, it leaves
+    // that node a dead end.
+    int working = 0, node = 0;
+    for (int b = 1; b <= MaxBranchNo(Net) && !working; ++b) {
+        const int n = Net.BranchEndNode[b];
+        if (!BranchExist(Net, b) || Net.NodeIsSurface[n])
+            continue;
+        int count = 0;
+        for (int o = 1; o <= MaxBranchNo(Net); ++o)
+            count += BranchExist(Net, o) && (Net.BranchStartNode[o] == n || Net.BranchEndNode[o] == n);
+        if (count == 2) {
+            working = b;
+            node = n;
+        }
+    }
+    ASSERT_NE(working, 0);
+    const auto renumber = [](TfrmNewNode &dialog) {
+        TypeInto(dialog.edNodeNo, QStringLiteral("4321"));
+        dialog.bbtnOK->click();
+    };
+    const auto altitudes = [&](const std::function<void(TfrmAltitude &)> &drive) {
+        QStringList texts;
+        WhenModal([&] {
+            auto *form = Modal<TfrmAltitude>();
+            ASSERT_NE(form, nullptr);
+            if (drive)
+                drive(*form);
+            texts = GridTexts(form->SGAltitude);
+        });
+        Act("mnuNodeAlt")->trigger();
+        return texts;
+    };
+    DialogInTable(working, DeleteInDialog);
+    NodeDialogInTable(node, renumber);
+    const QStringList expected = altitudes({});
+
+    Window->Document().OpenFile(Sample());
+    DialogInTable(working, DeleteInDialog);
+    bool reported = false;
+    const QStringList shown = altitudes([&](TfrmAltitude &form) {
+        const TOnModal report([](QWidget *w) { return w->inherits("TTabbedNotebookDlg"); }, [&](QWidget &w) {
+            auto &dialog = static_cast<TTabbedNotebookDlg &>(w);
+            QTableWidget *grid = dialog.Grids[tpDeadEnds];
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(node))
+                    grid->setCurrentCell(r, 0);
+            for (QPushButton *button : grid->parentWidget()->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Свойства узла")) {
+                    QTimer::singleShot(0, Answer<TfrmNewNode>(renumber));
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    reported = true;
+                }
+            dialog.OKBtn->click();
+        });
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    });
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(NodeExist(Net, node));
+    EXPECT_EQ(shown, expected);
+}
+
+// The surface-node choice names its working as it is now: renumbered and
+// renamed in a dialog opened from a node's "Свойства..." whose node dialog
+// was then cancelled, the choice reads the working's new number and name.
+TEST_F(DocumentSession, TheSurfaceNodeChoiceNamesItsWorkingAsItIsNow)
+{
+    Start(Sample());
+    const int n = 35;
+    Window->Document().OpenFile(Sample());
+    Net.NodeIsSurface[Net.BranchStartNode[n]] = 1;
+    Net.NodeIsSurface[Net.BranchEndNode[n]] = 1;
+    QString label;
+    DialogOnScheme(n, [&](TfrmBranch &dialog) {
+        QTimer::singleShot(0, Answer<TfrmDoubleNodes>([&](TfrmDoubleNodes &choice) {
+            QTimer::singleShot(0, Answer<TfrmNewNode>([&](TfrmNewNode &node) {
+                BranchOfNodeDialog(node, n, [](TfrmBranch &second) {
+                    TypeInto(second.edNo, QStringLiteral("70"));
+                    TypeInto(second.edName, QStringLiteral("Renamed"));
+                    // Its own closing check asks for the surface node too,
+                    // and the dialog closes with the next OK.
+                    QTimer::singleShot(0, Answer<TfrmDoubleNodes>([](TfrmDoubleNodes &again) {
+                                           QTest::mouseClick(again.bbtnOK, Qt::LeftButton);
+                                       }));
+                    QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                    QTest::mouseClick(second.bbtnOK, Qt::LeftButton);
+                });
+                QTest::mouseClick(node.bbtnCancel, Qt::LeftButton);
+            }));
+            QTest::mouseClick(choice.bbtnStartNode, Qt::LeftButton);
+            label = choice.lblBranch->text();
+            QTest::mouseClick(choice.bbtnOK, Qt::LeftButton);
+        }));
+        TypeInto(dialog.edLen, QStringLiteral("321"));
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(label, QStringLiteral("Ветвь №70, (Renamed)"));
+    EXPECT_EQ(Net.BranchLength[70], 321);
+    EXPECT_FALSE(BranchPresent(Net, 35));
 }
 
 // A branch dialog whose branch is deleted, and its number given to another,
