@@ -2926,6 +2926,10 @@ void DeleteInDialog(TfrmBranch &dialog) { dialog.bbtnDelete->click(); }
 // fails and opens the table of the workings that have none.
 constexpr int ZeroRWorking = 36;
 
+// The working without resistance, as a file can hold it (the dialog and the
+// table take no resistance of 0).
+void TakeResistanceOfZeroRWorking() { Net.BranchR[ZeroRWorking] = 0; }
+
 // The boost window searches the working it names wherever the windows it
 // opens put it, and names the places it found as they are now: the picker's
 // "Свойства" (the picker then left with "Отмена") and the branch table of a
@@ -2997,12 +3001,12 @@ TEST_F(DocumentSession, TheBoostWindowFollowsItsWorkingThroughTheWindowsItOpens)
          {pick({{35, 70}, {36, 35}}), boost}},
         {"renumbered in the table of a failed search",
          [&] {
-             TypeResistance(ZeroRWorking, "0");
+             TakeResistanceOfZeroRWorking();
              DialogInTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1")));
          },
          70,
          ZeroRWorking,
-         [&] { TypeResistance(ZeroRWorking, "0"); },
+         [&] { TakeResistanceOfZeroRWorking(); },
          {[&](TfrmQAccelerate &f) {
               const auto table = OnFailureTable(ZeroRWorking, NumberAndResistance(70, QStringLiteral("0,1")));
               boost(f);
@@ -3038,7 +3042,7 @@ TEST_F(DocumentSession, TheBoostWindowFollowsItsWorkingThroughTheWindowsItOpens)
     // another working in the picker's dialog: "Усилить" says so and searches
     // nothing, and the dialog of a working that is gone is not offered.
     Window->Document().OpenFile(Sample());
-    TypeResistance(ZeroRWorking, "0");
+    TakeResistanceOfZeroRWorking();
     Prompt.Asked.clear();
     const QStringList seen = inWindow(ZeroRWorking, [&](TfrmQAccelerate &f) {
         {
@@ -3086,15 +3090,9 @@ TEST_F(DocumentSession, TheFireWindowsFieldFollowsItsWorkingThroughTheWindowsItO
         };
     };
     const auto toScheme = [] { QTest::mouseClick(frmPojar->bbtSchem, Qt::LeftButton); };
-    // "Свойства" of the working in the field: no resistance, so that the
-    // fire's solve fails and opens the table of such workings.
-    const auto noResistance = [] {
-        QTimer::singleShot(0, Answer<TfrmBranch>([](TfrmBranch &dialog) {
-                               TypeInto(dialog.edRes, QStringLiteral("0"));
-                               dialog.bbtnOK->click();
-                           }));
-        QTest::mouseClick(frmPojar->BitBtn3, Qt::LeftButton);
-    };
+    // The working in the field without resistance, so that the fire's solve
+    // fails and opens the table of such workings.
+    const auto noResistance = [] { TakeResistanceOfZeroRWorking(); };
     const struct
     {
         const char *Name;
