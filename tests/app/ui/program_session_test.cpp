@@ -1001,23 +1001,29 @@ protected:
         FreeFireWindow();
     }
 
-    // The boost window of branch n picked on the scheme with its tool, and
-    // the branch's dialog from it, drive answering it.
-    void DialogInBoostWindow(int n, std::function<void(TfrmBranch &)> drive)
+    // The boost window of branch n picked on the scheme with its tool, act
+    // acting in it while it is up.
+    void InBoostWindowFromScheme(int n, std::function<void(TfrmQAccelerate &)> act)
     {
         const auto stop = std::make_shared<bool>(false);
         WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [=](QWidget &window) {
-                   QTimer::singleShot(0, Answer<TfrmBranch>(drive));
-                   QTest::mouseClick(static_cast<TfrmQAccelerate &>(window).spbtnBranchProperty, Qt::LeftButton);
-               },
-               stop);
+               [=](QWidget &window) { act(static_cast<TfrmQAccelerate &>(window)); }, stop);
         QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
         Act("tbtnQAccelerate")->trigger();
         ClickScheme(OnBranch(n));
         QTest::qWait(20);
         *stop = true;
         QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+    }
+
+    // The boost window of branch n, and the branch's dialog from it, drive
+    // answering it.
+    void DialogInBoostWindow(int n, std::function<void(TfrmBranch &)> drive)
+    {
+        InBoostWindowFromScheme(n, [=](TfrmQAccelerate &window) {
+            QTimer::singleShot(0, Answer<TfrmBranch>(drive));
+            QTest::mouseClick(window.spbtnBranchProperty, Qt::LeftButton);
+        });
     }
 
     // Every window that opens the branch dialog, each opening it on a branch
@@ -2947,21 +2953,11 @@ TEST_F(DocumentSession, TheBoostWindowFollowsItsWorkingThroughTheWindowsItOpens)
     // The boost window of working n from the scheme's tool, drive acting in it.
     const auto inWindow = [&](int n, const std::function<void(TfrmQAccelerate &)> &drive) {
         QStringList seen;
-        const auto stop = std::make_shared<bool>(false);
-        WhenUp([](QWidget &window) { return window.inherits("TfrmQAccelerate"); },
-               [&](QWidget &window) {
-                   auto &form = static_cast<TfrmQAccelerate &>(window);
-                   drive(form);
-                   seen = labels(form);
-                   seen << QString::number(form.spbtnBranchProperty->isEnabled());
-               },
-               stop);
-        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
-        Act("tbtnQAccelerate")->trigger();
-        ClickScheme(OnBranch(n));
-        QTest::qWait(20);
-        *stop = true;
-        QTest::mouseMove(Window->PaintBox(), QPoint(2, 2));
+        InBoostWindowFromScheme(n, [&](TfrmQAccelerate &form) {
+            drive(form);
+            seen = labels(form);
+            seen << QString::number(form.spbtnBranchProperty->isEnabled());
+        });
         return seen;
     };
     const auto boost = [](TfrmQAccelerate &f) { QTest::mouseClick(f.btnStop, Qt::LeftButton); };
