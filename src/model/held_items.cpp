@@ -70,14 +70,6 @@ void THeldItems::Clear() { ClearBit(Marks(), m_bit); }
 
 bool THeldItems::Holds(int n) const { return m_bit && Exists(n) && (Marks()[n] & m_bit); }
 
-int THeldItems::First() const
-{
-    for (int n = 1; n <= MaxItems; ++n)
-        if (Holds(n))
-            return n;
-    return 0;
-}
-
 std::vector<bool> THeldItems::Held() const
 {
     std::vector<bool> flags(TableSize, false);

@@ -36,8 +36,6 @@ public:
     void Clear();
     // Item n exists and is kept.
     bool Holds(int n) const;
-    // The first kept item by number; 0 when none is left.
-    int First() const;
     // The kept items, flagged by number.
     std::vector<bool> Held() const;
 

@@ -148,13 +148,7 @@ bool TBranchForm::FollowBranch()
 {
     if (Lost)
         return false;
-    int found = 0;
-    if (!m_held.Valid()) {
-        // Without a mark of its own the dialog can only trust the number.
-        found = BranchPresent(m_t, Branch) ? Branch : 0;
-    } else {
-        found = m_held.Holds(Branch) ? Branch : m_held.First();
-    }
+    const int found = m_held.Item();
     if (!found) {
         Lost = true;
         return false;
@@ -201,7 +195,6 @@ void TBranchForm::Load(int branch)
 {
     Branch = OpenedBranch = branch;
     Lost = false;
-    m_held.Clear();
     m_held.Hold(branch);
     const int n = branch;
     Name = GetBranchName(m_t, n);

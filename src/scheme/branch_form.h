@@ -312,7 +312,7 @@ private:
     std::uint16_t m_labelsEdited = 0;
     std::int16_t m_accessoriesEdited = 0;
     // The branch, kept through what windows opened over the dialog do to it.
-    THeldItems m_held;
+    THeldItem m_held;
     THeldItems m_sameLabels;
     // "Развернуть" on a flow field left alone: the stored flow is negated as it is.
     bool m_flowNegated = false;

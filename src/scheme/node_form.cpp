@@ -47,7 +47,6 @@ void TNodeForm::Load(int node, bool deletable)
 {
     Node = node;
     Lost = false;
-    m_held.Clear();
     m_held.Hold(node);
     const bool placed = IsPlacedNode(m_t, node);
     XText = placed ? QString::number(m_t.NodeX[node]) : QStringLiteral("0");
@@ -159,11 +158,7 @@ bool TNodeForm::FollowNode()
 {
     if (Lost)
         return false;
-    int found = 0;
-    if (!m_held.Valid())
-        found = NodeExist(m_t, Node) ? Node : 0;
-    else
-        found = m_held.Holds(Node) ? Node : m_held.First();
+    const int found = m_held.Item();
     if (!found) {
         Lost = true;
         return false;
@@ -234,6 +229,7 @@ bool TNodeForm::Apply()
             if (RenumberNode(m_t, k, Node) && m_host.SetModified)
                 m_host.SetModified(true);
             Node = k;
+            m_held.Hold(k);
         }
         if (XEdited)
             m_t.NodeX[Node] = static_cast<std::int16_t>(x);

@@ -116,7 +116,7 @@ private:
     TNetworkTables &m_t;
     TNodeFormHost m_host;
     // The node, kept through what windows opened over the dialog do to it.
-    THeldItems m_held;
+    THeldItem m_held;
 };
 
 // The branch number of a row of the node's lists: the text between the

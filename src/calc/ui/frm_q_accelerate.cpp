@@ -263,11 +263,9 @@ void TfrmQAccelerate::RunVentBoost()
     }
     for (QLabel *label : {lblBestBrNo1, lblQAccelerated1, lblBestBrNo2, lblQAccelerated2, lblBrProcessed})
         label->clear();
-    m_shownTarget = target;
-    lblBrNo->setText(QString::number(target));
+    ShowTarget(target);
     std::unique_ptr<TNetworkTables> normal;
     const TNetworkTables &t = SearchedTables(normal);
-    lblOldQ->setText(FormatBoostTargetFlow(t.BranchQ[target]));
     prbCurrBranch->setRange(0, std::max(1, MaxBranchNo(t)));
     prbCurrBranch->setValue(0);
     const CalcResult code = RunBoostSearch(

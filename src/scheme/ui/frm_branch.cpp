@@ -579,13 +579,16 @@ bool TfrmBranch::FollowBranchQuietly()
         m_filling = filling;
         m_form.Modified = modified;
     }
-    const QString old = u' ' + QString::number(was);
-    QString caption = windowTitle();
-    if (caption.endsWith(old)) {
-        caption.chop(old.size());
-        setWindowTitle(caption + u' ' + QString::number(m_form.Branch));
-    }
+    setWindowTitle(CaptionRenumbered(windowTitle(), was, m_form.Branch));
     return true;
+}
+
+QString CaptionRenumbered(const QString &caption, int was, int now)
+{
+    const QString old = QString::number(was);
+    if (!caption.endsWith(old) || (caption.size() > old.size() && caption[caption.size() - old.size() - 1].isDigit()))
+        return caption;
+    return caption.chopped(old.size()) + QString::number(now);
 }
 
 int TfrmBranch::BranchAfter()

@@ -161,6 +161,10 @@ private:
     bool m_filling = false;
 };
 
+// A dialog's caption that names its item by the number last ("Ветвь 35",
+// "Узел №7"), naming it by its number now; any other caption as it is.
+QString CaptionRenumbered(const QString &caption, int was, int now);
+
 // Creates the dialog, opens it for the branch on page 0 and frees it; true
 // when confirmed. The entry point for every window that edits a branch.
 // numberAfter, when given, gets the branch's number after the dialog: its

@@ -241,13 +241,7 @@ bool TfrmNewNode::FollowNode()
         edNodeNo->setText(m_form.NodeNoText);
         m_filling = filling;
     }
-    // The caption names the node by its number, last.
-    const QString old = QString::number(was);
-    QString caption = windowTitle();
-    if (caption.endsWith(old) && (caption.size() == old.size() || !caption[caption.size() - old.size() - 1].isDigit())) {
-        caption.chop(old.size());
-        setWindowTitle(caption + QString::number(m_form.Node));
-    }
+    setWindowTitle(CaptionRenumbered(windowTitle(), was, m_form.Node));
     return true;
 }
 
