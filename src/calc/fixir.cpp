@@ -116,13 +116,17 @@ struct TProvisional
 };
 
 // What the first solve gives a branch with the required flow q, the fixed
-// depression h and its own additional depression `own`.
+// depression h and its own additional depression `own`. Whatever is given
+// of it, the branch keeps its own depression in the first solve as in the
+// second, so that every branch is sized in the mine that is then solved
+// with its resistance, and that solve gives the first one's air back.
 TProvisional Provisional(double q, double h, double own)
 {
     TProvisional p;
     if (h > 0 && q > 0) {
         p.FixedFlow = true;
         p.Rc = std::clamp(h / (q * q), FixirMinR, FixirMaxRc);
+        p.Hadd = own;
     } else if (q > 0) {
         p.FixedFlow = true;
         // A head large enough to drive the required flow whatever the network.
@@ -282,8 +286,9 @@ TFixirOutcome TFixirStudy::Start()
         }
         const double qq = std::fabs(q) * q;
         // The resistance that, with the branch's own depression back in
-        // place, drops across the branch what the first solve dropped at
-        // the flow it gave: the second solve then finds that flow again.
+        // place of the first solve's head (which holds it), drops across the
+        // branch what the first solve dropped at the flow it gave: the second
+        // solve then finds that flow again.
         s.R[b] = s.FixedFlow[b] ? (qq * s.Rc[b] - s.Hadd[b] + s.HOpen[b]) / qq : s.Hf[b] / (std::fabs(q) * air(b, q));
         if (s.R[b] < FixirMinR)
             markNegative(b);
@@ -306,11 +311,14 @@ TFixirOutcome TFixirStudy::Start()
                         + QStringLiteral("(отрицательные расходы...)") + cr + QStringLiteral("Проверьте исходную информацию !"),
                     flNegative);
 
+    // A fixed depression is what drops across the branch's resistance: it
+    // was sized so, and is met when that drop is the given one. A branch with
+    // a depression of its own drops the difference of the two in the
+    // network, as its row shows.
     for (int b : compute) {
         const double q = s.Qc[b];
-        const double e = s.FixedFlow[b]
-                             ? FixirFlowDiscrepancy(s.Qf[b], air(b, q))
-                             : FixirDepressionDiscrepancy(s.Hf[b], air(b, std::fabs(q) * s.R[b] * q - s.HOpen[b]));
+        const double e = s.FixedFlow[b] ? FixirFlowDiscrepancy(s.Qf[b], air(b, q))
+                                        : FixirDepressionDiscrepancy(s.Hf[b], air(b, std::fabs(q) * s.R[b] * q));
         if (e > FixirTolerance) {
             s.Discrepant[b] = 1;
             ++s.DiscrepantCount;

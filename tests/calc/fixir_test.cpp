@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ TEST_F(Fixir, Classification)
         {0, 0.5, 0, 0, 1000 / 0.25, 1000, true, false, false, true},
         {0, 6, 0, 0, 200000.0 / 36, 200000, true, false, false, true},
         {0, 10, 20, 0, 0.2, 0, true, false, false, true},
+        {0, 10, 20, 5, 0.2, 5, true, false, false, true},  // a fan keeps its own depression
         {0, 0.001, 50, 0, 999, 0, true, false, false, true},
         {0, 0, 30, 12, 0.00001, -18, false, true, false, true},
         {0.3, 10, 20, 0, 0.2, 0, true, false, false, false},  // R > 0 is never computed
@@ -97,33 +99,45 @@ TEST_F(Fixir, DerivesTheResistanceOfARequiredFlowOrDepression)
     EXPECT_EQ(r[1], 0.01);
 }
 
-// A branch with a depression of its own (the fan of 200) keeps it in the
-// second solve: its resistance is the one that, with that depression, gives
-// the required flow, 200 / 60² − 0.0225 of the rest of the line.
+// A branch with a depression of its own (the fan of 200, the network's only
+// one) keeps it in both solves, whatever is given of it: its resistance is
+// the one that, with that depression, meets what was given. A fixed
+// depression is met across its resistance; its row shows what the branch
+// drops in the network, that less the fan's 200.
 TEST_F(Fixir, AFanKeepsItsOwnDepressionInTheStudy)
 {
-    t.BranchR[4] = 0;
-    t.BranchRequiredFlow[4] = 60;
-    TFixirStudy &s = Open();
-    const TFixirOutcome out = s.Start();
-    EXPECT_TRUE(out.Computed) << out.Warning.toStdString();
-    // The first solve's large head gives 59.99 rather than 60 exactly.
-    EXPECT_NEAR(s.Tables.R[4], 200.0 / 3600 - 0.0225, 5e-5);
-    EXPECT_NEAR(s.Tables.Qc[4], 60, 0.05);
-    EXPECT_EQ(s.Tables.DiscrepantCount, 0);
-    EXPECT_EQ(s.Tables.H[4], 200);
-
-    // Its depression fixed at 150 instead: the computed depression counts
-    // the fan's own 200, and the discrepancy is taken of the given 150.
-    t.BranchRequiredFlow[4] = 0;
-    t.BranchFixedDepression[4] = 150;
-    TFixirStudy &d = Open();
-    const TFixirOutcome fixed = d.Start();
-    EXPECT_TRUE(fixed.Computed);
-    EXPECT_EQ(fixed.List, flDiscrepant);
-    EXPECT_NEAR(d.Row(4)[fcHc].replace(u',', u'.').toDouble(), -50, 0.1);
-    EXPECT_NEAR(d.Tables.Error[4], 200.0 / 150 * 100, 0.1);
-    EXPECT_EQ(d.Rows(flDiscrepant), std::vector<int>{4});
+    struct Case
+    {
+        double Qf, Hf;
+        double R, Qc, Hc;
+    };
+    const Case cases[] = {
+        // 200 / 60² less the 0.0225 of the rest of the line; the first
+        // solve's large head gives 59.99 rather than 60 exactly.
+        {60, 0, 200.0 / 3600 - 0.0225, 60, 60 * 60 * (200.0 / 3600 - 0.0225) - 200},
+        // 150 across the resistance at the flow that the fan's other 50
+        // drive through the rest of the line (0.0225) and the first solve's
+        // provisional 0.00001.
+        {0, 150, 150 / (50 / 0.02251), std::sqrt(200 / (0.0225 + 150 / (50 / 0.02251))), -50},
+        // Both, at what the network has now: its own 0.02 and its own air.
+        {68.6, 94.12, 0.02, 68.6, 94.12 - 200},
+    };
+    const auto number = [](const QString &text) { return text.trimmed().replace(u',', u'.').toDouble(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Qf " << c.Qf << " Hf " << c.Hf);
+        t.BranchR[4] = 0;
+        t.BranchRequiredFlow[4] = c.Qf;
+        t.BranchFixedDepression[4] = c.Hf;
+        TFixirStudy &s = Open();
+        const TFixirOutcome out = s.Start();
+        EXPECT_TRUE(out.Computed);
+        EXPECT_TRUE(out.Warning.isEmpty()) << out.Warning.toStdString();
+        EXPECT_NEAR(s.Tables.R[4], c.R, 5e-5);
+        EXPECT_NEAR(s.Tables.Qc[4], c.Qc, 0.05);
+        EXPECT_NEAR(number(s.Row(4)[fcHc]), c.Hc, 0.1);
+        EXPECT_EQ(s.Row(4)[fcError], QString());
+        EXPECT_EQ(s.Tables.H[4], 200);
+    }
 }
 
 TEST_F(Fixir, ImpossibleCalculationsRestoreTheWorkingTables)
@@ -323,6 +337,64 @@ TEST(FixirSample, AFanGetsTheResistanceOfItsRequiredFlowOnEitherDrawing)
         EXPECT_TRUE(out.Computed) << out.Warning.toStdString();
         EXPECT_EQ(study.Row(fan)[fcR], QStringLiteral("0,00420"));
         EXPECT_NEAR(std::fabs(study.Tables.Qc[fan]), 100, 0.05);
+    }
+}
+
+// Whatever is given of a branch, with a depression of its own (the main fan
+// 4, the local fans 59 and 65) or without (the airway 3, the door 32), and
+// on either drawing: typed at what the mine has now, it gets its own
+// resistance back and no warning. Each fan given its depression, sized
+// together with the airway, leaves the mine around them as it is.
+TEST(FixirSample, GivenTheMinesOwnValuesEachBranchGetsItsOwnResistance)
+{
+    struct TBranchNow
+    {
+        int Branch;
+        double Qf, Hf;  // its flow and the depression across its resistance, as typed
+        double R;
+        bool Own;  // a depression of its own
+    };
+    const TBranchNow branches[] = {
+        {4, 108.12, 9.35, 0.0008, true},  {59, 5.63, 19.02, 0.6, true}, {65, 5.42, 17.6, 0.6, true},
+        {3, 95.99, 27.64, 0.003, false}, {32, 1.25, 47.19, 30, false},
+    };
+    enum TGiven { gFlow, gBoth, gDepression };
+    auto sample = std::make_unique<TNetworkTables>();
+    TSchemeDocument doc;
+    ReadMineFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine"), *sample, doc);
+    const auto run = [&](const std::vector<std::pair<TBranchNow, TGiven>> &set, bool turned) {
+        std::vector<int> numbers;
+        for (const auto &[b, given] : set)
+            numbers.push_back(b.Branch);
+        auto t = std::make_unique<TNetworkTables>(*sample);
+        if (turned)
+            MirrorBranches(*t, numbers);
+        TFixirStudy study(*t);
+        study.Open(t->BranchR, t->BranchRequiredFlow, t->BranchFixedDepression);
+        study.FixirCount();
+        for (const auto &[b, given] : set) {
+            study.SetCell(b.Branch, fcR, 0);
+            study.SetCell(b.Branch, fcQf, given == gDepression ? 0 : b.Qf);
+            study.SetCell(b.Branch, fcHf, given == gFlow ? 0 : b.Hf);
+        }
+        const TFixirOutcome out = study.Start();
+        EXPECT_TRUE(out.Computed);
+        EXPECT_TRUE(out.Warning.isEmpty()) << out.Warning.toStdString();
+        for (const auto &[b, given] : set) {
+            EXPECT_NEAR(study.Tables.R[b.Branch], b.R, 0.03 * b.R) << b.Branch;
+            EXPECT_EQ(study.Row(b.Branch)[fcError], QString()) << b.Branch;
+        }
+    };
+    for (const TBranchNow &b : branches) {
+        ASSERT_EQ(sample->BranchAuxDepression[b.Branch] != 0, b.Own) << b.Branch;
+        for (const TGiven given : {gFlow, gBoth, gDepression})
+            for (const bool turned : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "branch " << b.Branch << " given " << int(given)
+                                                << (turned ? " turned" : " as drawn"));
+                run({{b, given}}, turned);
+                if (b.Own && given != gFlow)
+                    run({{b, given}, {branches[3], gFlow}}, turned);
+            }
     }
 }
 

@@ -38,6 +38,7 @@
 #include "report/ui/speed_button.h"
 #include "scheme/branch_table.h"
 #include "scheme/mouse_tools.h"
+#include "scheme/ui/cell_grid.h"
 #include "scheme/ui/frm_mine_tab.h"
 #include "scheme/ui/scheme_paint_box.h"
 #include "shell/documents.h"

@@ -445,6 +445,12 @@ protected:
     // command opened none.
     bool GiveCommand(const char *name, std::function<void(QWidget &)> fn = {})
     {
+        return Opened([&] { Act(name)->trigger(); }, std::move(fn));
+    }
+
+    // Gives the first window that `give` opens to fn; false when it opened none.
+    static bool Opened(const std::function<void()> &give, std::function<void(QWidget &)> fn)
+    {
         const auto stop = std::make_shared<bool>(false);
         bool opened = false;
         // A study's progress window is no window of its results.
@@ -455,10 +461,46 @@ protected:
                        fn(window);
                },
                stop);
-        Act(name)->trigger();
+        give();
         QTest::qWait(20);
         *stop = true;
         return opened;
+    }
+
+    // Opens the main window's menus along `path` with the mouse, as a user
+    // does, clicks the last item and gives the first window it opens to fn;
+    // false when it opened none.
+    bool ChooseFromMenus(const QStringList &path, std::function<void(QWidget &)> fn)
+    {
+        const auto click = [](QWidget *on, QAction *item) { QTest::mouseClick(on, Qt::LeftButton, {}, ActionPlace(on, item)); };
+        QWidget *on = Window->menuBar();
+        QList<QAction *> items = Window->menuBar()->actions();
+        for (int i = 0; i < path.size(); ++i) {
+            const auto found = std::find_if(items.begin(), items.end(), [&](QAction *a) { return a->text() == path[i]; });
+            if (found == items.end() || !(*found)->isEnabled() || !(*found)->isVisible()) {
+                ADD_FAILURE() << "no item " << path[i].toStdString();
+                return false;
+            }
+            if (i + 1 == path.size())
+                return Opened([&] { click(on, *found); }, std::move(fn));
+            click(on, *found);
+            QMenu *menu = (*found)->menu();
+            if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); })) {
+                ADD_FAILURE() << path[i].toStdString() << " opens no menu";
+                return false;
+            }
+            on = menu;
+            items = menu->actions();
+        }
+        return false;
+    }
+
+    // Where an item of a menu or a menu bar is clicked.
+    static QPoint ActionPlace(QWidget *on, QAction *item)
+    {
+        if (auto *bar = qobject_cast<QMenuBar *>(on))
+            return bar->actionGeometry(item).center();
+        return static_cast<QMenu *>(on)->actionGeometry(item).center();
     }
 
     // The document written as the menu's "Сохранить как..." does, with the
@@ -5915,6 +5957,47 @@ TEST_F(DocumentSession, TheFixedValuesStudyGivesABranchDrawnEitherWayTheSameResi
             }
         }
     }
+}
+
+// The main fan typed at R 0 with the flow it carries and the depression
+// across its resistance, in the study opened from the menus: "Расчет" gives
+// it back its own resistance without a warning, and "Закрыть" → "Да" writes
+// that into the network.
+TEST_F(DocumentSession, TheFixedValuesStudyGivesTheMainFanItsOwnResistance)
+{
+    Start(Sample());
+    ASSERT_GT(Net.BranchAuxDepression[4], 0);
+    Prompt.Asked.clear();
+    QString shown;
+    const bool opened = ChooseFromMenus(
+        {QStringLiteral("&Задачи"), QStringLiteral("Нормальные условия"),
+         QStringLiteral("Расчет сопротивления по фиксированным  Q и H")},
+        [&](QWidget &window) {
+            auto *f = qobject_cast<TfrmFixir *>(&window);
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            TypeIntoCells(f->SGTabFixir, 4,
+                          {{fcR, QStringLiteral("0")}, {fcQf, QStringLiteral("108,12")}, {fcHf, QStringLiteral("9,35")}});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            const int row = RowOfItem(f->SGTabFixir, 4);
+            ASSERT_EQ(f->SGTabFixir->item(row, fcHf)->text(), QStringLiteral("9,35"));
+            QTest::mouseClick(f->mnuMain, Qt::LeftButton, {}, ActionPlace(f->mnuMain, f->mnuStart));
+            shown = f->SGTabFixir->item(RowOfItem(f->SGTabFixir, 4), fcR)->text();
+            EXPECT_EQ(f->SGTabFixir->item(RowOfItem(f->SGTabFixir, 4), fcError)->text(), QString());
+            Prompt.Answer(idYes);
+            QTest::mouseClick(f->mnuMain, Qt::LeftButton, {}, ActionPlace(f->mnuMain, f->mnuClose));
+            EXPECT_FALSE(f->isVisible());
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shown, QStringLiteral("0,00080"));
+    ASSERT_FALSE(Prompt.Asked.empty());
+    EXPECT_EQ(Prompt.Asked.back().Text, QStringLiteral("Сохранить результаты редактирования?"));
+    EXPECT_EQ(Prompt.Asked.size(), 1u) << Prompt.Asked.front().Text.toStdString();
+    EXPECT_NEAR(Net.BranchR[4], 0.0008, 0.000005);
+    EXPECT_EQ(Net.BranchRequiredFlow[4], 108.12);
+    EXPECT_EQ(Net.BranchFixedDepression[4], 9.35);
+    EXPECT_TRUE(Window->Document().Modified());
 }
 
 // "Сохранить как" → "Файл VENT" while a fire model lives writes the normal

@@ -1,11 +1,10 @@
 #pragma once
 // Typing into the cells of a table window as a user does: a double click
 // opens the cell's editor, and the text is typed over, key by key.
-#include "scheme/ui/cell_grid.h"
-
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <vector>
 
 // The grid's row of item n, −1 when it has none.
-inline int RowOfItem(TCellGrid *grid, int n)
+inline int RowOfItem(QTableView *grid, int n)
 {
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (grid->model()->index(r, 0).data().toString() == QString::number(n))
@@ -22,7 +21,7 @@ inline int RowOfItem(TCellGrid *grid, int n)
 }
 
 // Types each text into the cell of item n in its column, one cell after the other.
-inline void TypeIntoCells(TCellGrid *grid, int n, const std::vector<std::pair<int, QString>> &cells)
+inline void TypeIntoCells(QTableView *grid, int n, const std::vector<std::pair<int, QString>> &cells)
 {
     const int row = RowOfItem(grid, n);
     ASSERT_GE(row, 0) << "no row of " << n;
