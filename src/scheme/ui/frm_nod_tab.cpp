@@ -61,11 +61,11 @@ void TfrmNodTab::EditRowNode()
     int n = m_table.RowItem(m_table.CurRow);
     if (!NodeExist(m_t, n))
         return;
+    SGNodTab->CommitEditor();
     // Whatever the dialog did (a node deleted or renumbered), the rows follow.
-    m_table.KeepItemsThrough([&] {
-        if (EditNodeDialog(this, QStringLiteral("Узел %1").arg(n), n, IsFreeNode(m_t, n)) && m_host.SetModified)
-            m_host.SetModified(true);
-    });
+    if (m_table.KeepItemsThrough([&] { return EditNodeDialog(this, QStringLiteral("Узел %1").arg(n), n, IsFreeNode(m_t, n)); })
+        && m_host.SetModified)
+        m_host.SetModified(true);
     SGNodTab->Reload();
 }
 
