@@ -3816,6 +3816,20 @@ void NodePropertiesInFind(TfrmFind &find, TNodeDrive drive)
     QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
 }
 
+// Правка > "Найти объект..." (the action given), "Узел" n, "Свойства":
+// drive answers the node dialog; then "Отмена" in the finder.
+void NodeDialogInSearch(QAction &find, int n, TNodeDrive drive)
+{
+    WhenModal(Answer<TfrmFind>([=](TfrmFind &search) {
+        ClickBox(search.rbNode);
+        TypeInto(search.edNode, QString::number(n));
+        AwaitDialog<TfrmNewNode>(drive);
+        QTest::mouseClick(search.bbtnProperty, Qt::LeftButton);
+        QTest::mouseClick(search.CancelBtn, Qt::LeftButton);
+    }));
+    find.trigger();
+}
+
 // Each window that, opened over a branch dialog, opens a second dialog on
 // the same branch.
 struct TSecondBranchDialog
@@ -4179,16 +4193,7 @@ TEST_F(DocumentSession, ANodeDialogFollowsItsNodeRenumberedInAWindowOverIt)
     const int node = 1;
     const int branch = 1;
     const int freeNode = 99;
-    const auto nodeDialog = [&](int n, TNodeDrive drive) {
-        WhenModal(Answer<TfrmFind>([=](TfrmFind &find) {
-            ClickBox(find.rbNode);
-            TypeInto(find.edNode, QString::number(n));
-            AwaitDialog<TfrmNewNode>(drive);
-            QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
-            QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
-        }));
-        Act("spbtnFind")->trigger();
-    };
+    const auto nodeDialog = [&](int n, TNodeDrive drive) { NodeDialogInSearch(*Act("spbtnFind"), n, std::move(drive)); };
     const auto renumberOver = [&](TfrmNewNode &first) {
         InBranchOfNodeDialog(first, branch, [=](TfrmBranch &b) {
             InBoostWindow(b, [=](TfrmQAccelerate &boost) {
@@ -4283,16 +4288,7 @@ TEST_F(DocumentSession, ASurfaceTickTheNetworkNoLongerAllowsIsRefusedOnOK)
     const int branch = 1, far = 1;
     Window->Document().OpenFile(Sample());
     const int node = Net.BranchEndNode[branch];
-    const auto nodeDialog = [&](int n, TNodeDrive drive) {
-        WhenModal(Answer<TfrmFind>([=](TfrmFind &find) {
-            ClickBox(find.rbNode);
-            TypeInto(find.edNode, QString::number(n));
-            AwaitDialog<TfrmNewNode>(drive);
-            QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
-            QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
-        }));
-        Act("spbtnFind")->trigger();
-    };
+    const auto nodeDialog = [&](int n, TNodeDrive drive) { NodeDialogInSearch(*Act("spbtnFind"), n, std::move(drive)); };
     const auto tickAndConfirm = [](TfrmNewNode &d) {
         ClickBox(d.chkbxIsSurface);
         QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
@@ -4376,13 +4372,11 @@ TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
         const char *Command;
         int Item, Column;
         QString Typed;
-        // F3 on the editor that is open, or on the row of the item; drive
-        // answers the dialog; then the table's OK.
-        std::function<void(QWidget &table, bool onEditor, std::function<void(QWidget &)> drive)> Dialog;
-        std::function<void(QWidget &dialog)> Change;
-        std::function<void(QWidget &dialog, bool ok)> Close;
+        // Answers the row's dialog: a change of its own and OK, or "Отмена".
+        std::function<std::function<void()>(bool ok)> Dialog;
     };
     const auto grid = [](QWidget &table) { return table.findChild<TCellGrid *>(); };
+    // F3 on the cell editor that is open, or on the row of the item.
     const auto f3 = [grid](QWidget &table, int item, bool onEditor, std::function<void()> drive) {
         if (!onEditor) {
             F3OnRow(grid(table), item, std::move(drive));
@@ -4393,38 +4387,31 @@ TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
     };
     const TTableCase cases[] = {
         {"the branch table", "mnuMuchBranches", 35, bcLength, QStringLiteral("321"),
-         [=](QWidget &table, bool onEditor, std::function<void(QWidget &)> drive) {
-             f3(table, 35, onEditor, Answer<TfrmBranch>([drive](TfrmBranch &d) { drive(d); }));
-         },
-         [](QWidget &d) { TypeInto(static_cast<TfrmBranch &>(d).edName, QStringLiteral("Shtrek 2")); },
-         [](QWidget &d, bool ok) {
-             auto &b = static_cast<TfrmBranch &>(d);
-             QTest::mouseClick(ok ? b.bbtnOK : b.bbtnCancel, Qt::LeftButton);
+         [](bool ok) {
+             return Answer<TfrmBranch>([ok](TfrmBranch &d) {
+                 if (ok)
+                     TypeInto(d.edName, QStringLiteral("Shtrek 2"));
+                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
+             });
          }},
         {"the node table", "mnuEditNodes", 8, ncAltitude, QStringLiteral("153"),
-         [=](QWidget &table, bool onEditor, std::function<void(QWidget &)> drive) {
-             f3(table, 8, onEditor, Answer<TfrmNewNode>([drive](TfrmNewNode &d) { drive(d); }));
-         },
-         [](QWidget &d) { TypeInto(static_cast<TfrmNewNode &>(d).edY, QStringLiteral("-777")); },
-         [](QWidget &d, bool ok) {
-             auto &n = static_cast<TfrmNewNode &>(d);
-             QTest::mouseClick(ok ? n.bbtnOK : n.bbtnCancel, Qt::LeftButton);
+         [](bool ok) {
+             return Answer<TfrmNewNode>([ok](TfrmNewNode &d) {
+                 if (ok)
+                     TypeInto(d.edY, QStringLiteral("-777"));
+                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
+             });
          }},
     };
     for (const TTableCase &c : cases) {
         for (const bool ok : {false, true}) {
             SCOPED_TRACE(c.Name);
             SCOPED_TRACE(ok ? "dialog confirmed" : "dialog cancelled");
-            const auto inDialog = [&](QWidget &d) {
-                if (ok)
-                    c.Change(d);
-                c.Close(d, ok);
-            };
             // One table with the dialog, then one with the typing.
             Window->Document().OpenFile(Sample());
             WhenModal([&] {
                 QWidget &table = *QApplication::activeModalWidget();
-                c.Dialog(table, false, inDialog);
+                f3(table, c.Item, false, c.Dialog(ok));
                 QTest::mouseClick(static_cast<TTableEditorForm &>(table).OKBtn, Qt::LeftButton);
             });
             Act(c.Command)->trigger();
@@ -4438,16 +4425,14 @@ TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
 
             Window->Document().OpenFile(Sample());
             QString shown;
-            QModelIndex current;
             WhenModal([&] {
                 auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
                 TCellGrid *g = grid(table);
                 TypeIntoCells(g, c.Item, {{c.Column, c.Typed}});
-                c.Dialog(table, true, inDialog);
+                f3(table, c.Item, true, c.Dialog(ok));
                 const int row = RowOfItem(g, c.Item);
                 shown = g->model()->index(row, c.Column).data().toString();
-                current = g->currentIndex();
-                EXPECT_EQ(current, g->model()->index(row, c.Column));
+                EXPECT_EQ(g->currentIndex(), g->model()->index(row, c.Column));
                 QTest::mouseClick(table.OKBtn, Qt::LeftButton);
             });
             Act(c.Command)->trigger();
@@ -4530,7 +4515,7 @@ TEST_F(DocumentSession, ADeletedFansEntryIsNeverTakenForTheBranchThatGetsItsNumb
          },
          QStringLiteral("ВМЭ-6")},
     };
-    std::map<std::string, QByteArray> inOneSession;
+    QByteArray inOneSession;
     for (const auto &c : cases) {
         for (const bool reopened : {false, true}) {
             if (reopened && !c.Deletes)
@@ -4566,9 +4551,9 @@ TEST_F(DocumentSession, ADeletedFansEntryIsNeverTakenForTheBranchThatGetsItsNumb
             ReadMineFile(Program.filePath(QStringLiteral("Шахты/Сравнение.mine")), *tables, read);
             EXPECT_EQ(fanOf(read, deleted), c.Opened.toStdString());
             if (!reopened)
-                inOneSession[c.Name] = saved;
+                inOneSession = saved;
             else
-                EXPECT_TRUE(saved == inOneSession[c.Name]);
+                EXPECT_TRUE(saved == inOneSession);
         }
     }
 }
