@@ -78,8 +78,9 @@ public:
     // OK. Every field the user changed is read before anything is stored; a
     // fault is shown and nothing is stored (false, FocusField names the
     // field; none for a surface tick that the network no longer allows, the
-    // box then showing the node's flag as it stands). Otherwise renumbers, stores what the user changed and hands a
-    // snapshot. A node gone meanwhile is said so (false, Lost).
+    // box then showing the node's flag as it stands). Otherwise renumbers,
+    // stores what the user changed and hands a snapshot. A node gone
+    // meanwhile is said so (false, Lost).
     bool Apply();
     // "Удалить": destroys a free node; false when the node is not free. A
     // node already gone is said so (true, Lost).

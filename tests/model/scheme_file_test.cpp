@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -617,7 +617,6 @@ TEST_F(SchemeFile, AnInstalledFanIsFoundOnlyForItsOwnBranch)
     {
         const char *Name;
         std::function<void(TNetworkTables &, TSchemeDocument &)> Take;  // the freed number taken
-        const char *Entries;                                            // the entries read back
     } cases[] = {
         {"a branch made at the number",
          [&](TNetworkTables &t, TSchemeDocument &) {
@@ -625,14 +624,12 @@ TEST_F(SchemeFile, AnInstalledFanIsFoundOnlyForItsOwnBranch)
              t.BranchStartNode[fan] = t.BranchStartNode[other];
              t.BranchEndNode[fan] = t.BranchEndNode[other];
              InsertBranchEdgeTurns(t, fan);
-         },
-         "5 Б,5 Б2"},
+         }},
         {"a branch renumbered to it",
          [&](TNetworkTables &t, TSchemeDocument &doc) {
              MoveBranchEntry(t, other, fan);
              MoveBranchAttachments(doc, t, other, fan);
-         },
-         "5 Б,5 Б2"},
+         }},
     };
     for (const auto &c : cases) {
         for (const bool reread : {false, true}) {
@@ -656,7 +653,7 @@ TEST_F(SchemeFile, AnInstalledFanIsFoundOnlyForItsOwnBranch)
             EXPECT_EQ(found(*t, doc, fan), QStringLiteral("-"));
             ASSERT_TRUE(WriteMineFile(Path("e.mine"), *t, doc, SavedView));
             TLoaded loaded = Load(Path("e.mine"));
-            EXPECT_EQ(entries(loaded.Doc), c.Entries);
+            EXPECT_EQ(entries(loaded.Doc), "5 Б,5 Б2");
             EXPECT_EQ(found(*loaded.Tables, loaded.Doc, fan), QStringLiteral("-"));
 
             // Its own fan; the fan branch renumbered to a free number.

@@ -88,8 +88,8 @@ void TfrmMineTab::EditRowBranch()
     SGMineTab->CommitEditor();
     // Whatever the dialog did: a branch renumbered there keeps its row, and
     // a deleted branch's row must not stay to be stored into again.
-    if (m_table.KeepItemsThrough([&] { return EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable); })
-        && m_host.SetModified)
+    const auto dialog = [&] { return EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable); };
+    if (m_table.KeepItemsThrough(dialog) && m_host.SetModified)
         m_host.SetModified(true);
     SGMineTab->Reload();
 }
