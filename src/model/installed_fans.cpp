@@ -34,19 +34,72 @@ void TInstFanList::SetItems(std::vector<InstalledFan> items)
     m_current = -1;
 }
 
-void TInstFanList::MoveBranch(int from, int to)
-{
-    for (InstalledFan &fan : m_items)
-        if (fan.Branch == from)
-            fan.Branch = static_cast<std::int16_t>(to);
-}
-
 bool TInstFanList::FindBranch(int branch)
 {
     const auto it = std::find_if(m_items.begin(), m_items.end(),
                                  [branch](const InstalledFan &f) { return f.Branch == branch; });
     m_current = it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
     return m_current >= 0;
+}
+
+std::uint32_t TInstFanList::NewTie(const TNetworkTables &t) const
+{
+    // Above every tie in use, also those of entries whose branch is gone: a
+    // tie is never given twice.
+    std::uint32_t last = 0;
+    for (const std::uint32_t held : t.HeldFanTie)
+        last = std::max(last, held);
+    for (const InstalledFan &fan : m_items)
+        last = std::max(last, fan.Tie);
+    return last + 1;
+}
+
+std::uint32_t TInstFanList::TieOf(TNetworkTables &t, int n) const
+{
+    std::uint32_t &tie = t.HeldFanTie[n];
+    if (!tie)
+        tie = NewTie(t);
+    return tie;
+}
+
+bool TInstFanList::OfBranch(const TNetworkTables &t, const InstalledFan &fan, int n)
+{
+    if (fan.Branch != n || !BranchPresent(t, n))
+        return false;
+    return fan.Tie == 0 || t.HeldFanTie[n] == fan.Tie;
+}
+
+void TInstFanList::TieToBranches(TNetworkTables &t)
+{
+    for (InstalledFan &fan : m_items)
+        if (!fan.Tie)
+            fan.Tie = BranchPresent(t, fan.Branch) ? TieOf(t, fan.Branch) : NewTie(t);
+}
+
+bool TInstFanList::FindBranchFan(const TNetworkTables &t, int n)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const InstalledFan &f) { return OfBranch(t, f, n); });
+    m_current = it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+    return m_current >= 0;
+}
+
+void TInstFanList::AddBranchFan(TNetworkTables &t, int n, const QString &fanName, int curveIndex, int efficiency)
+{
+    if (!ValidItemIndex(n))
+        return;
+    const std::uint32_t tie = TieOf(t, n);
+    Add(n, fanName, curveIndex, efficiency);
+    m_items.back().Tie = tie;
+}
+
+void TInstFanList::FollowBranch(const TNetworkTables &t, int from, int to)
+{
+    if (!ValidItemIndex(to))
+        return;
+    const std::uint32_t tie = t.HeldFanTie[to];
+    for (InstalledFan &fan : m_items)
+        if (fan.Tie ? fan.Tie == tie : fan.Branch == from)
+            fan.Branch = static_cast<std::int16_t>(to);
 }
 
 const InstalledFan &TInstFanList::Current() const
@@ -76,19 +129,36 @@ void TInstFanList::Clear()
 
 void TInstFanList::WriteToStream(TRobustFileStream &s) const
 {
-    QByteArray data(static_cast<qsizetype>(m_items.size()) * InstalledFan::Size, '\0');
+    std::vector<const InstalledFan *> entries;
+    for (const InstalledFan &fan : m_items)
+        entries.push_back(&fan);
+    WriteEntries(s, entries);
+}
+
+void TInstFanList::WriteToStream(TRobustFileStream &s, const TNetworkTables &t) const
+{
+    std::vector<const InstalledFan *> entries;
+    for (const InstalledFan &fan : m_items)
+        if (!BranchPresent(t, fan.Branch) || OfBranch(t, fan, fan.Branch))
+            entries.push_back(&fan);
+    WriteEntries(s, entries);
+}
+
+void TInstFanList::WriteEntries(TRobustFileStream &s, const std::vector<const InstalledFan *> &entries)
+{
+    QByteArray data(static_cast<qsizetype>(entries.size()) * InstalledFan::Size, '\0');
     char *p = data.data();
-    for (const InstalledFan &fan : m_items) {
-        const QByteArray name = EncodeCp1251(fan.FanName).left(InstalledFan::MaxNameLength);
+    for (const InstalledFan *fan : entries) {
+        const QByteArray name = EncodeCp1251(fan->FanName).left(InstalledFan::MaxNameLength);
         p[0] = static_cast<char>(name.size());
         std::memcpy(p + 1, name.constData(), static_cast<std::size_t>(name.size()));
-        p[33] = static_cast<char>(fan.Spare);
-        qToLittleEndian(fan.Branch, p + 34);
-        p[36] = static_cast<char>(fan.Efficiency);
-        p[37] = static_cast<char>(fan.CurveIndex);
+        p[33] = static_cast<char>(fan->Spare);
+        qToLittleEndian(fan->Branch, p + 34);
+        p[36] = static_cast<char>(fan->Efficiency);
+        p[37] = static_cast<char>(fan->CurveIndex);
         p += InstalledFan::Size;
     }
-    WriteRecordHeader(s, {RecordTag, static_cast<std::int32_t>(data.size()), static_cast<std::int32_t>(m_items.size())});
+    WriteRecordHeader(s, {RecordTag, static_cast<std::int32_t>(data.size()), static_cast<std::int32_t>(entries.size())});
     s.WriteBytes(data);
 }
 

@@ -3,6 +3,7 @@
 // the network lives in the branch's resistance and additional depression; this
 // list only remembers the choice so that the fan editor opens with it again.
 // It is saved with the scheme as one record of 38-byte entries.
+#include "model/network.h"
 #include "platform/exceptions.h"
 
 #include <QtCore/QString>
@@ -30,8 +31,16 @@ struct InstalledFan
     std::int16_t Branch = 0;
     std::uint8_t Efficiency = 0; // per cent
     std::uint8_t CurveIndex = 0; // characteristic of the fan model
+    // The tie of the branch whose fan this is (the network's HeldFanTie), 0
+    // for none; held in memory only.
+    std::uint32_t Tie = 0;
 
-    bool operator==(const InstalledFan &) const = default;
+    // The entries as a file holds them.
+    bool operator==(const InstalledFan &o) const
+    {
+        return FanName == o.FanName && Spare == o.Spare && Branch == o.Branch && Efficiency == o.Efficiency
+               && CurveIndex == o.CurveIndex;
+    }
 };
 
 class TInstFanList
@@ -42,12 +51,26 @@ public:
 
     // Appends an entry (name cut to 32 characters); the current entry stays.
     void Add(int branch, const QString &fanName, int curveIndex, int efficiency);
-    // The entries of a renumbered branch follow it to its new number.
-    void MoveBranch(int from, int to);
     // Makes the first entry of the branch current; false and no current entry
     // when the branch has none.
     bool FindBranch(int branch);
     bool HasCurrent() const { return m_current >= 0; }
+
+    // The entries belong to the branches of a network through their ties. An
+    // entry whose branch is gone stays, and is written under its number while
+    // no branch holds it; it is never found for a branch that takes the
+    // number later, whether made there or renumbered to it. An entry that was
+    // never tied (one of Add) goes by its number alone.
+    //
+    // After a read: each entry of a present branch is tied to it, any other
+    // to a tie no branch holds.
+    void TieToBranches(TNetworkTables &t);
+    // FindBranch for branch n's own entries only.
+    bool FindBranchFan(const TNetworkTables &t, int n);
+    // Add for branch n, tied to it.
+    void AddBranchFan(TNetworkTables &t, int n, const QString &fanName, int curveIndex, int efficiency);
+    // Branch `from` was renumbered to `to`, its tie with it: its entries follow.
+    void FollowBranch(const TNetworkTables &t, int from, int to);
 
     // Fields of the current entry; EListError when there is none.
     QString GetFanName() const;
@@ -59,6 +82,10 @@ public:
 
     // The whole record: header, then every entry's 38 bytes.
     void WriteToStream(TRobustFileStream &s) const;
+    // The record for the network as it stands: an entry whose branch is gone
+    // is left out while another branch holds its number, which the file
+    // would give it.
+    void WriteToStream(TRobustFileStream &s, const TNetworkTables &t) const;
     // Appends the entries of one record whose header was read.
     void ReadFromStream(TRobustFileStream &s, const TRecordHeader &header);
 
@@ -73,6 +100,13 @@ public:
 private:
     InstalledFan &Current();
     const InstalledFan &Current() const;
+    // A tie that no branch and no entry holds.
+    std::uint32_t NewTie(const TNetworkTables &t) const;
+    // Branch n's tie, made when it has none.
+    std::uint32_t TieOf(TNetworkTables &t, int n) const;
+    // The entry is branch n's: tied to it, or never tied and under its number.
+    static bool OfBranch(const TNetworkTables &t, const InstalledFan &fan, int n);
+    static void WriteEntries(TRobustFileStream &s, const std::vector<const InstalledFan *> &entries);
 
     std::vector<InstalledFan> m_items;
     int m_current = -1;

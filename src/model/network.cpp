@@ -163,7 +163,7 @@ void ForEachBranchColumn(TNetworkTables &t, F &&f)
     f(t.HeldNormalH); f(t.HeldNormalQ); f(t.HeldEmergencyH); f(t.HeldEmergencyQ);
     f(t.HeldMarks); f(t.HeldZone1Place); f(t.HeldZone2Place); f(t.HeldItemPlace);
     f(t.HeldUserEdits); f(t.HeldDialogMarks); f(t.BranchSchemeColor);
-    f(t.HeldStudyPlace);
+    f(t.HeldStudyPlace); f(t.HeldFanTie);
 }
 
 // Place n of the node tables as a destroyed node leaves it: nothing of the

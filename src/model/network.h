@@ -164,6 +164,14 @@ struct TNetworkTables
     // renumber or delete its branch, and the dialog finds it again by its
     // bit, never by a number another branch may take.
     TTable<std::uint32_t> HeldDialogMarks{};
+    // The tie between a branch and its entries in the document's list of
+    // installed fans, 0 for none: an entry is the branch's while it carries
+    // the branch's tie. A column like the others, so that the tie follows
+    // the branch through a renumber, goes with it when it is deleted and
+    // comes back with it when a table editor is cancelled: an entry whose
+    // branch was deleted is never found for a branch made or renumbered
+    // later at its number.
+    TTable<std::uint32_t> HeldFanTie{};
     // The place (from 1) of a branch in the list of the descending
     // stability study that its window keeps between calls, 0 outside: the
     // study's rows and results follow their workings by it, never by a

@@ -719,7 +719,7 @@ void RemoveBranchSymbolLinks(TSchemeDocument &doc, int branch)
     std::erase_if(doc.SymbolLinks, [&](const TLink &link) { return link.Branch == branch; });
 }
 
-void MoveBranchAttachments(TSchemeDocument &doc, int from, int to)
+void MoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int from, int to)
 {
     if (from == to)
         return;
@@ -728,7 +728,7 @@ void MoveBranchAttachments(TSchemeDocument &doc, int from, int to)
     for (TLink &link : doc.SymbolLinks)
         if (link.Branch == from)
             link.Branch = to;
-    doc.InstalledFans.MoveBranch(from, to);
+    doc.InstalledFans.FollowBranch(t, from, to);
 }
 
 void UnlinkAllPhones(TNetworkTables &t)
@@ -781,7 +781,7 @@ bool WriteMineFile(const QString &fileName, TNetworkTables &t, TSchemeDocument &
         w.WriteTexts();
         w.WritePackedArrays(BranchMoreTables(t));
         w.WriteBendPoints();
-        doc.InstalledFans.WriteToStream(s);
+        doc.InstalledFans.WriteToStream(s, t);
         UpdatePropertiesBeforeSave(doc.MineProperties, t, fileName, view);
         w.WriteProperties(doc.MineProperties);
         w.WriteLayers(doc.Layers);
@@ -815,6 +815,7 @@ void ReadMineFile(const QString &fileName, TNetworkTables &t, TSchemeDocument &d
     const auto completePartial = [&] {
         RebuildAllEdgeTurns(t);
         DropLinksOfAbsentBranches(t, doc);
+        doc.InstalledFans.TieToBranches(t);
     };
     try {
         bool oldLayout = false;
@@ -827,6 +828,7 @@ void ReadMineFile(const QString &fileName, TNetworkTables &t, TSchemeDocument &d
         if (oldLayout)
             ReadOldMineFile(fileName, t);
         DropLinksOfAbsentBranches(t, doc);
+        doc.InstalledFans.TieToBranches(t);
     } catch (const EUnexpectedEOF &) {
         completePartial();
         // The stream does not know which document it was reading for the user.

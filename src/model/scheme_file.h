@@ -153,9 +153,9 @@ struct TSchemeDocument
 };
 
 // What the document attaches to branch `from` (symbol links, installed fan)
-// passes to branch `to`, which takes its place; the telephone link moves
-// with the branch's tables.
-void MoveBranchAttachments(TSchemeDocument &doc, int from, int to);
+// passes to branch `to`, which takes its place; the telephone link and the
+// fan's tie moved with the branch's tables before.
+void MoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int from, int to);
 // The symbol links of a destroyed branch go with it.
 void RemoveBranchSymbolLinks(TSchemeDocument &doc, int branch);
 

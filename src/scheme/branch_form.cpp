@@ -715,7 +715,7 @@ void TBranchForm::Renumber(int k)
     // The whole entry moves, with what the document attaches to the branch,
     // so that nothing the dialog does not show is lost on the way.
     MoveBranchEntry(m_t, Branch, k);
-    MoveBranchAttachments(m_doc, Branch, k);
+    MoveBranchAttachments(m_doc, m_t, Branch, k);
     Branch = k;
     m_held.Hold(k);
     Hand(k, ckCreated);

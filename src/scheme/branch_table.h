@@ -55,6 +55,7 @@ protected:
     bool LeaveNewRowCell(int fromCol, int row, int toCol, int toRow) override;
     int ItemCount() const override;
     std::vector<std::pair<std::vector<bool> *, THeldKind>> KeptMarks() override;
+    THeldKind RowKind() const override { return THeldKind::Branches; }
 
 private:
     void CreateBranchFromRow(int row);

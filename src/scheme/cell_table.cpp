@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 
+#include <algorithm>
 #include <memory>
 
 QString InvalidValueText()
@@ -87,7 +88,7 @@ void TCellTable::RemoveLastRow()
     }
 }
 
-void TCellTable::KeepItemsThrough(const std::function<void()> &dialog)
+bool TCellTable::KeepItemsThrough(const std::function<bool()> &dialog)
 {
     const auto kept = KeptMarks();
     std::vector<std::unique_ptr<THeldItems>> held;
@@ -95,11 +96,40 @@ void TCellTable::KeepItemsThrough(const std::function<void()> &dialog)
         held.push_back(std::make_unique<THeldItems>(m_t, kind));
         held.back()->HoldAll(*marks);
     }
-    dialog();
+    // The current cell, by its item, and what the user typed into it and
+    // has not yet left: it is neither checked nor stored by the dialog.
+    THeldItem current(m_t, RowKind());
+    current.Hold(RowExists(CurRow) ? RowItem(CurRow) : 0);
+    const int col = CurCol;
+    const bool typed = current.Holds() && Typed(CurCol, CurRow);
+    const QString text = typed ? Cell(CurCol, CurRow) : QString();
+
+    const bool confirmed = dialog();
     for (std::size_t i = 0; i < kept.size(); ++i)
         if (held[i]->Valid())
             *kept[i].first = held[i]->Held();
+    // The rows show the items as the dialog and the windows over it left
+    // them, confirmed or not.
     Fill();
+    const int n = current.Item();
+    const auto at = n ? std::find(RowItems.begin(), RowItems.end(), n) : RowItems.end();
+    if (at == RowItems.end())
+        return confirmed;
+    const int row = static_cast<int>(at - RowItems.begin());
+    if (typed) {
+        // The typed cell stays being edited, to be checked and stored when
+        // it is left.
+        Cells[static_cast<std::size_t>(row)][col] = text;
+        m_typed.insert({col, row});
+        Edited = true;
+    }
+    // A confirmed dialog starts the table again from its first cell, a
+    // cancelled one leaves the cell where it was; a typed cell stays current.
+    if (typed || !confirmed) {
+        CurCol = col;
+        CurRow = row;
+    }
+    return confirmed;
 }
 
 TLeave TCellTable::LeaveCell(int col, int row)

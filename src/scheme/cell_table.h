@@ -67,12 +67,15 @@ public:
     // Takes back the row AppendRow added.
     void RemoveLastRow();
 
-    // Runs a dialog opened from the table (F3) and fills the table again: the
-    // items the table keeps by number (the rows shown, the items made and
-    // changed here) follow what the dialog and the windows over it do to
-    // them, so that an item renumbered there keeps its row under its new
-    // number, and a deleted one leaves the table.
-    void KeepItemsThrough(const std::function<void()> &dialog);
+    // Runs a dialog opened from the table (F3; true when confirmed) and fills
+    // the table again: the items the table keeps by number (the rows shown,
+    // the items made and changed here) follow what the dialog and the windows
+    // over it do to them, so that an item renumbered there keeps its row
+    // under its new number, and a deleted one leaves the table. A cell typed
+    // into and not yet left keeps its text and stays current, whatever the
+    // dialog returns; otherwise a confirmed dialog leaves (0, 1) current, a
+    // cancelled one the cell that was. The dialog's result is returned.
+    bool KeepItemsThrough(const std::function<bool()> &dialog);
 
     // Leaves the current cell for (col, row): checks and stores it, and when
     // allowed, (col, row) becomes current.
@@ -103,6 +106,8 @@ protected:
     virtual int ItemCount() const = 0;
     // The marks by number that the table keeps, and whose items they mark.
     virtual std::vector<std::pair<std::vector<bool> *, THeldKind>> KeptMarks() = 0;
+    // The kind of the items the rows stand for.
+    virtual THeldKind RowKind() const = 0;
 
     // The cell was typed into since it was filled or last stored: what it
     // holds is the user's value, even where it reads as the value on show

@@ -102,19 +102,24 @@ bool TNodeForm::SetSurface(bool ticked)
 {
     Modified = true;
     IsSurface = ticked;
-    if (!ticked) {
-        SurfaceEdited = true;
-        return false;
-    }
-    if (const auto b = SurfaceNeighbourBranch(m_t, Node)) {
-        ShowMessageBox(QStringLiteral("Этот узел не может быть узлом поверхности. \nУ ветви №%1 (%2) уже был задан узел поверхности.")
-                           .arg(*b)
-                           .arg(GetBranchName(m_t, *b)),
-                       QStringLiteral("Предупреждение"), mb::Ok | mb::IconWarning);
+    if (ticked && WarnSurfaceNeighbour()) {
+        // The box is cleared and the click counts as no edit.
         IsSurface = false;
         return false;
     }
     SurfaceEdited = true;
+    return ticked;
+}
+
+bool TNodeForm::WarnSurfaceNeighbour() const
+{
+    const auto b = SurfaceNeighbourBranch(m_t, Node);
+    if (!b)
+        return false;
+    ShowMessageBox(QStringLiteral("Этот узел не может быть узлом поверхности. \nУ ветви №%1 (%2) уже был задан узел поверхности.")
+                       .arg(*b)
+                       .arg(GetBranchName(m_t, *b)),
+                   QStringLiteral("Предупреждение"), mb::Ok | mb::IconWarning);
     return true;
 }
 
@@ -220,6 +225,16 @@ bool TNodeForm::Apply()
                 return refuse(TNodeField::Altitude);
             }
         }
+        // The box was allowed when it was ticked; a window opened over the
+        // dialog may have given one of the node's branches a surface node
+        // since, and the tick is then refused as the click would be now.
+        if (SurfaceEdited && IsSurface && WarnSurfaceNeighbour()) {
+            // The tick is not taken: the box shows the node's flag as it
+            // stands, which OK then leaves alone.
+            IsSurface = m_t.NodeIsSurface[Node] != 0;
+            SurfaceEdited = false;
+            return false;
+        }
         if (k != Node) {
             if (NodeExist(m_t, k)) {
                 ShowMessageBox(QStringLiteral("Этот узел не может иметь номер %1. Узел №%1 уже был определен.").arg(k),
@@ -298,7 +313,10 @@ void KeepSurfaceNode(TNetworkTables &t, int branch, bool keepStart, const TNodeF
         return;
     const int start = t.BranchStartNode[branch];
     const int end = t.BranchEndNode[branch];
-    if (!ValidItemIndex(start) || !ValidItemIndex(end))
+    // The choice settles a branch between two surface nodes; windows opened
+    // from it may have taken the flag from an end meanwhile, and then there
+    // is nothing left to settle (and no flag to give).
+    if (!ValidItemIndex(start) || !ValidItemIndex(end) || !t.NodeIsSurface[start] || !t.NodeIsSurface[end])
         return;
     t.NodeIsSurface[start] = keepStart ? 1 : 0;
     t.NodeIsSurface[end] = keepStart ? 0 : 1;

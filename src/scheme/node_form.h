@@ -51,7 +51,7 @@ public:
     // "Узел поверхности" clicked into the given state. A node cannot become
     // a surface node when one of its branches already reaches one: the
     // warning names that branch and the box is cleared (false), and the
-    // click counts as no edit.
+    // click counts as no edit. OK holds a tick to the same rule again.
     bool SetSurface(bool ticked);
     // "Подъем на поверхность" clicked into the given state.
     void SetExit(bool ticked);
@@ -77,8 +77,10 @@ public:
 
     // OK. Every field the user changed is read before anything is stored; a
     // fault is shown and nothing is stored (false, FocusField names the
-    // field). Otherwise renumbers, stores what the user changed and hands a
-    // snapshot. A node gone meanwhile is said so (false, Lost).
+    // field; none for a surface tick that the network no longer allows, the
+    // box then showing the node's flag as it stands). Otherwise renumbers,
+    // stores what the user changed and hands a snapshot. A node gone
+    // meanwhile is said so (false, Lost).
     bool Apply();
     // "Удалить": destroys a free node; false when the node is not free. A
     // node already gone is said so (true, Lost).
@@ -112,6 +114,10 @@ public:
 
 private:
     void Hand(TChangeKind kind);
+    // The surface rule on the network as it stands: true, with the warning
+    // that names the branch, when a branch of the node reaches another
+    // surface node.
+    bool WarnSurfaceNeighbour() const;
 
     TNetworkTables &m_t;
     TNodeFormHost m_host;
@@ -128,5 +134,6 @@ std::optional<int> SurfaceNeighbourBranch(const TNetworkTables &t, int n);
 
 // The choice of "Выберите один узел поверхности": the chosen end of the
 // branch stays a surface node, the other loses the flag. The snapshot of the
-// node that changed goes to the host.
+// node that changed goes to the host. Nothing happens unless both ends are
+// still surface nodes.
 void KeepSurfaceNode(TNetworkTables &t, int branch, bool keepStart, const TNodeFormHost &host = {});

@@ -37,6 +37,7 @@ protected:
     bool LeaveNewRowCell(int fromCol, int row, int toCol, int toRow) override;
     int ItemCount() const override;
     std::vector<std::pair<std::vector<bool> *, THeldKind>> KeptMarks() override;
+    THeldKind RowKind() const override { return THeldKind::Nodes; }
 
 private:
     // Stores the altitude and notes of a row into node n; true when a value changed.

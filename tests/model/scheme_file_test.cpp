@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -592,6 +593,90 @@ TEST(InstalledFans, NamesAreCutAndTheFirstEntryOfABranchIsFound)
     }
     EXPECT_THROW(fans.SetCurveIndex(1), EListError); // nothing is written without a current entry
     EXPECT_EQ(fans.Count(), 2);
+}
+
+// An installed fan belongs to its branch, not to its number. An entry whose
+// branch was deleted stays, and is written under its number while no branch
+// holds it; a branch made at that number, or renumbered to it, neither finds
+// it nor gets it in the file, and finds its own. A fan branch renumbered
+// takes its entries along. The same steps with the file saved and read
+// after the delete give the same file.
+TEST_F(SchemeFile, AnInstalledFanIsFoundOnlyForItsOwnBranch)
+{
+    const int fan = 3, other = 7, renumbered = 5;
+    const auto entries = [](const TSchemeDocument &doc) {
+        QStringList list;
+        for (const InstalledFan &f : doc.InstalledFans.Items())
+            list << QStringLiteral("%1 %2").arg(f.Branch).arg(f.FanName);
+        return list.join(u',').toStdString();
+    };
+    const auto found = [](TNetworkTables &t, TSchemeDocument &doc, int n) {
+        return doc.InstalledFans.FindBranchFan(t, n) ? doc.InstalledFans.GetFanName() : QStringLiteral("-");
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TNetworkTables &, TSchemeDocument &)> Take;  // the freed number taken
+    } cases[] = {
+        {"a branch made at the number",
+         [&](TNetworkTables &t, TSchemeDocument &) {
+             CreateBranch(t, fan);
+             t.BranchStartNode[fan] = t.BranchStartNode[other];
+             t.BranchEndNode[fan] = t.BranchEndNode[other];
+             InsertBranchEdgeTurns(t, fan);
+         }},
+        {"a branch renumbered to it",
+         [&](TNetworkTables &t, TSchemeDocument &doc) {
+             MoveBranchEntry(t, other, fan);
+             MoveBranchAttachments(doc, t, other, fan);
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const bool reread : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(reread ? "saved and read after the delete" : "");
+            auto t = NewDocumentTables();
+            TSchemeDocument doc;
+            MakeGridNetwork(*t, 40);
+            doc.InstalledFans.Add(fan, QStringLiteral("А"), 1, 70);
+            doc.InstalledFans.Add(renumbered, QStringLiteral("Б"), 2, 80);
+            doc.InstalledFans.Add(renumbered, QStringLiteral("Б2"), 3, 75);
+            doc.InstalledFans.TieToBranches(*t);
+            DestroyBranch(*t, fan);
+            if (reread) {
+                ASSERT_TRUE(WriteMineFile(Path("d.mine"), *t, doc, SavedView));
+                doc.Clear();
+                ReadMineFile(Path("d.mine"), *t, doc);
+                EXPECT_EQ(entries(doc), "3 А,5 Б,5 Б2");
+            }
+            c.Take(*t, doc);
+            EXPECT_EQ(found(*t, doc, fan), QStringLiteral("-"));
+            ASSERT_TRUE(WriteMineFile(Path("e.mine"), *t, doc, SavedView));
+            TLoaded loaded = Load(Path("e.mine"));
+            EXPECT_EQ(entries(loaded.Doc), "5 Б,5 Б2");
+            EXPECT_EQ(found(*loaded.Tables, loaded.Doc, fan), QStringLiteral("-"));
+
+            // Its own fan; the fan branch renumbered to a free number.
+            doc.InstalledFans.AddBranchFan(*t, fan, QStringLiteral("В"), 0, 75);
+            EXPECT_EQ(found(*t, doc, fan), QStringLiteral("В"));
+            const int free = MaxBranchNo(*t) + 1;
+            MoveBranchEntry(*t, renumbered, free);
+            MoveBranchAttachments(doc, *t, renumbered, free);
+            EXPECT_EQ(found(*t, doc, free), QStringLiteral("Б"));
+            EXPECT_EQ(found(*t, doc, renumbered), QStringLiteral("-"));
+            ASSERT_TRUE(WriteMineFile(Path("f.mine"), *t, doc, SavedView));
+            TLoaded last = Load(Path("f.mine"));
+            EXPECT_EQ(entries(last.Doc), QStringLiteral("%1 Б,%1 Б2,3 В").arg(free).toStdString());
+            EXPECT_EQ(found(*last.Tables, last.Doc, fan), QStringLiteral("В"));
+            EXPECT_EQ(found(*last.Tables, last.Doc, free), QStringLiteral("Б"));
+
+            // The branch at the number deleted too: the entry left comes back
+            // into the file under its number, found for no branch.
+            DestroyBranch(*t, fan);
+            ASSERT_TRUE(WriteMineFile(Path("g.mine"), *t, doc, SavedView));
+            EXPECT_EQ(entries(Load(Path("g.mine")).Doc), QStringLiteral("3 А,%1 Б,%1 Б2,3 В").arg(free).toStdString());
+        }
+    }
 }
 
 TEST(InstalledFans, RecordHoldsThirtyEightBytesAnEntry)

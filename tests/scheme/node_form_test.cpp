@@ -270,6 +270,31 @@ TEST_F(TNodeFormTest, ASecondSurfaceNodeOnABranchIsRefused)
     EXPECT_EQ(Prompt.Asked.size(), 1u);
 }
 
+// A tick allowed when it was clicked is held to the rule again on OK: a
+// window over the dialog that made the far end of branch 2 a surface node
+// meanwhile has OK refused with the click's own warning, nothing stored and
+// the box showing the node's flag; the next OK stores the rest.
+TEST_F(TNodeFormTest, ASurfaceTickIsRefusedOnOKWhenTheNetworkNoLongerAllowsIt)
+{
+    auto f = Open(12);
+    ASSERT_TRUE(f->SetSurface(true));
+    f->EditText(TNodeField::Altitude, QStringLiteral("153"));
+    t.NodeIsSurface[11] = 1;
+    const auto before = std::make_unique<TNetworkTables>(t);
+    EXPECT_FALSE(f->Apply());
+    EXPECT_EQ(TablesDiffer(t, *before), "");
+    EXPECT_TRUE(Handed.empty());
+    EXPECT_FALSE(f->IsSurface);
+    EXPECT_FALSE(f->FocusField);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Этот узел не может быть узлом поверхности. \n"
+                                                   "У ветви №2 (Ствол) уже был задан узел поверхности."));
+    ASSERT_TRUE(f->Apply());
+    EXPECT_EQ(t.NodeIsSurface[12], 0);
+    EXPECT_EQ(t.NodeAltitude[12], 153);
+    EXPECT_EQ(Prompt.Asked.size(), 1u);
+}
+
 // OK stores the fields the user typed into and the boxes clicked, nothing
 // else: what a window over the dialog changed in the node meanwhile stays.
 TEST_F(TNodeFormTest, OnlyWhatTheUserChangedIsStored)
@@ -411,10 +436,22 @@ TEST_F(TNodeFormTest, KeepingOneSurfaceNodeOfABranch)
     KeepSurfaceNode(t, 2, false, Host());
     EXPECT_EQ(t.NodeIsSurface[12], 0);
     EXPECT_EQ(t.NodeIsSurface[11], 1);
+    t.NodeIsSurface[12] = 1;
     KeepSurfaceNode(t, 2, true, Host());
     EXPECT_EQ(t.NodeIsSurface[12], 1);
     EXPECT_EQ(t.NodeIsSurface[11], 0);
     const std::vector<std::pair<int, TChangeKind>> handed{{12, ckChanged}, {11, ckChanged}};
+    EXPECT_EQ(Handed, handed);
+    // A choice confirmed after another window took the flag from an end (or
+    // from both) gives no flag and takes none.
+    for (const auto &[start, end] : {std::pair{0, 1}, {1, 0}, {0, 0}})
+        for (const bool keepStart : {true, false}) {
+            t.NodeIsSurface[12] = static_cast<std::uint8_t>(start);
+            t.NodeIsSurface[11] = static_cast<std::uint8_t>(end);
+            KeepSurfaceNode(t, 2, keepStart, Host());
+            EXPECT_EQ(t.NodeIsSurface[12], start);
+            EXPECT_EQ(t.NodeIsSurface[11], end);
+        }
     EXPECT_EQ(Handed, handed);
 }
 

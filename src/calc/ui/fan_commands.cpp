@@ -25,7 +25,9 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
     QString name;
     int curve = 0;
     int efficiency = DefaultFanEfficiency;
-    if (fans.FindBranch(n)) {
+    // Only the branch's own fan: an entry left by a branch deleted at its
+    // number is not its.
+    if (fans.FindBranchFan(form.Tables(), n)) {
         name = fans.GetFanName();
         curve = fans.GetCurveIndex();
         efficiency = fans.GetEfficiency();
@@ -43,7 +45,7 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
         fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
         fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
     } else {
-        fans.Add(n, name, curve, efficiency);
+        fans.AddBranchFan(form.Tables(), n, name, curve, efficiency);
     }
     // The editor hands the depression and the flow back as the branch is
     // stored: a fan drawn against its air drives it from the end to the

@@ -83,12 +83,14 @@ void TfrmMineTab::EditRowBranch()
     if (!BranchPresent(m_t, n))
         return;
     const bool deletable = !m_host.CanDeleteObject || m_host.CanDeleteObject(n);
+    // What is typed into the cell goes to the table before the dialog takes
+    // the focus; the cell is left only when the user leaves it.
+    SGMineTab->CommitEditor();
     // Whatever the dialog did: a branch renumbered there keeps its row, and
     // a deleted branch's row must not stay to be stored into again.
-    m_table.KeepItemsThrough([&] {
-        if (EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable) && m_host.SetModified)
-            m_host.SetModified(true);
-    });
+    const auto dialog = [&] { return EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable); };
+    if (m_table.KeepItemsThrough(dialog) && m_host.SetModified)
+        m_host.SetModified(true);
     SGMineTab->Reload();
 }
 

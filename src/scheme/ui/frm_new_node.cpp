@@ -273,6 +273,8 @@ void TfrmNewNode::bbtnOKClick()
         return;
     TakeInput();
     if (!m_form.Apply()) {
+        // A surface tick refused shows the node's flag again.
+        chkbxIsSurface->setChecked(m_form.IsSurface);
         if (m_form.FocusField) {
             QLineEdit *edits[] = {edNodeNo, edX, edY, edAltitude};
             edits[static_cast<int>(*m_form.FocusField)]->setFocus();

@@ -61,11 +61,13 @@ void TfrmNodTab::EditRowNode()
     int n = m_table.RowItem(m_table.CurRow);
     if (!NodeExist(m_t, n))
         return;
+    // What is typed into the cell goes to the table before the dialog takes
+    // the focus; the cell is left only when the user leaves it.
+    SGNodTab->CommitEditor();
     // Whatever the dialog did (a node deleted or renumbered), the rows follow.
-    m_table.KeepItemsThrough([&] {
-        if (EditNodeDialog(this, QStringLiteral("Узел %1").arg(n), n, IsFreeNode(m_t, n)) && m_host.SetModified)
-            m_host.SetModified(true);
-    });
+    const auto dialog = [&] { return EditNodeDialog(this, QStringLiteral("Узел %1").arg(n), n, IsFreeNode(m_t, n)); };
+    if (m_table.KeepItemsThrough(dialog) && m_host.SetModified)
+        m_host.SetModified(true);
     SGNodTab->Reload();
 }
 

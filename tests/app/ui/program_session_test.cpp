@@ -237,8 +237,12 @@ struct TFanEditorUser
     int Editors = 0;
     // "Отмена" in the editor after the working point, in place of OK.
     bool Cancels = false;
+    // "Работа на ШВС" before; without it "Отмена" closes the editor at once.
+    bool Fits = true;
     // The working flow the last editor found.
     double WorkQ = 0;
+    // The fan each editor came up with.
+    QStringList Opened;
     QTimer User, Efficiency;
 
     TFanEditorUser()
@@ -254,9 +258,12 @@ struct TFanEditorUser
             if (!editor || !editor->isVisible())
                 return;
             ++Editors;
-            QTest::mouseClick(editor->Button2, Qt::LeftButton);
-            WorkQ = editor->Editor.WorkQ;
-            QTest::mouseClick(Cancels ? editor->BitBtn10 : editor->BitBtn7, Qt::LeftButton);
+            Opened << editor->Editor.OpenedName;
+            if (Fits) {
+                QTest::mouseClick(editor->Button2, Qt::LeftButton);
+                WorkQ = editor->Editor.WorkQ;
+            }
+            QTest::mouseClick(Cancels || !Fits ? editor->BitBtn10 : editor->BitBtn7, Qt::LeftButton);
         });
         User.start();
         Efficiency.start();
@@ -3851,6 +3858,20 @@ void NodePropertiesInFind(TfrmFind &find, TNodeDrive drive)
     QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
 }
 
+// Правка > "Найти объект..." (the action given), "Узел" n, "Свойства":
+// drive answers the node dialog; then "Отмена" in the finder.
+void NodeDialogInSearch(QAction &find, int n, TNodeDrive drive)
+{
+    WhenModal(Answer<TfrmFind>([=](TfrmFind &search) {
+        ClickBox(search.rbNode);
+        TypeInto(search.edNode, QString::number(n));
+        AwaitDialog<TfrmNewNode>(drive);
+        QTest::mouseClick(search.bbtnProperty, Qt::LeftButton);
+        QTest::mouseClick(search.CancelBtn, Qt::LeftButton);
+    }));
+    find.trigger();
+}
+
 // Each window that, opened over a branch dialog, opens a second dialog on
 // the same branch.
 struct TSecondBranchDialog
@@ -4214,16 +4235,7 @@ TEST_F(DocumentSession, ANodeDialogFollowsItsNodeRenumberedInAWindowOverIt)
     const int node = 1;
     const int branch = 1;
     const int freeNode = 99;
-    const auto nodeDialog = [&](int n, TNodeDrive drive) {
-        WhenModal(Answer<TfrmFind>([=](TfrmFind &find) {
-            ClickBox(find.rbNode);
-            TypeInto(find.edNode, QString::number(n));
-            AwaitDialog<TfrmNewNode>(drive);
-            QTest::mouseClick(find.bbtnProperty, Qt::LeftButton);
-            QTest::mouseClick(find.CancelBtn, Qt::LeftButton);
-        }));
-        Act("spbtnFind")->trigger();
-    };
+    const auto nodeDialog = [&](int n, TNodeDrive drive) { NodeDialogInSearch(*Act("spbtnFind"), n, std::move(drive)); };
     const auto renumberOver = [&](TfrmNewNode &first) {
         InBranchOfNodeDialog(first, branch, [=](TfrmBranch &b) {
             InBoostWindow(b, [=](TfrmQAccelerate &boost) {
@@ -4302,6 +4314,290 @@ TEST_F(DocumentSession, ANodeDialogFollowsItsNodeRenumberedInAWindowOverIt)
     EXPECT_TRUE(BranchPresent(Net, 70));
     EXPECT_TRUE(rows.contains(QStringLiteral("70"))) << rows.join(u' ').toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("1"))) << rows.join(u' ').toStdString();
+}
+
+// A surface tick that the node dialog allowed when it was clicked is held to
+// the rule again on OK. The far end of branch 1 ticked; over its dialog, in
+// the boost window of branch 1, the picker's "Свойства" of node 1 (the node
+// its field offers) ticks node 1, which the other end not yet being a
+// surface node allows. The first dialog's OK then says so with the click's
+// own warning, stores nothing and shows the box cleared; the next OK stores
+// the rest. The file is the one the same steps made one dialog at a time
+// give, where the click itself is refused.
+TEST_F(DocumentSession, ASurfaceTickTheNetworkNoLongerAllowsIsRefusedOnOK)
+{
+    Start(Sample());
+    const int branch = 1, far = 1;
+    Window->Document().OpenFile(Sample());
+    const int node = Net.BranchEndNode[branch];
+    const auto nodeDialog = [&](int n, TNodeDrive drive) { NodeDialogInSearch(*Act("spbtnFind"), n, std::move(drive)); };
+    const auto tickAndConfirm = [](TfrmNewNode &d) {
+        ClickBox(d.chkbxIsSurface);
+        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+    };
+    // The node dialog solves the network for its pressure as it opens, at
+    // other moments on the two paths: the flows are not what is compared.
+    TTable<double> flows{};
+    double altitude = 0;
+    const auto open = [&] {
+        Window->Document().OpenFile(Sample());
+        ASSERT_EQ(Net.BranchStartNode[branch], far);
+        ASSERT_EQ(Net.BranchEndNode[branch], node);
+        // The sample's node 1 is a surface node: here it is not yet.
+        Net.NodeIsSurface[far] = 0;
+        ASSERT_FALSE(Net.NodeIsSurface[node]);
+        ASSERT_FALSE(SurfaceNeighbourBranch(Net, node));
+        ASSERT_FALSE(SurfaceNeighbourBranch(Net, far));
+        flows = Net.BranchQ;
+        altitude = Net.NodeAltitude[node];
+        Prompt.Asked.clear();
+    };
+    const QString warning = QStringLiteral("Этот узел не может быть узлом поверхности. \nУ ветви №%1 (%2) уже был задан узел поверхности.");
+
+    open();
+    const QString expected = warning.arg(branch).arg(Net.BranchName[branch]);
+    nodeDialog(far, tickAndConfirm);
+    nodeDialog(node, [](TfrmNewNode &d) {
+        ClickBox(d.chkbxIsSurface);
+        EXPECT_FALSE(d.chkbxIsSurface->isChecked());
+        TypeInto(d.edAltitude, QStringLiteral("153"));
+        QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, expected);
+    Net.BranchQ = flows;
+    const QByteArray same = Saved();
+
+    open();
+    bool refusedOpen = false, refusedTicked = true;
+    nodeDialog(node, [&](TfrmNewNode &first) {
+        ClickBox(first.chkbxIsSurface);
+        ASSERT_TRUE(first.chkbxIsSurface->isChecked());
+        TypeInto(first.edAltitude, QStringLiteral("153"));
+        InBranchOfNodeDialog(first, branch, [=](TfrmBranch &b) {
+            InBoostWindow(b, [=](TfrmQAccelerate &boost) {
+                InBoostPicker(boost, [=](TfrmFind &find) { NodePropertiesInFind(find, tickAndConfirm); });
+            });
+        });
+        EXPECT_TRUE(Prompt.Asked.empty());
+        EXPECT_EQ(Net.NodeIsSurface[far], 1);
+        QTest::mouseClick(first.bbtnOK, Qt::LeftButton);
+        refusedOpen = first.isVisible();
+        refusedTicked = first.chkbxIsSurface->isChecked();
+        EXPECT_EQ(Net.NodeAltitude[node], altitude);
+        EXPECT_EQ(Net.NodeIsSurface[node], 0);
+        if (refusedOpen)
+            QTest::mouseClick(first.bbtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_FALSE(refusedTicked);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Text, expected);
+    EXPECT_EQ(Net.NodeIsSurface[node], 0);
+    EXPECT_EQ(Net.NodeIsSurface[far], 1);
+    EXPECT_EQ(Net.NodeAltitude[node], 153);
+    Net.BranchQ = flows;
+    EXPECT_TRUE(Saved() == same);
+}
+
+// A value typed into a cell of either table and not yet left stays when F3
+// opens the dialog of its row, cancelled or confirmed with a change of its
+// own: the cell shows it and is still being edited, and the table's OK
+// stores it. The file is the one the dialog and the typing give made in two
+// tables one after the other.
+TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
+{
+    Start(Sample());
+    struct TTableCase
+    {
+        const char *Name;
+        const char *Command;
+        int Item, Column;
+        QString Typed;
+        // Answers the row's dialog: a change of its own and OK, or "Отмена".
+        std::function<std::function<void()>(bool ok)> Dialog;
+    };
+    const auto grid = [](QWidget &table) { return table.findChild<TCellGrid *>(); };
+    // F3 on the cell editor that is open, or on the row of the item.
+    const auto f3 = [grid](QWidget &table, int item, bool onEditor, std::function<void()> drive) {
+        if (!onEditor) {
+            F3OnRow(grid(table), item, std::move(drive));
+            return;
+        }
+        QTimer::singleShot(0, std::move(drive));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    };
+    const TTableCase cases[] = {
+        {"the branch table", "mnuMuchBranches", 35, bcLength, QStringLiteral("321"),
+         [](bool ok) {
+             return Answer<TfrmBranch>([ok](TfrmBranch &d) {
+                 if (ok)
+                     TypeInto(d.edName, QStringLiteral("Shtrek 2"));
+                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
+             });
+         }},
+        {"the node table", "mnuEditNodes", 8, ncAltitude, QStringLiteral("153"),
+         [](bool ok) {
+             return Answer<TfrmNewNode>([ok](TfrmNewNode &d) {
+                 if (ok)
+                     TypeInto(d.edY, QStringLiteral("-777"));
+                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
+             });
+         }},
+    };
+    for (const TTableCase &c : cases) {
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(ok ? "dialog confirmed" : "dialog cancelled");
+            // One table with the dialog, then one with the typing.
+            Window->Document().OpenFile(Sample());
+            WhenModal([&] {
+                QWidget &table = *QApplication::activeModalWidget();
+                f3(table, c.Item, false, c.Dialog(ok));
+                QTest::mouseClick(static_cast<TTableEditorForm &>(table).OKBtn, Qt::LeftButton);
+            });
+            Act(c.Command)->trigger();
+            WhenModal([&] {
+                auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
+                TypeIntoCells(grid(table), c.Item, {{c.Column, c.Typed}});
+                QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+            });
+            Act(c.Command)->trigger();
+            const QByteArray same = Saved();
+
+            Window->Document().OpenFile(Sample());
+            QString shown;
+            WhenModal([&] {
+                auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
+                TCellGrid *g = grid(table);
+                TypeIntoCells(g, c.Item, {{c.Column, c.Typed}});
+                f3(table, c.Item, true, c.Dialog(ok));
+                const int row = RowOfItem(g, c.Item);
+                shown = g->model()->index(row, c.Column).data().toString();
+                EXPECT_EQ(g->currentIndex(), g->model()->index(row, c.Column));
+                QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+            });
+            Act(c.Command)->trigger();
+            EXPECT_EQ(shown.toStdString(), c.Typed.toStdString());
+            EXPECT_TRUE(Saved() == same);
+        }
+    }
+}
+
+// A fan's entry stays with its deleted branch and is never taken for the
+// branch that gets the number. Branch 59 "ВМП-1" (fan ВМЭ-6) deleted: branch
+// 65 "ВМП-2" (ВМЦ-8) renumbered to 59 opens the fan editor on its own fan,
+// and the file saves one entry for 59, its own; a branch drawn that gets the
+// number opens it on none, and the file gives it none. A table in which both
+// were done with F3 and then cancelled gives back 59 with its fan. Each file
+// is the one the same steps with the file saved and opened again after the
+// delete give. (The network the delete leaves cannot be solved: the editor
+// is left with "Отмена".)
+TEST_F(DocumentSession, ADeletedFansEntryIsNeverTakenForTheBranchThatGetsItsNumber)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int deleted = 59, other = 65;
+    const auto fanOf = [](const TSchemeDocument &doc, int n) {
+        QStringList names;
+        for (const InstalledFan &f : doc.InstalledFans.Items())
+            if (f.Branch == n)
+                names << f.FanName;
+        return names.join(u',').toStdString();
+    };
+    // A node of the scheme on the screen, the view centred on it first when
+    // it lies outside.
+    const auto nodeOnScreen = [&](int n) {
+        const TViewport &view = Window->Document().View;
+        const auto at = [&] { return QPoint(view.ScreenX(Net.NodeX[n]), view.ScreenY(Net.NodeY[n])); };
+        if (!Window->PaintBox()->rect().contains(at())) {
+            Window->CenterOn(Net.NodeX[n], Net.NodeY[n]);
+            Window->Redraw();
+        }
+        return at();
+    };
+    int start = 0, end = 0;
+    const struct
+    {
+        const char *Name;
+        bool Deletes;  // the steps begin with the delete, then the file may be saved and read
+        std::function<void()> Take;
+        QString Opened;
+    } cases[] = {
+        {"renumbered", true,
+         [&] {
+             DialogOnScheme(other, [=](TfrmBranch &d) {
+                 TypeInto(d.edNo, QString::number(deleted));
+                 QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+             });
+         },
+         QStringLiteral("ВМЦ-8")},
+        {"drawn again between its nodes", true,
+         [&] {
+             Act("sbtnBranch")->trigger();
+             ClickScheme(nodeOnScreen(start));
+             ClickScheme(nodeOnScreen(end), [] { Modal<TfrmBranch>()->bbtnOK->click(); });
+         },
+         QString()},
+        {"deleted and renumbered in a table cancelled", false,
+         [&] {
+             WhenModal([=] {
+                 auto *table = Modal<TfrmMineTab>();
+                 ASSERT_NE(table, nullptr);
+                 F3OnRow(table->SGMineTab, deleted,
+                         Answer<TfrmBranch>([](TfrmBranch &d) { QTest::mouseClick(d.bbtnDelete, Qt::LeftButton); }));
+                 F3OnRow(table->SGMineTab, other, Answer<TfrmBranch>([=](TfrmBranch &d) {
+                             TypeInto(d.edNo, QString::number(deleted));
+                             QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+                         }));
+                 EXPECT_FALSE(BranchPresent(Net, other));
+                 QTest::mouseClick(table->CancelBtn, Qt::LeftButton);
+             });
+             Act("mnuMuchBranches")->trigger();
+         },
+         QStringLiteral("ВМЭ-6")},
+    };
+    QByteArray inOneSession;
+    for (const auto &c : cases) {
+        for (const bool reopened : {false, true}) {
+            if (reopened && !c.Deletes)
+                continue;
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(reopened ? "saved and opened again after the delete" : "");
+            Window->Document().OpenFile(Sample());
+            ASSERT_EQ(fanOf(Window->Storage().Doc, deleted), "ВМЭ-6");
+            ASSERT_EQ(fanOf(Window->Storage().Doc, other), "ВМЦ-8");
+            start = Net.BranchStartNode[deleted];
+            end = Net.BranchEndNode[deleted];
+            if (c.Deletes) {
+                DeleteBranchOnScheme(deleted);
+                if (reopened) {
+                    const QString file = Mine(QStringLiteral("Без ВМП-1.mine"));
+                    ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+                    Window->Document().OpenFile(file);
+                }
+            }
+            c.Take();
+            ASSERT_TRUE(BranchPresent(Net, deleted));
+            TFanEditorUser user;
+            user.Fits = false;
+            DialogOnScheme(deleted, [](TfrmBranch &d) {
+                d.bbtnAuxDepr->click();
+                QTest::mouseClick(d.bbtnOK, Qt::LeftButton);
+            });
+            ASSERT_EQ(user.Opened.size(), 1);
+            EXPECT_EQ(user.Opened[0].toStdString(), c.Opened.toStdString());
+            const QByteArray saved = Saved();
+            TSchemeDocument read;
+            const auto tables = std::make_unique<TNetworkTables>();
+            ReadMineFile(Program.filePath(QStringLiteral("Шахты/Сравнение.mine")), *tables, read);
+            EXPECT_EQ(fanOf(read, deleted), c.Opened.toStdString());
+            if (!reopened)
+                inOneSession = saved;
+            else
+                EXPECT_TRUE(saved == inOneSession);
+        }
+    }
 }
 
 namespace {
