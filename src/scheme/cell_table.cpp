@@ -96,13 +96,10 @@ bool TCellTable::KeepItemsThrough(const std::function<bool()> &dialog)
         held.push_back(std::make_unique<THeldItems>(m_t, kind));
         held.back()->HoldAll(*marks);
     }
-    // The current cell, by its item, and what the user typed into it and
-    // has not yet left: it is neither checked nor stored by the dialog.
+    // The current cell, by its item (its row may move or go).
     THeldItem current(m_t, RowKind());
     current.Hold(RowExists(CurRow) ? RowItem(CurRow) : 0);
     const int col = CurCol;
-    const bool typed = current.Holds() && Typed(CurCol, CurRow);
-    const QString text = typed ? Cell(CurCol, CurRow) : QString();
 
     const bool confirmed = dialog();
     for (std::size_t i = 0; i < kept.size(); ++i)
@@ -111,23 +108,13 @@ bool TCellTable::KeepItemsThrough(const std::function<bool()> &dialog)
     // The rows show the items as the dialog and the windows over it left
     // them, confirmed or not.
     Fill();
+    // A confirmed dialog starts the table again from its first cell, a
+    // cancelled one leaves the cell where it was.
     const int n = current.Item();
     const auto at = n ? std::find(RowItems.begin(), RowItems.end(), n) : RowItems.end();
-    if (at == RowItems.end())
-        return confirmed;
-    const int row = static_cast<int>(at - RowItems.begin());
-    if (typed) {
-        // The typed cell stays being edited, to be checked and stored when
-        // it is left.
-        Cells[static_cast<std::size_t>(row)][col] = text;
-        m_typed.insert({col, row});
-        Edited = true;
-    }
-    // A confirmed dialog starts the table again from its first cell, a
-    // cancelled one leaves the cell where it was; a typed cell stays current.
-    if (typed || !confirmed) {
+    if (!confirmed && at != RowItems.end()) {
         CurCol = col;
-        CurRow = row;
+        CurRow = static_cast<int>(at - RowItems.begin());
     }
     return confirmed;
 }

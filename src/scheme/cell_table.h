@@ -71,10 +71,9 @@ public:
     // the table again: the items the table keeps by number (the rows shown,
     // the items made and changed here) follow what the dialog and the windows
     // over it do to them, so that an item renumbered there keeps its row
-    // under its new number, and a deleted one leaves the table. A cell typed
-    // into and not yet left keeps its text and stays current, whatever the
-    // dialog returns; otherwise a confirmed dialog leaves (0, 1) current, a
-    // cancelled one the cell that was. The dialog's result is returned.
+    // under its new number, and a deleted one leaves the table. A confirmed
+    // dialog leaves (0, 1) current, a cancelled one the cell that was. The
+    // dialog's result is returned.
     bool KeepItemsThrough(const std::function<bool()> &dialog);
 
     // Leaves the current cell for (col, row): checks and stores it, and when

@@ -29,9 +29,6 @@ public:
     int CurrentGridRow() const { return currentIndex().row(); }
     // The current cell is left without a destination; false when refused.
     bool LeaveCurrent();
-    // What is typed into an open cell editor goes to the table (the cell
-    // stays current and is not left).
-    void CommitEditor();
     // True while a cell is being left (a message box may be up).
     bool Leaving() const { return m_leaving; }
     // Whether the focus is in the grid or its cell editor.
@@ -57,6 +54,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
+    void CommitEditor();
     void SetCurrentUnchecked(int col, int row);
 
     TCellTable *m_table = nullptr;

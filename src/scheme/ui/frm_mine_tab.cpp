@@ -79,13 +79,18 @@ void TfrmMineTab::UpdateFirstFilterItem()
 
 void TfrmMineTab::EditRowBranch()
 {
+    if (!BranchPresent(m_t, m_table.RowItem(m_table.CurRow)))
+        return;
+    // F3 leaves the cell: what was typed into it is checked and stored
+    // first, so that the dialog shows it and nothing the dialog stores is
+    // taken back by it afterwards. A refused value keeps the cell and opens
+    // no dialog.
+    if (!SGMineTab->LeaveCurrent())
+        return;
     const int n = m_table.RowItem(m_table.CurRow);
     if (!BranchPresent(m_t, n))
         return;
     const bool deletable = !m_host.CanDeleteObject || m_host.CanDeleteObject(n);
-    // What is typed into the cell goes to the table before the dialog takes
-    // the focus; the cell is left only when the user leaves it.
-    SGMineTab->CommitEditor();
     // Whatever the dialog did: a branch renumbered there keeps its row, and
     // a deleted branch's row must not stay to be stored into again.
     const auto dialog = [&] { return EditBranchDialog(this, QStringLiteral("Ветвь %1").arg(n), n, deletable); };

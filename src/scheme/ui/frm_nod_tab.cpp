@@ -58,12 +58,15 @@ void TfrmNodTab::Open(int filterIndex)
 
 void TfrmNodTab::EditRowNode()
 {
+    if (!NodeExist(m_t, m_table.RowItem(m_table.CurRow)))
+        return;
+    // F3 leaves the cell, as in the branch table: a typed value is checked
+    // and stored before the dialog shows the node.
+    if (!SGNodTab->LeaveCurrent())
+        return;
     int n = m_table.RowItem(m_table.CurRow);
     if (!NodeExist(m_t, n))
         return;
-    // What is typed into the cell goes to the table before the dialog takes
-    // the focus; the cell is left only when the user leaves it.
-    SGNodTab->CommitEditor();
     // Whatever the dialog did (a node deleted or renumbered), the rows follow.
     const auto dialog = [&] { return EditNodeDialog(this, QStringLiteral("Узел %1").arg(n), n, IsFreeNode(m_t, n)); };
     if (m_table.KeepItemsThrough(dialog) && m_host.SetModified)

@@ -4400,12 +4400,12 @@ TEST_F(DocumentSession, ASurfaceTickTheNetworkNoLongerAllowsIsRefusedOnOK)
     EXPECT_TRUE(Saved() == same);
 }
 
-// A value typed into a cell of either table and not yet left stays when F3
-// opens the dialog of its row, cancelled or confirmed with a change of its
-// own: the cell shows it and is still being edited, and the table's OK
-// stores it. The file is the one the dialog and the typing give made in two
-// tables one after the other.
-TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
+// F3 leaves a cell of either table typed into: the value is checked and
+// stored, the row's dialog shows it, and what the dialog then stores of the
+// same field stays; a cancelled dialog leaves the typed value. The file is
+// the one the typing and the dialog give made in two tables one after the
+// other. A value the table refuses keeps the cell and opens no dialog.
+TEST_F(DocumentSession, AValueTypedInATableCellIsStoredWhenF3OpensTheDialogOfItsRow)
 {
     Start(Sample());
     struct TTableCase
@@ -4413,54 +4413,48 @@ TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
         const char *Name;
         const char *Command;
         int Item, Column;
-        QString Typed;
-        // Answers the row's dialog: a change of its own and OK, or "Отмена".
-        std::function<std::function<void()>(bool ok)> Dialog;
+        QString Typed, Dialogs;
+        // The dialog's field of the column.
+        std::function<QLineEdit *(QDialog &)> Field;
     };
     const auto grid = [](QWidget &table) { return table.findChild<TCellGrid *>(); };
-    // F3 on the cell editor that is open, or on the row of the item.
-    const auto f3 = [grid](QWidget &table, int item, bool onEditor, std::function<void()> drive) {
-        if (!onEditor) {
-            F3OnRow(grid(table), item, std::move(drive));
-            return;
-        }
-        QTimer::singleShot(0, std::move(drive));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    };
     const TTableCase cases[] = {
-        {"the branch table", "mnuMuchBranches", 35, bcLength, QStringLiteral("321"),
-         [](bool ok) {
-             return Answer<TfrmBranch>([ok](TfrmBranch &d) {
-                 if (ok)
-                     TypeInto(d.edName, QStringLiteral("Shtrek 2"));
-                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
-             });
-         }},
-        {"the node table", "mnuEditNodes", 8, ncAltitude, QStringLiteral("153"),
-         [](bool ok) {
-             return Answer<TfrmNewNode>([ok](TfrmNewNode &d) {
-                 if (ok)
-                     TypeInto(d.edY, QStringLiteral("-777"));
-                 QTest::mouseClick(ok ? d.bbtnOK : d.bbtnCancel, Qt::LeftButton);
-             });
-         }},
+        {"the branch table", "mnuMuchBranches", 35, bcLength, QStringLiteral("321"), QStringLiteral("654"),
+         [](QDialog &d) { return static_cast<TfrmBranch &>(d).edLen; }},
+        {"the node table", "mnuEditNodes", 8, ncAltitude, QStringLiteral("153"), QStringLiteral("-154"),
+         [](QDialog &d) { return static_cast<TfrmNewNode &>(d).edAltitude; }},
     };
     for (const TTableCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The row's dialog: what its field shows, then its own value and OK,
+        // or "Отмена".
+        QString seen;
+        const auto dialog = [&](bool ok) {
+            return [&c, &seen, ok] {
+                auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QLineEdit *field = c.Field(*d);
+                seen = field->text();
+                if (ok)
+                    TypeInto(field, c.Dialogs);
+                QTest::mouseClick(d->findChild<QPushButton *>(ok ? QStringLiteral("bbtnOK") : QStringLiteral("bbtnCancel")),
+                                  Qt::LeftButton);
+            };
+        };
         for (const bool ok : {false, true}) {
-            SCOPED_TRACE(c.Name);
             SCOPED_TRACE(ok ? "dialog confirmed" : "dialog cancelled");
-            // One table with the dialog, then one with the typing.
+            // One table with the typing, then one with the dialog.
             Window->Document().OpenFile(Sample());
-            WhenModal([&] {
-                QWidget &table = *QApplication::activeModalWidget();
-                f3(table, c.Item, false, c.Dialog(ok));
-                QTest::mouseClick(static_cast<TTableEditorForm &>(table).OKBtn, Qt::LeftButton);
-            });
-            Act(c.Command)->trigger();
             WhenModal([&] {
                 auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
                 TypeIntoCells(grid(table), c.Item, {{c.Column, c.Typed}});
                 QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+            });
+            Act(c.Command)->trigger();
+            WhenModal([&] {
+                QWidget &table = *QApplication::activeModalWidget();
+                F3OnRow(grid(table), c.Item, dialog(ok));
+                QTest::mouseClick(static_cast<TTableEditorForm &>(table).OKBtn, Qt::LeftButton);
             });
             Act(c.Command)->trigger();
             const QByteArray same = Saved();
@@ -4471,16 +4465,43 @@ TEST_F(DocumentSession, AValueTypedInATableCellOutlivesTheDialogOfItsRow)
                 auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
                 TCellGrid *g = grid(table);
                 TypeIntoCells(g, c.Item, {{c.Column, c.Typed}});
-                f3(table, c.Item, true, c.Dialog(ok));
-                const int row = RowOfItem(g, c.Item);
-                shown = g->model()->index(row, c.Column).data().toString();
-                EXPECT_EQ(g->currentIndex(), g->model()->index(row, c.Column));
+                QTimer::singleShot(0, dialog(ok));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+                shown = g->model()->index(RowOfItem(g, c.Item), c.Column).data().toString();
                 QTest::mouseClick(table.OKBtn, Qt::LeftButton);
             });
             Act(c.Command)->trigger();
-            EXPECT_EQ(shown.toStdString(), c.Typed.toStdString());
+            EXPECT_EQ(seen.toStdString(), c.Typed.toStdString());
+            EXPECT_EQ(QString(shown).replace(u',', u'.').toDouble(), (ok ? c.Dialogs : c.Typed).toDouble()) << shown.toStdString();
             EXPECT_TRUE(Saved() == same);
         }
+
+        // A refused value: the table says so, no dialog opens, the cell keeps
+        // the text being edited.
+        Window->Document().OpenFile(Sample());
+        const QByteArray sample = Saved();
+        Prompt.Asked.clear();
+        bool dialogOpened = false;
+        WhenModal([&] {
+            auto &table = *qobject_cast<TTableEditorForm *>(QApplication::activeModalWidget());
+            TCellGrid *g = grid(table);
+            TypeIntoCells(g, c.Item, {{c.Column, QStringLiteral("9x")}});
+            QWidget *editor = QApplication::focusWidget();
+            QTimer::singleShot(0, [&] {
+                if (qobject_cast<QDialog *>(QApplication::activeModalWidget()) != &table) {
+                    dialogOpened = true;
+                    QApplication::activeModalWidget()->close();
+                }
+            });
+            QTest::keyClick(editor, Qt::Key_F3);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::activeModalWidget(), &table);
+            QTest::mouseClick(table.CancelBtn, Qt::LeftButton);
+        });
+        Act(c.Command)->trigger();
+        EXPECT_FALSE(dialogOpened);
+        EXPECT_FALSE(Prompt.Asked.empty());
+        EXPECT_TRUE(Saved() == sample);
     }
 }
 
