@@ -604,6 +604,27 @@ QTransform FrameOnTarget(const QByteArray &bytes, const QRectF &target)
            * QTransform::fromTranslate(target.left(), target.top());
 }
 
+// The picture played on a white image of the target's size, and the
+// painter's own drawing of reference through the picture's frame beside it.
+std::pair<QImage, QImage> PlayedAndPainted(const QByteArray &bytes, const QRectF &target,
+                                           const std::function<void(QPainter &)> &reference)
+{
+    QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
+    played.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&played);
+        EXPECT_TRUE(PlayMetafile(painter, bytes, target));
+    }
+    {
+        QPainter painter(&expected);
+        painter.setClipRect(target);
+        painter.setTransform(FrameOnTarget(bytes, target));
+        reference(painter);
+    }
+    return {played, expected};
+}
+
 // Where a path filled by its rule covers the pixels of an image of size,
 // as the painter fills it.
 std::vector<bool> Covered(const QPainterPath &path, QSize size)
@@ -987,18 +1008,7 @@ TEST(MetafilePlayer, LargePathsAreDrawnAsThePainterDrawsThem)
         c.Records(b);
         // A frame of 1000 x 750 reference pixels to the unit: 0.8 a pixel on the target.
         const QByteArray bytes = b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26501, 19876), {1000, 1000}, {265, 265}, 4);
-        QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
-        played.fill(Qt::white);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&played);
-            EXPECT_TRUE(PlayMetafile(painter, bytes, target));
-        }
-        {
-            QPainter painter(&expected);
-            painter.setTransform(FrameOnTarget(bytes, target));
-            c.Reference(painter);
-        }
+        const auto [played, expected] = PlayedAndPainted(bytes, target, c.Reference);
         EXPECT_LE(Differing(played, expected), c.Allowed);
     }
 }
@@ -1044,18 +1054,8 @@ TEST(MetafilePlayer, APathJoinedToAClipThatHoldsItLeavesTheClip)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
-        played.fill(Qt::white);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&played);
-            EXPECT_TRUE(PlayMetafile(painter, c.Bytes, target));
-        }
-        {
-            QPainter painter(&expected);
-            painter.setTransform(FrameOnTarget(c.Bytes, target));
-            painter.fillPath(c.Open, Colour(Green));
-        }
+        const auto [played, expected] =
+            PlayedAndPainted(c.Bytes, target, [&](QPainter &painter) { painter.fillPath(c.Open, Colour(Green)); });
         EXPECT_LT(Differing(played, expected), 0.005);
     }
 }
@@ -1137,19 +1137,7 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
         TEmfBuilder b;
         c.Records(b);
         const QByteArray bytes = b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
-        QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
-        played.fill(Qt::white);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&played);
-            EXPECT_TRUE(PlayMetafile(painter, bytes, target));
-        }
-        {
-            QPainter painter(&expected);
-            painter.setClipRect(target);
-            painter.setTransform(FrameOnTarget(bytes, target));
-            c.Reference(painter);
-        }
+        const auto [played, expected] = PlayedAndPainted(bytes, target, c.Reference);
         if (c.Exact)
             EXPECT_EQ(played, expected);
         else
