@@ -1262,8 +1262,9 @@ private:
     // lines together, for it splits the lines at every crossing and looks
     // through all of them again for each point so found. Crossings are
     // counted only while the cost stays within limit: a cost past it is
-    // known only to be past it.
-    static std::int64_t ClipperCost(std::initializer_list<const QPainterPath *> paths, std::int64_t limit)
+    // known only to be past it. scanned counts the pairs of lines looked at.
+    static std::int64_t ClipperCost(std::initializer_list<const QPainterPath *> paths, std::int64_t limit,
+                                    std::int64_t &scanned)
     {
         const auto cost = [](std::int64_t points) { return points * points; };
         // Each line and curve is a line at least.
@@ -1301,6 +1302,7 @@ private:
             const TLine &l = lines[i];
             const double left = std::min(l.A.x(), l.B.x()), right = std::max(l.A.x(), l.B.x());
             for (std::size_t j = i + 1; j < lines.size() && lines[j].A.y() <= l.B.y(); ++j) {
+                ++scanned;
                 const TLine &m = lines[j];
                 if (std::max(m.A.x(), m.B.x()) < left || std::min(m.A.x(), m.B.x()) > right)
                     continue;
@@ -1316,9 +1318,15 @@ private:
     // is taken from what is left for the play.
     bool Afford(std::initializer_list<const QPainterPath *> paths)
     {
-        const std::int64_t work = ClipperCost(paths, std::min(MaxClipStep, m_clipWork));
-        if (work > MaxClipStep || work > m_clipWork)
+        std::int64_t scanned = 0;
+        const std::int64_t work = ClipperCost(paths, std::min(MaxClipStep, m_clipWork), scanned);
+        if (work > MaxClipStep || work > m_clipWork) {
+            // Telling was work as well (a pair of lines looked at costing
+            // about half a step of the clipper's): a play cannot tell so
+            // again and again without end.
+            m_clipWork -= std::min(m_clipWork, scanned / 2);
             return false;
+        }
         m_clipWork -= work;
         return true;
     }
@@ -2543,16 +2551,27 @@ private:
         // pixel comes out as the whole rectangles painted in turn leave
         // it: what a part paints beyond its own pixels, later ones paint
         // over.
-        const auto left = [&](const TPart &part) {
-            const QRectF onDevice = mapping.mapRect(area(rects[part.Rect]));
-            return std::max(box.left(), edge(onDevice.left()));
-        };
+        // The gaps of a rectangle in the same rows come one after another,
+        // left to right: painted from the rectangle's left edge, the last
+        // covers them all.
+        std::vector<TPart> runs;
+        runs.reserve(parts.size());
         double spread = 0;
-        for (const TPart &part : parts)
-            spread += double(part.Pixels.right() - left(part) + 1) * part.Pixels.height();
-        const bool inTurn = spread <= MaxShadeSpread * double(box.width()) * box.height();
-        if (inTurn)
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const TPart &part = parts[k];
+            if (k + 1 < parts.size() && parts[k + 1].Rect == part.Rect && parts[k + 1].Pixels.top() == part.Pixels.top()
+                && parts[k + 1].Pixels.bottom() == part.Pixels.bottom())
+                continue;
+            const QRectF onDevice = mapping.mapRect(area(rects[part.Rect]));
+            QRect pixels = part.Pixels;
+            pixels.setLeft(std::max(box.left(), edge(onDevice.left())));
+            runs.push_back({part.Rect, pixels});
+            spread += double(pixels.width()) * pixels.height();
+        }
+        if (spread <= MaxShadeSpread * double(box.width()) * box.height()) {
+            parts = std::move(runs);
             std::reverse(parts.begin(), parts.end());
+        }
         const QTransform toLogical = mapping.inverted();
         for (std::size_t k = 0; k < parts.size();) {
             const std::uint32_t rect = parts[k].Rect;
@@ -2561,12 +2580,8 @@ private:
                 ++end;
             const QLinearGradient gradient = shade(rects[rect]);
             Clipped(area(rects[rect]), [&](QPainter &painter) {
-                for (std::size_t j = k; j < end; ++j) {
-                    QRect pixels = parts[j].Pixels;
-                    if (inTurn)
-                        pixels.setLeft(left(parts[j]));
-                    painter.fillRect(toLogical.mapRect(QRectF(pixels)), gradient);
-                }
+                for (std::size_t j = k; j < end; ++j)
+                    painter.fillRect(toLogical.mapRect(QRectF(parts[j].Pixels)), gradient);
             });
             k = end;
         }
