@@ -1849,7 +1849,9 @@ private:
         Draw(path, false);
     }
 
-    void PolyPoly(const std::vector<QPolygonF> &polygons, bool closed)
+    // The polygons are let go once they are a path: a record of very many
+    // is drawn holding only the path.
+    void PolyPoly(std::vector<QPolygonF> polygons, bool closed)
     {
         QPainterPath path;
         for (const QPolygonF &polygon : polygons) {
@@ -1859,7 +1861,8 @@ private:
             if (closed)
                 path.closeSubpath();
         }
-        Draw(path, closed);
+        polygons = {};
+        Draw(std::move(path), closed);
     }
 
     // Counter-clockwise (or, when set so, clockwise) from the radial
@@ -2221,7 +2224,7 @@ private:
                     return false;
                 at += 4 * qsizetype{n};
             }
-            PolyPoly(polygons, true);
+            PolyPoly(std::move(polygons), true);
             break;
         }
         case wmf::Rectangle: {
@@ -3010,7 +3013,7 @@ private:
                 EmfPoints(p, at, n, small, polygons[i]);
                 at += qsizetype(n) * (small ? 4 : 8);
             }
-            PolyPoly(polygons, type == emr::PolyPolygon || type == emr::PolyPolygon16);
+            PolyPoly(std::move(polygons), type == emr::PolyPolygon || type == emr::PolyPolygon16);
             break;
         }
         case emr::Rectangle: {
