@@ -9,10 +9,18 @@
 // lines of a pen 500 units wide through 10,000 and 200,000 points at
 // random; 4 MB of random polygon corners, of Bézier points drawn with a
 // wide pen, and of a thin line; a text record of 100,000 glyphs 4,000
-// units high. Every picture is played whole, whatever it asks: its cost
-// must follow what it covers on the device, each play held to a bound
-// here. Damaged copies (cut short, or with bytes changed at random) must
-// end as soon as their damage, held to the same bound.
+// units high; 20 clip paths of 700 Bézier curves each through points at
+// random (crossing themselves thousands of times) joined by OR onto no
+// clip, or after the first replaces the clip, and ten and a hundred times
+// as many; one record of 20,000 to 200,000 hexagons, and as many as one
+// clip path; a clip path of 5,000 lines of 200 points; one
+// gradient record of 100,000 to 1,000,000 rectangles at random, or as
+// tiles. Every picture is played whole, whatever it asks: its cost must
+// follow what it covers on the device, each play held to a bound here.
+// Damaged copies (cut short, or with bytes changed at random) must end as
+// soon as their damage, held to the same bound. The pictures of very many
+// parts play on an image of a printer's page too (300 dots an inch, A4),
+// each within five seconds.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
 
@@ -103,7 +111,32 @@ const std::vector<THeavy> &Pictures()
     return pictures;
 }
 
-void BM_PlayHeavyMetafile(benchmark::State &state)
+// Pictures of very many parts, and the same ten and a hundred times over:
+// their plays must take about as many times as long.
+const std::vector<THeavy> &ManyParts()
+{
+    static const std::vector<THeavy> pictures{
+        {"EMF, 20 self-crossing clip paths joined onto no clip", WideClipsEmf(20)},
+        {"EMF, 200 self-crossing clip paths joined onto no clip", WideClipsEmf(200)},
+        {"EMF, 2000 self-crossing clip paths joined onto no clip", WideClipsEmf(2000)},
+        {"EMF, 20 self-crossing clip paths joined after one replaces the clip", WideClipsEmf(20, 700, 2, 5)},
+        {"EMF, 200 self-crossing clip paths joined after one replaces the clip", WideClipsEmf(200, 700, 2, 5), true,
+         5.0},
+        {"EMF, 20000 hexagons in one record", HexagonsEmf(20000)},
+        {"EMF, 60000 hexagons in one record", HexagonsEmf(60000)},
+        {"EMF, 200000 hexagons in one record", HexagonsEmf(200000)},
+        {"EMF, 20000 hexagons as one clip path", HexagonsEmf(20000, true)},
+        {"EMF, 200000 hexagons as one clip path", HexagonsEmf(200000, true)},
+        {"EMF, clip path of 5000 lines", PolylinesClipEmf(5000)},
+        {"EMF, 100000 gradient rectangles", GradientRectsEmf(100000)},
+        {"EMF, 1000000 gradient rectangles", GradientRectsEmf(1000000)},
+        {"EMF, 100000 gradient rectangles as tiles", GradientRectsEmf(100000, 1, 0)},
+        {"EMF, 1000000 gradient rectangles as tiles", GradientRectsEmf(1000000, 1, 0), true, 10.0},
+    };
+    return pictures;
+}
+
+QGuiApplication &Application()
 {
     static std::unique_ptr<QGuiApplication> app = [] {
         static int argc = 1;
@@ -112,15 +145,21 @@ void BM_PlayHeavyMetafile(benchmark::State &state)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
-    const THeavy &picture = Pictures()[size_t(state.range(0))];
+    return *app;
+}
+
+// Plays the picture on an image of the size given, each play held to bound.
+void Play(benchmark::State &state, const THeavy &picture, QSize size, double bound)
+{
+    Application();
     state.SetLabel(picture.Name);
-    QImage image(800, 600, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     double slowest = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
         QPainter painter(&image);
-        const bool whole = PlayMetafile(painter, picture.Bytes, QRectF(0, 0, 800, 600));
+        const bool whole = PlayMetafile(painter, picture.Bytes, QRectF(QPointF(0, 0), QSizeF(size)));
         painter.end();
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!whole && picture.Sound)
@@ -128,10 +167,33 @@ void BM_PlayHeavyMetafile(benchmark::State &state)
     }
     state.counters["bytes"] = double(picture.Bytes.size());
     state.counters["slowest_ms"] = slowest * 1000;
-    state.counters["bound_ms"] = picture.Bound * 1000;
-    if (slowest > picture.Bound)
+    state.counters["bound_ms"] = bound * 1000;
+    if (slowest > bound)
         state.SkipWithError("a play took longer than its bound");
 }
+
+void BM_PlayHeavyMetafile(benchmark::State &state)
+{
+    const THeavy &picture = Pictures()[size_t(state.range(0))];
+    Play(state, picture, QSize(800, 600), picture.Bound);
+}
 BENCHMARK(BM_PlayHeavyMetafile)->DenseRange(0, 31)->Unit(benchmark::kMillisecond);
+
+void BM_PlayManyParts(benchmark::State &state)
+{
+    const THeavy &picture = ManyParts()[size_t(state.range(0))];
+    Play(state, picture, QSize(800, 600), picture.Bound);
+}
+BENCHMARK(BM_PlayManyParts)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+
+// The pictures of the fewest parts of each kind (not those ten and a
+// hundred times over) on an image of a printer's page.
+void BM_PlayManyPartsOnAPage(benchmark::State &state)
+{
+    const THeavy &picture = ManyParts()[size_t(state.range(0))];
+    Play(state, picture, QSize(2480, 3508), 5.0);
+}
+BENCHMARK(BM_PlayManyPartsOnAPage)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(10)->Arg(11)->Arg(13)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

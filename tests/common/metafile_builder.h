@@ -7,6 +7,7 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QTransform>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -286,6 +287,21 @@ public:
         return Record(type, p.Bytes);
     }
     TEmfBuilder &Polygon16(const std::vector<QPoint> &points) { return Points16(86, points); }
+    // Polygons of 16-bit points in one record (POLYPOLYGON16).
+    TEmfBuilder &PolyPolygon16(const std::vector<std::vector<QPoint>> &polygons)
+    {
+        TLeBytes p;
+        std::int64_t total = 0;
+        for (const std::vector<QPoint> &polygon : polygons)
+            total += std::int64_t(polygon.size());
+        p.Longs({0, 0, 0, 0, std::int64_t(polygons.size()), total});
+        for (const std::vector<QPoint> &polygon : polygons)
+            p.U32(std::int64_t(polygon.size()));
+        for (const std::vector<QPoint> &polygon : polygons)
+            for (const QPoint &pt : polygon)
+                p.Words({pt.x(), pt.y()});
+        return Record(91, p.Bytes);
+    }
     TEmfBuilder &MoveTo(int x, int y) { return Record(27, {x, y}); }
     TEmfBuilder &LineTo(int x, int y) { return Record(54, {x, y}); }
     // With advances, each character's from the one before to the next.
@@ -470,6 +486,28 @@ inline QByteArray CrossingClipsEmf(int paths, int curves = 12, int mode = 3, int
     return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
 }
 
+// An EMF over 1000 x 1000 units of clip paths each a closed run of Bézier
+// curves through points at random that reach a tenth of the picture past
+// its left and right edges (so crossing themselves thousands of times),
+// joined to the clip by OR (or the mode given): the first onto no clip at
+// all, or by firstMode when one is given; a filled rectangle drawn after
+// each.
+inline QByteArray WideClipsEmf(int paths, int curves = 700, int mode = 2, int firstMode = 0)
+{
+    std::mt19937 rng(9100u + unsigned(paths));
+    TEmfBuilder b;
+    b.Select(0x80000008).Brush(1, 0, 0x00FF00).Select(1);
+    for (int k = 0; k < paths; ++k) {
+        std::vector<QPoint> points;
+        for (int i = 0; i <= 3 * curves; ++i)
+            points.emplace_back(int(rng() % 1200) - 100, int(rng() % 900));
+        points.back() = points.front();
+        b.BeginPath().PolyBezier16(points).Record(61, QByteArray()).EndPath(); // CLOSEFIGURE
+        b.SelectClipPath(k == 0 && firstMode ? firstMode : mode).Rectangle(0, 0, 1000, 1000);
+    }
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+}
+
 // An EMF whose one gradient record shades the same triangle (the frame's
 // top-left, top-right and bottom-left corners) again and again: from three
 // vertices, or with strip from a vertex list of its own for each triangle
@@ -583,4 +621,138 @@ inline QByteArray RandomPointsEmf(std::uint32_t type, int points, int penWidth, 
         b.Pen(1, 0, penWidth, 0xC80000).Select(1);
     b.Brush(2, 0, 0x00A0FF).Select(2).Points16(type, RandomPoints(points, seed));
     return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 4);
+}
+
+// Pictures of one record (or one path) of very many parts, over 1000 x 750
+// units.
+
+// The corners of as many hexagons as asked in rows over the picture, each
+// a run of six overlapping its neighbours', its top and bottom flat.
+inline std::vector<std::vector<QPoint>> HexagonCorners(int count)
+{
+    const int across = int(std::ceil(std::sqrt(count * 4.0 / 3.0))), rows = (count + across - 1) / across;
+    const double step = 1000.0 / (across + 0.5), height = 750.0 / rows;
+    std::vector<std::vector<QPoint>> hexagons;
+    hexagons.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % across + 0.5 + (i / across % 2) * 0.5) * step, y = (i / across + 0.5) * height;
+        std::vector<QPoint> corners;
+        for (int k = 0; k < 6; ++k) {
+            const double angle = k * 3.14159265358979 / 3;
+            corners.emplace_back(int(std::lround(x + step * std::cos(angle))),
+                                 int(std::lround(y + height * 1.3 * std::sin(angle))));
+        }
+        hexagons.push_back(std::move(corners));
+    }
+    return hexagons;
+}
+
+// The hexagons filled orange by one POLYPOLYGON16 record; or, with asClip,
+// each a POLYGON16 record of a path that becomes the clip, a rectangle
+// over the whole picture filled through it.
+inline QByteArray HexagonsEmf(int count, bool asClip = false)
+{
+    const std::vector<std::vector<QPoint>> hexagons = HexagonCorners(count);
+    TEmfBuilder b;
+    b.Select(0x80000008).Brush(1, 0, 0x00A0FF).Select(1);
+    if (asClip) {
+        b.BeginPath();
+        for (const std::vector<QPoint> &corners : hexagons)
+            b.Polygon16(corners);
+        b.EndPath().SelectClipPath(5).Rectangle(0, 0, 1000, 750);
+    } else {
+        b.PolyPolygon16(hexagons);
+    }
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
+}
+
+// Lines of a random walk of points each over 1000 x 750 units, as a
+// map's contours come.
+inline std::vector<std::vector<QPoint>> WalkingLines(int lines, int points = 200, unsigned seed = 41)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::vector<QPoint>> all;
+    for (int k = 0; k < lines; ++k) {
+        std::vector<QPoint> walk{{int(rng() % 1000), int(rng() % 750)}};
+        for (int i = 1; i < points; ++i) {
+            const QPoint &last = walk.back();
+            walk.emplace_back(std::clamp(last.x() + int(rng() % 41) - 20, 0, 999),
+                              std::clamp(last.y() + int(rng() % 41) - 20, 0, 749));
+        }
+        all.push_back(std::move(walk));
+    }
+    return all;
+}
+
+// Records that make the lines (a POLYLINE16 record each) a path, the path
+// the clip, and fill the picture blue through it.
+inline TEmfBuilder &LinesClipRecords(TEmfBuilder &b, const std::vector<std::vector<QPoint>> &lines)
+{
+    b.Select(0x80000008).Brush(1, 0, 0xFF0000).Select(1).BeginPath();
+    for (const std::vector<QPoint> &line : lines)
+        b.Points16(87, line);
+    return b.EndPath().SelectClipPath(5).Rectangle(0, 0, 1000, 750);
+}
+
+inline QByteArray PolylinesClipEmf(int lines)
+{
+    TEmfBuilder b;
+    LinesClipRecords(b, WalkingLines(lines));
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
+}
+
+// Rectangles of a gradient record, from one corner to the other with the
+// colour of each (0x00BBGGRR).
+struct TShadedRect
+{
+    TEmfBuilder::TVertex From, To;
+};
+
+// At random over a picture of 1000 x 750 units and up to maxSide units a
+// side (reaching past its right and bottom edges); or, with maxSide 0,
+// tiles of a grid that covers the picture, none over another.
+inline std::vector<TShadedRect> GradientRects(int count, int maxSide = 300, unsigned seed = 51)
+{
+    std::mt19937 rng(seed);
+    const auto colour = [&rng] { return std::uint32_t(rng() % 0x1000000); };
+    const int across = int(std::ceil(std::sqrt(count * 4.0 / 3.0)));
+    std::vector<TShadedRect> rects;
+    rects.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        TShadedRect r;
+        if (maxSide > 0) {
+            r.From = {int(rng() % 1000), int(rng() % 750), colour()};
+            r.To = {r.From.X + 1 + int(rng() % std::uint32_t(maxSide)), r.From.Y + 1 + int(rng() % std::uint32_t(maxSide)),
+                    colour()};
+        } else {
+            r.From = {i % across * 1000 / across, i / across * 1000 / across, colour()};
+            r.To = {(i % across + 1) * 1000 / across, (i / across + 1) * 1000 / across, colour()};
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// One GRADIENTFILL record of the rectangles, shaded left to right (mode 0)
+// or top to bottom (1), each over those before.
+inline TEmfBuilder &GradientRectsRecord(TEmfBuilder &b, const std::vector<TShadedRect> &rects, int mode)
+{
+    TLeBytes p;
+    const std::int64_t count = std::int64_t(rects.size());
+    p.Longs({0, 0, 1000, 750, 2 * count, count, mode});
+    for (const TShadedRect &r : rects)
+        for (const TEmfBuilder::TVertex &v : {r.From, r.To})
+            p.Longs({v.X, v.Y}).Words({int(v.Color & 0xFF) << 8, int((v.Color >> 8) & 0xFF) << 8,
+                                       int((v.Color >> 16) & 0xFF) << 8, 0});
+    for (std::int64_t i = 0; i < 2 * count; ++i)
+        p.U32(i);
+    return b.Record(118, p.Bytes);
+}
+
+// An EMF over 1000 x 750 units of one such record of rectangles.
+inline QByteArray GradientRectsEmf(int count, int mode = 0, int maxSide = 300)
+{
+    TEmfBuilder b;
+    GradientRectsRecord(b, GradientRects(count, maxSide), mode);
+    return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
 }

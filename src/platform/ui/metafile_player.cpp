@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -38,14 +39,15 @@ constexpr int MaxDibSide = 32768;
 constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 
 // Clip paths are combined by a path clipper whose cost grows with the
-// product of the two paths' sizes (each crossing of their edges is a
-// vertex to follow). One combination may cost so much, and all of a
-// play together so much more; past that the clip and the path are turned
-// into the device pixels they cover and combined as regions, whose cost
-// stays near their size. Clips given as rectangles and regions are always
-// combined as regions.
-constexpr std::int64_t MaxClipStep = 25000;
-constexpr std::int64_t MaxClipWork = 150000;
+// square of the lines of the two paths flattened and their crossings
+// together (it looks through every piece again for each point it
+// follows). One combination may cost so much, about a tenth of a second,
+// and all of a play together four times that; past that the clip and the
+// path are turned into the device pixels they cover and combined as
+// regions, whose cost stays near their size. Clips given as rectangles
+// and regions are always combined as regions.
+constexpr std::int64_t MaxClipStep = 25000000;
+constexpr std::int64_t MaxClipWork = 100000000;
 // A clip path made of rectangles stops at this size. One made by joining
 // paths (XOR) grows without a clipper, but the painter works through the
 // whole of it for each shape drawn after: past this size, or twice the
@@ -83,6 +85,9 @@ constexpr std::size_t MaxDashes = 2 * 1024 * 1024;
 // Shaded triangles are worked out at the device's pixels, on at most so
 // many of them for one run of gradient records.
 constexpr double MaxShadePixels = 4.0 * 1024 * 1024;
+// Gradient rectangles are painted each from its own left edge on an image
+// while that paints no more than so many times the pixels the device shows.
+constexpr double MaxShadeSpread = 4;
 // What a printer or a PDF writer takes as pixels (shading, clips formed
 // of pixels) is worked out at no more than so many dots an inch: finer
 // than paper shows a shading, and no more than it needs to be kept.
@@ -950,6 +955,8 @@ private:
         Join();
         if (mode < RgnAnd || mode > RgnCopy)
             return;
+        if (mode == RgnOr && Covers(path))
+            return;
         if (Large(path, QTransform(), 0, LargeFillRows)) {
             ClipByPixels(path, mode);
             return;
@@ -991,6 +998,20 @@ private:
     }
 
     QPainterPath WholePath() const { return RectPath(QRectF(m_whole)); }
+
+    // Whether the clip already leaves every pixel of the device the path
+    // can cover, so that the path joined to it leaves it as it is: on a
+    // picture with no clip, any path.
+    bool Covers(const QPainterPath &path) const
+    {
+        const TDcState &s = m_state;
+        if (s.ClipPath)
+            return false;
+        if (Whole(s.ClipRegion))
+            return true;
+        const QRect reach = OuterPixels(path.controlPointRect()) & m_whole;
+        return reach.isEmpty() || QRegion(reach).subtracted(s.ClipRegion).isEmpty();
+    }
 
     // The clip and a path combined as the device pixels they cover. Only
     // what the device shows is worked out: the clip beyond it shows nowhere.
@@ -1222,8 +1243,9 @@ private:
         return s.ClipPath ? Combined(*s.ClipPath, region, RgnAnd) : region;
     }
 
-    // What a path costs the clipper: its lines, and its curves as the few
-    // lines each becomes.
+    // How large a path is to the painter, which works through the whole
+    // of a clip path for each shape drawn: its lines, and its curves as
+    // the few lines each becomes.
     static std::int64_t PathSize(const QPainterPath &path)
     {
         std::int64_t size = 0;
@@ -1234,17 +1256,84 @@ private:
         return std::max<std::int64_t>(size, 1);
     }
 
-    bool Afford(std::int64_t work)
+    // What the path clipper spends on the paths (combining them, or one
+    // filled by its rule): the square of their lines, their curves
+    // flattened as it flattens them, and of the crossings among those
+    // lines together, for it splits the lines at every crossing and looks
+    // through all of them again for each point so found. Crossings are
+    // counted only while the cost stays within limit: a cost past it is
+    // known only to be past it. scanned counts the pairs of lines looked at.
+    static std::int64_t ClipperCost(std::initializer_list<const QPainterPath *> paths, std::int64_t limit,
+                                    std::int64_t &scanned)
     {
-        if (work > MaxClipStep || work > m_clipWork)
+        const auto cost = [](std::int64_t points) { return points * points; };
+        // Each line and curve is a line at least.
+        std::int64_t points = 0;
+        for (const QPainterPath *path : paths)
+            for (int i = 0, n = path->elementCount(); i < n; ++i) {
+                const QPainterPath::ElementType type = path->elementAt(i).type;
+                points += type == QPainterPath::LineToElement || type == QPainterPath::CurveToElement;
+            }
+        if (cost(points) > limit)
+            return cost(points);
+        struct TLine
+        {
+            QPointF A, B; // A the upper end
+        };
+        std::vector<TLine> lines;
+        for (const QPainterPath *path : paths)
+            for (const QPolygonF &polygon : path->toSubpathPolygons()) {
+                // Each piece closed, as the clipper fills it.
+                for (qsizetype i = 0, n = polygon.size(); i < n && n > 1; ++i) {
+                    const QPointF &a = polygon[i], &b = polygon[(i + 1) % n];
+                    if (a != b)
+                        lines.push_back(a.y() <= b.y() ? TLine{a, b} : TLine{b, a});
+                }
+            }
+        points = std::int64_t(lines.size());
+        if (cost(points) > limit)
+            return cost(points);
+        std::sort(lines.begin(), lines.end(), [](const TLine &l, const TLine &m) { return l.A.y() < m.A.y(); });
+        const auto side = [](const QPointF &a, const QPointF &b, const QPointF &p) {
+            const double turn = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+            return turn > 0 ? 1 : turn < 0 ? -1 : 0;
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TLine &l = lines[i];
+            const double left = std::min(l.A.x(), l.B.x()), right = std::max(l.A.x(), l.B.x());
+            for (std::size_t j = i + 1; j < lines.size() && lines[j].A.y() <= l.B.y(); ++j) {
+                ++scanned;
+                const TLine &m = lines[j];
+                if (std::max(m.A.x(), m.B.x()) < left || std::min(m.A.x(), m.B.x()) > right)
+                    continue;
+                if (side(l.A, l.B, m.A) * side(l.A, l.B, m.B) < 0 && side(m.A, m.B, l.A) * side(m.A, m.B, l.B) < 0
+                    && cost(++points) > limit)
+                    return cost(points);
+            }
+        }
+        return cost(points);
+    }
+
+    // Whether the clipper may work on the paths, and if so what it spends
+    // is taken from what is left for the play.
+    bool Afford(std::initializer_list<const QPainterPath *> paths)
+    {
+        std::int64_t scanned = 0;
+        const std::int64_t work = ClipperCost(paths, std::min(MaxClipStep, m_clipWork), scanned);
+        if (work > MaxClipStep || work > m_clipWork) {
+            // Telling was work as well (a pair of lines looked at costing
+            // about half a step of the clipper's): a play cannot tell so
+            // again and again without end.
+            m_clipWork -= std::min(m_clipWork, scanned / 2);
             return false;
+        }
         m_clipWork -= work;
         return true;
     }
 
     std::optional<QPainterPath> Combined(const QPainterPath &a, const QPainterPath &b, int mode)
     {
-        if (!Afford(PathSize(a) * PathSize(b)))
+        if (!Afford({&a, &b}))
             return std::nullopt;
         switch (mode) {
         case RgnAnd: return a.intersected(b);
@@ -1258,8 +1347,7 @@ private:
     {
         if (path.fillRule() == Qt::OddEvenFill)
             return path;
-        const std::int64_t size = PathSize(path);
-        if (!Afford(size * size))
+        if (!Afford({&path}))
             return std::nullopt;
         return path.simplified();
     }
@@ -1761,7 +1849,9 @@ private:
         Draw(path, false);
     }
 
-    void PolyPoly(const std::vector<QPolygonF> &polygons, bool closed)
+    // The polygons are let go once they are a path: a record of very many
+    // is drawn holding only the path.
+    void PolyPoly(std::vector<QPolygonF> polygons, bool closed)
     {
         QPainterPath path;
         for (const QPolygonF &polygon : polygons) {
@@ -1771,7 +1861,8 @@ private:
             if (closed)
                 path.closeSubpath();
         }
-        Draw(path, closed);
+        polygons = {};
+        Draw(std::move(path), closed);
     }
 
     // Counter-clockwise (or, when set so, clockwise) from the radial
@@ -2133,7 +2224,7 @@ private:
                     return false;
                 at += 4 * qsizetype{n};
             }
-            PolyPoly(polygons, true);
+            PolyPoly(std::move(polygons), true);
             break;
         }
         case wmf::Rectangle: {
@@ -2331,12 +2422,20 @@ private:
             const qsizetype at = verticesAt + 16 * qsizetype(i);
             vertices.push_back({PointL(p, at), QColor(p.U16(at + 8) >> 8, p.U16(at + 10) >> 8, p.U16(at + 12) >> 8)});
         }
+        // Rectangles are shaded together once all are read, or at the first damaged one.
+        std::vector<std::array<std::uint32_t, 2>> rects;
+        const auto shadeRects = [&] {
+            if (!rects.empty())
+                ShadedRects(vertices, rects, mode == 0);
+        };
         for (std::uint32_t k = 0; k < shapes; ++k) {
             std::array<std::uint32_t, 3> corner{};
             for (int c = 0; c < corners; ++c) {
                 corner[size_t(c)] = p.U32(shapesAt + 4 * (qsizetype(k) * corners + c));
-                if (corner[size_t(c)] >= count)
+                if (corner[size_t(c)] >= count) {
+                    shadeRects();
                     return false;
+                }
             }
             if (!m_valid || m_inPath)
                 continue;
@@ -2351,18 +2450,144 @@ private:
                 m_pending.push_back(t);
                 continue;
             }
-            const TShadeVertex v[2] = {vertices[corner[0]], vertices[corner[1]]};
-            PrepareClip();
-            UsePainterMapping();
-            const bool across = mode == 0; // GRADIENT_FILL_RECT_H: left to right
-            const QPointF end = across ? QPointF(v[1].At.x(), v[0].At.y()) : QPointF(v[0].At.x(), v[1].At.y());
-            QLinearGradient shade(v[0].At, end);
-            shade.setColorAt(0, v[0].Color);
-            shade.setColorAt(1, v[1].Color);
-            const QRectF r = QRectF(v[0].At, v[1].At).normalized();
-            Clipped(r, [&](QPainter &painter) { painter.fillRect(r, shade); });
+            rects.push_back({corner[0], corner[1]});
         }
+        shadeRects();
         return true;
+    }
+
+    // Rectangles shaded between the colours of their corners (the vertices
+    // numbered), left to right (across) or top to bottom, each over those
+    // before. On an image, where the mapping keeps them upright, each is
+    // shaded only over the pixels it shows, so that a record costs what
+    // the device shows of it, not the area of all its rectangles: they are
+    // worked out last first, each row of what the device shows keeping the
+    // runs of pixels covered so far, and each rectangle painted on the
+    // gaps it leaves (gaps alike in rows that follow each other as one).
+    // The painter fills a rectangle so mapped on the pixels between its
+    // edges rounded to the nearest pixel edge.
+    void ShadedRects(const std::vector<TShadeVertex> &vertices, const std::vector<std::array<std::uint32_t, 2>> &rects,
+                     bool across)
+    {
+        PrepareClip();
+        UsePainterMapping();
+        const auto area = [&](const std::array<std::uint32_t, 2> &r) {
+            return QRectF(vertices[r[0]].At, vertices[r[1]].At).normalized();
+        };
+        const auto shade = [&](const std::array<std::uint32_t, 2> &r) {
+            const TShadeVertex &a = vertices[r[0]], &b = vertices[r[1]];
+            QLinearGradient gradient(a.At, across ? QPointF(b.At.x(), a.At.y()) : QPointF(a.At.x(), b.At.y()));
+            gradient.setColorAt(0, a.Color);
+            gradient.setColorAt(1, b.Color);
+            return gradient;
+        };
+        const QTransform mapping = m_painter.transform();
+        if (!m_raster || mapping.type() > QTransform::TxScale || m_painter.testRenderHint(QPainter::Antialiasing)) {
+            for (const std::array<std::uint32_t, 2> &r : rects) {
+                const QRectF logical = area(r);
+                const QLinearGradient gradient = shade(r);
+                Clipped(logical, [&](QPainter &painter) { painter.fillRect(logical, gradient); });
+            }
+            return;
+        }
+        const QRect box = m_visible & ClipBounds();
+        if (box.isEmpty())
+            return;
+        const auto edge = [](double v) { return qRound(std::clamp(v, -1e9, 1e9)); };
+        // The runs of pixels (first and last column) later rectangles cover, row by row.
+        std::vector<std::vector<std::pair<int, int>>> covered(std::size_t(box.height()));
+        int full = 0;
+        struct TPart
+        {
+            std::uint32_t Rect;
+            QRect Pixels;
+        };
+        std::vector<TPart> parts;
+        std::vector<std::pair<int, int>> gaps, last;
+        for (std::size_t i = rects.size(); i-- > 0 && full < box.height();) {
+            const QRectF onDevice = mapping.mapRect(area(rects[i]));
+            const QRect pixels = QRect(QPoint(edge(onDevice.left()), edge(onDevice.top())),
+                                       QPoint(edge(onDevice.right()) - 1, edge(onDevice.bottom()) - 1))
+                                 & box;
+            if (pixels.isEmpty())
+                continue;
+            std::size_t band = parts.size();
+            last.clear();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                std::vector<std::pair<int, int>> &runs = covered[std::size_t(y - box.top())];
+                gaps.clear();
+                if (runs.size() != 1 || runs.front().first > box.left() || runs.front().second < box.right()) {
+                    // The runs that may touch the rectangle's columns, and the gaps between them.
+                    auto at = std::lower_bound(runs.begin(), runs.end(), pixels.left() - 1,
+                                               [](const std::pair<int, int> &run, int x) { return run.second < x; });
+                    auto end = at;
+                    int x = pixels.left(), from = pixels.left(), to = pixels.right();
+                    for (; end != runs.end() && end->first <= pixels.right() + 1; ++end) {
+                        if (end->first > x && x <= pixels.right())
+                            gaps.emplace_back(x, std::min(end->first - 1, pixels.right()));
+                        x = std::max(x, end->second + 1);
+                        from = std::min(from, end->first);
+                        to = std::max(to, end->second);
+                    }
+                    if (x <= pixels.right())
+                        gaps.emplace_back(x, pixels.right());
+                    at = runs.erase(at, end);
+                    runs.insert(at, {from, to});
+                    full += runs.size() == 1 && from <= box.left() && to >= box.right();
+                }
+                if (!gaps.empty() && gaps == last) {
+                    for (std::size_t k = band; k < parts.size(); ++k)
+                        parts[k].Pixels.setBottom(y);
+                } else {
+                    band = parts.size();
+                    for (const auto &[from, to] : gaps)
+                        parts.push_back({std::uint32_t(i), QRect(QPoint(from, y), QPoint(to, y))});
+                }
+                std::swap(gaps, last);
+            }
+        }
+        // The painter works a shading out along each run of pixels from
+        // where the run begins, so that a run begun at another column may
+        // land a level apart. While it costs no more than a few times
+        // what the device shows, each part is painted from its
+        // rectangle's own left edge, first rectangles first, so that every
+        // pixel comes out as the whole rectangles painted in turn leave
+        // it: what a part paints beyond its own pixels, later ones paint
+        // over.
+        // The gaps of a rectangle in the same rows come one after another,
+        // left to right: painted from the rectangle's left edge, the last
+        // covers them all.
+        std::vector<TPart> runs;
+        runs.reserve(parts.size());
+        double spread = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const TPart &part = parts[k];
+            if (k + 1 < parts.size() && parts[k + 1].Rect == part.Rect && parts[k + 1].Pixels.top() == part.Pixels.top()
+                && parts[k + 1].Pixels.bottom() == part.Pixels.bottom())
+                continue;
+            const QRectF onDevice = mapping.mapRect(area(rects[part.Rect]));
+            QRect pixels = part.Pixels;
+            pixels.setLeft(std::max(box.left(), edge(onDevice.left())));
+            runs.push_back({part.Rect, pixels});
+            spread += double(pixels.width()) * pixels.height();
+        }
+        if (spread <= MaxShadeSpread * double(box.width()) * box.height()) {
+            parts = std::move(runs);
+            std::reverse(parts.begin(), parts.end());
+        }
+        const QTransform toLogical = mapping.inverted();
+        for (std::size_t k = 0; k < parts.size();) {
+            const std::uint32_t rect = parts[k].Rect;
+            std::size_t end = k;
+            while (end < parts.size() && parts[end].Rect == rect)
+                ++end;
+            const QLinearGradient gradient = shade(rects[rect]);
+            Clipped(area(rects[rect]), [&](QPainter &painter) {
+                for (std::size_t j = k; j < end; ++j)
+                    painter.fillRect(toLogical.mapRect(QRectF(parts[j].Pixels)), gradient);
+            });
+            k = end;
+        }
     }
 
     // Draws the triangles that wait, with the clip they came under.
@@ -2788,7 +3013,7 @@ private:
                 EmfPoints(p, at, n, small, polygons[i]);
                 at += qsizetype(n) * (small ? 4 : 8);
             }
-            PolyPoly(polygons, type == emr::PolyPolygon || type == emr::PolyPolygon16);
+            PolyPoly(std::move(polygons), type == emr::PolyPolygon || type == emr::PolyPolygon16);
             break;
         }
         case emr::Rectangle: {

@@ -49,6 +49,16 @@ bool ClipSegment(const QPointF &a, const QPointF &b, const QRectF &r, double &fr
 
 QPointF At(const QPointF &a, const QPointF &b, double t) { return a + (b - a) * t; }
 
+// Room for more in a list that outlines or lines are added to one by one:
+// it grows by at least half again, so that each piece is copied a few
+// times however many parts come.
+template <typename T> void MakeRoom(std::vector<T> &list, std::size_t more)
+{
+    const std::size_t needed = list.size() + more;
+    if (needed > list.capacity())
+        list.reserve(std::max(needed, list.capacity() + list.capacity() / 2));
+}
+
 // The columns whose centres lie within [left, right] on a row of width
 // columns, as +1 at the first and -1 after the last.
 inline void AddSpan(std::int32_t *row, int width, double left, double right)
@@ -105,7 +115,7 @@ bool TScanRaster::ToBox(std::initializer_list<QPointF *> points) const
 
 void TScanRaster::AddOutline(const QPointF *points, std::size_t count)
 {
-    m_pieces.reserve(m_pieces.size() + count);
+    MakeRoom(m_pieces, count);
     for (std::size_t i = 0; i < count; ++i)
         AddEdge(points[i], points[(i + 1) % count]);
 }
@@ -153,7 +163,7 @@ void TScanRaster::AddEdge(QPointF a, QPointF b)
 void TScanRaster::AddThinLine(const QPointF *points, std::size_t count, bool closed)
 {
     m_thin = true;
-    m_pieces.reserve(m_pieces.size() + count);
+    MakeRoom(m_pieces, count);
     for (std::size_t i = 0; i + 1 < count; ++i)
         AddThinPiece(points[i], points[i + 1]);
     if (closed && count > 2)
@@ -191,8 +201,8 @@ void TScanRaster::AddWideLine(const QPointF *points, std::size_t count, bool clo
         return;
     closed = closed && line.size() > 2;
     const std::size_t n = line.size(), segments = closed ? n : n - 1;
-    m_pieces.reserve(m_pieces.size() + segments);
-    m_ends.reserve(m_ends.size() + segments);
+    MakeRoom(m_pieces, segments);
+    MakeRoom(m_ends, segments);
     for (std::size_t i = 0; i < segments; ++i) {
         std::uint8_t flags = 0;
         if (i > 0 || closed)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -603,6 +604,27 @@ QTransform FrameOnTarget(const QByteArray &bytes, const QRectF &target)
            * QTransform::fromTranslate(target.left(), target.top());
 }
 
+// The picture played on a white image of the target's size, and the
+// painter's own drawing of reference through the picture's frame beside it.
+std::pair<QImage, QImage> PlayedAndPainted(const QByteArray &bytes, const QRectF &target,
+                                           const std::function<void(QPainter &)> &reference)
+{
+    QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
+    played.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&played);
+        EXPECT_TRUE(PlayMetafile(painter, bytes, target));
+    }
+    {
+        QPainter painter(&expected);
+        painter.setClipRect(target);
+        painter.setTransform(FrameOnTarget(bytes, target));
+        reference(painter);
+    }
+    return {played, expected};
+}
+
 // Where a path filled by its rule covers the pixels of an image of size,
 // as the painter fills it.
 std::vector<bool> Covered(const QPainterPath &path, QSize size)
@@ -902,6 +924,14 @@ TEST(MetafilePlayer, LargePathsAreDrawnAsThePainterDrawsThem)
         for (int x = 1 + shift; x + 3 < 1000; x += 5)
             comb.insert(comb.end(), {{x, 0}, {x, 750}, {x + 3, 750}, {x + 3, 0}});
     const std::vector<QPoint> line = RandomPoints(1200, 32), scribble = RandomPoints(60000, 33);
+    const std::vector<std::vector<QPoint>> hexagons = HexagonCorners(20000), lines = WalkingLines(500);
+    // Each a piece of one path, filled alternately.
+    const auto polygons = [](const std::vector<std::vector<QPoint>> &pieces) {
+        QPainterPath path;
+        for (const std::vector<QPoint> &piece : pieces)
+            path.addPolygon(QPolygonF(QList<QPointF>(piece.begin(), piece.end())));
+        return path;
+    };
     const auto polyline = [](const std::vector<QPoint> &points, bool closed, Qt::FillRule rule = Qt::OddEvenFill) {
         QPainterPath path;
         path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
@@ -950,6 +980,16 @@ TEST(MetafilePlayer, LargePathsAreDrawnAsThePainterDrawsThem)
          [&](TEmfBuilder &b) { b.Pen(1, 0, 0, Blue).Select(1).Points16(87, scribble); },
          [&](QPainter &p) { p.strokePath(polyline(scribble, false), QPen(Colour(Blue), 0, Qt::SolidLine, Qt::FlatCap)); },
          0.001},
+        {"twenty thousand hexagons in one record",
+         [&](TEmfBuilder &b) { b.Select(0x80000008).Brush(1, 0, Yellow).Select(1).PolyPolygon16(hexagons); },
+         [&](QPainter &p) { p.fillPath(polygons(hexagons), Colour(Yellow)); }, 0.01},
+        // A hundred thousand short edges, many near a pixel's centre.
+        {"a clip path of five hundred lines", [&](TEmfBuilder &b) { LinesClipRecords(b, lines); },
+         [&](QPainter &p) {
+             p.setClipPath(polygons(lines));
+             p.fillRect(QRectF(0, 0, 1000, 750), Colour(Blue));
+         },
+         0.05},
         {"stretched by the mapping",
          [&](TEmfBuilder &b) {
              b.Record(17, {8}).Record(9, {1000, 750}).Record(11, {500, 750});
@@ -968,19 +1008,140 @@ TEST(MetafilePlayer, LargePathsAreDrawnAsThePainterDrawsThem)
         c.Records(b);
         // A frame of 1000 x 750 reference pixels to the unit: 0.8 a pixel on the target.
         const QByteArray bytes = b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26501, 19876), {1000, 1000}, {265, 265}, 4);
-        QImage played(target.size().toSize(), QImage::Format_RGB32), expected = played;
-        played.fill(Qt::white);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&played);
-            EXPECT_TRUE(PlayMetafile(painter, bytes, target));
-        }
-        {
-            QPainter painter(&expected);
-            painter.setTransform(FrameOnTarget(bytes, target));
-            c.Reference(painter);
-        }
+        const auto [played, expected] = PlayedAndPainted(bytes, target, c.Reference);
         EXPECT_LE(Differing(played, expected), c.Allowed);
+    }
+}
+
+// A path joined by OR to a clip that already leaves every pixel it can
+// cover leaves the clip as it was, however often its curves cross: onto
+// a picture with no clip, the whole picture stays open; inside a clip
+// rectangle, the rectangle. A path reaching past the rectangle widens it.
+TEST(MetafilePlayer, APathJoinedToAClipThatHoldsItLeavesTheClip)
+{
+    const QRectF target(0, 0, 400, 400);
+    const auto rect = [](const QRectF &r) {
+        QPainterPath path;
+        path.addRect(r);
+        return path;
+    };
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(600, 100, 350, 400));
+    std::vector<QPoint> knot;
+    for (int i = 0; i < 61; ++i)
+        knot.emplace_back(300 + (i * 137) % 400, 300 + (i * 211) % 400);
+    knot.back() = knot.front();
+    const auto inRectangle = [&](const std::function<void(TEmfBuilder &)> &joined) {
+        TEmfBuilder b;
+        b.Select(0x80000008).Brush(1, 0, Green).Select(1).IntersectClipRect(200, 200, 800, 800);
+        joined(b);
+        b.Rectangle(0, 0, 1000, 1000);
+        return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 2);
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QPainterPath Open; // in the picture's units
+    } cases[] = {
+        {"self-crossing paths onto no clip", WideClipsEmf(6, 60), rect(QRectF(-100, -100, 1200, 1200))},
+        {"a path inside the clip rectangle",
+         inRectangle([&](TEmfBuilder &b) { b.BeginPath().PolyBezier16(knot).EndPath().SelectClipPath(2); }),
+         rect(QRectF(200, 200, 600, 600))},
+        {"a path reaching past it",
+         inRectangle([&](TEmfBuilder &b) { b.BeginPath().Ellipse(600, 100, 950, 500).EndPath().SelectClipPath(2); }),
+         rect(QRectF(200, 200, 600, 600)).united(ellipse)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto [played, expected] =
+            PlayedAndPainted(c.Bytes, target, [&](QPainter &painter) { painter.fillPath(c.Open, Colour(Green)); });
+        EXPECT_LT(Differing(played, expected), 0.005);
+    }
+}
+
+// A gradient record of rectangles, each over those before it, is drawn as
+// the painter shades each in turn, pixel for pixel: at random over the
+// picture and past its edges, left to right and top to bottom, as tiles,
+// through a clip, under a mapping that turns it over. Each is shaded only
+// about where it shows, so that a record of a hundred thousand costs what
+// the device shows: rectangles each inside the one before, whose frames
+// alone show, are shaded only there, a level apart where a frame's run
+// begins past its rectangle's edge. Turned round, they are shaded whole.
+TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
+{
+    const std::vector<TShadedRect> scattered = GradientRects(3000), tiles = GradientRects(2000, 0);
+    // Each inside the one before, showing a frame of it.
+    std::vector<TShadedRect> nested;
+    for (int i = 0; i < 180; ++i)
+        nested.push_back({{2 * i, i, 0x0000FFu + std::uint32_t(i) * 0x010000u}, {1000 - i, 750 - 2 * i, 0x00FF00u + std::uint32_t(i)}});
+    const auto shade = [](QPainter &p, const std::vector<TShadedRect> &rects, bool across) {
+        const auto colour = [](std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+        for (const TShadedRect &r : rects) {
+            const QPointF from(r.From.X, r.From.Y), to(r.To.X, r.To.Y);
+            QLinearGradient gradient(from, across ? QPointF(to.x(), from.y()) : QPointF(from.x(), to.y()));
+            gradient.setColorAt(0, colour(r.From.Color));
+            gradient.setColorAt(1, colour(r.To.Color));
+            p.fillRect(QRectF(from, to).normalized(), gradient);
+        }
+    };
+    const QTransform over(1, 0, 0, -1, 0, 750), round = QTransform().rotate(10);
+    const struct
+    {
+        const char *Name;
+        std::function<void(TEmfBuilder &)> Records;
+        std::function<void(QPainter &)> Reference;
+        bool Exact = true;
+    } cases[] = {
+        {"at random, left to right", [&](TEmfBuilder &b) { GradientRectsRecord(b, scattered, 0); },
+         [&](QPainter &p) { shade(p, scattered, true); }},
+        {"at random, top to bottom", [&](TEmfBuilder &b) { GradientRectsRecord(b, scattered, 1); },
+         [&](QPainter &p) { shade(p, scattered, false); }},
+        {"tiles", [&](TEmfBuilder &b) { GradientRectsRecord(b, tiles, 0); }, [&](QPainter &p) { shade(p, tiles, true); }},
+        {"nested", [&](TEmfBuilder &b) { GradientRectsRecord(b, nested, 0); }, [&](QPainter &p) { shade(p, nested, true); },
+         false},
+        {"through a clip",
+         [&](TEmfBuilder &b) {
+             b.BeginPath().Ellipse(100, 50, 900, 700).EndPath().SelectClipPath(5);
+             GradientRectsRecord(b, scattered, 0);
+         },
+         [&](QPainter &p) {
+             QPainterPath ellipse;
+             ellipse.addEllipse(QRectF(100, 50, 800, 650));
+             p.setClipPath(ellipse);
+             shade(p, scattered, true);
+         }},
+        {"turned over",
+         [&](TEmfBuilder &b) {
+             b.WorldTransform(over);
+             GradientRectsRecord(b, scattered, 0);
+         },
+         [&](QPainter &p) {
+             p.setTransform(over, true);
+             shade(p, scattered, true);
+         }},
+        {"turned round",
+         [&](TEmfBuilder &b) {
+             b.WorldTransform(round);
+             GradientRectsRecord(b, scattered, 1);
+         },
+         [&](QPainter &p) {
+             p.setTransform(round, true);
+             shade(p, scattered, false);
+         },
+         false},
+    };
+    const QRectF target(0, 0, 600, 450);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEmfBuilder b;
+        c.Records(b);
+        const QByteArray bytes = b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
+        const auto [played, expected] = PlayedAndPainted(bytes, target, c.Reference);
+        if (c.Exact)
+            EXPECT_EQ(played, expected);
+        else
+            EXPECT_EQ(Differing(played, expected), 0);
     }
 }
 
