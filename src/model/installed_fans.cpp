@@ -71,9 +71,20 @@ bool TInstFanList::OfBranch(const TNetworkTables &t, const InstalledFan &fan, in
 
 void TInstFanList::TieToBranches(TNetworkTables &t)
 {
-    for (InstalledFan &fan : m_items)
-        if (!fan.Tie)
-            fan.Tie = BranchPresent(t, fan.Branch) ? TieOf(t, fan.Branch) : NewTie(t);
+    // One look for the ties in use, however many entries the file held.
+    std::uint32_t next = NewTie(t);
+    for (InstalledFan &fan : m_items) {
+        if (fan.Tie)
+            continue;
+        if (BranchPresent(t, fan.Branch)) {
+            std::uint32_t &tie = t.HeldFanTie[fan.Branch];
+            if (!tie)
+                tie = next++;
+            fan.Tie = tie;
+        } else {
+            fan.Tie = next++;
+        }
+    }
 }
 
 bool TInstFanList::FindBranchFan(const TNetworkTables &t, int n)
