@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-TPlotState PlotState;
-
 namespace {
 
 // 7 is missing between 6 and 8 and 110 stands between 100 and 150: the

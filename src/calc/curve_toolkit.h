@@ -67,8 +67,10 @@ struct TPointMarker
 constexpr int PointMarkerCount = 26;
 using TPointMarkers = std::array<TPointMarker, PointMarkerCount>;
 
-// The state of one plot: the windows that plot are modal and never open
-// together, so the program keeps one (PlotState) for its whole run.
+// The state of one plot. Each window that plots owns its own: a fan editor
+// may open over another one's working point (a failed solve opens the branch
+// table, and a branch's dialog from there), and neither may move the other's
+// axes or parabola.
 struct TPlotState
 {
     // Plot rectangle on the image, pixels.
@@ -109,8 +111,6 @@ struct TPlotState
     double LastReadoutQ = 0;
     double LastReadoutH = 0;
 };
-
-extern TPlotState PlotState;
 
 // Both full ranges (from 0), the displayed window over them and the pan steps.
 void SetFullRanges(TPlotState &plot, double qFull, double hFull);

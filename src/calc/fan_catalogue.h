@@ -86,7 +86,7 @@ bool IsRefusedNameChar(QChar c);
 class TFanCatalogue
 {
 public:
-    explicit TFanCatalogue(TPlotState &plot = PlotState) : m_plot(plot) {}
+    explicit TFanCatalogue(TPlotState &plot) : m_plot(plot) {}
 
     // The fan folder as the settings give it (with its trailing separator).
     QString Folder;

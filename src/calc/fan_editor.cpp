@@ -6,8 +6,7 @@
 
 #include <cmath>
 #include <memory>
-
-TFanEditor FanEditor;
+#include <optional>
 
 namespace {
 
@@ -109,6 +108,8 @@ QString FanChartTitle(double a, double b, double q, double h, double n)
            + QStringLiteral("  H=") + FormatFixedPD(h, 5, 0) + u' ' + LookupText(QStringLiteral("мм вод ст"))
            + QStringLiteral("  N=") + FormatFixedPD(n, 6, 0) + u' ' + LookupText(QStringLiteral("кВт"));
 }
+
+TFanEditor::TFanEditor() : TFanEditor(m_ownPlot) {}
 
 TFanEditor::TFanEditor(TPlotState &plot) : Plot(plot), Catalogue(plot)
 {
@@ -541,14 +542,25 @@ bool TFanEditor::PanPressure(int direction)
     return Pan(Plot.HStart, Plot.HEnd, Plot.HPanStep, Plot.HFull, direction);
 }
 
-void TFanEditor::WorkingPointStep(TNetworkTables *trial)
+bool TFanEditor::WorkingPointStep(TNetworkTables *trial, bool showFailure)
 {
     TFanCurve &curve = CurrentCurve();
+    bool solved = true;
     if (trial) {
         trial->BranchR[BranchNo] = Plot.b;
         trial->BranchAuxDepression[BranchNo] = Drive * Plot.A;
-        if (Services.Solve)
-            Services.Solve(*trial);
+        if (Services.Solve) {
+            // A failed solve leaves no flows of its own behind: the pass goes
+            // on from those of the last solve that succeeded.
+            const TTable<double> flows = trial->BranchQ;
+            const CalcResult code = Services.Solve(*trial);
+            solved = code == crSolved;
+            if (!solved) {
+                trial->BranchQ = flows;
+                if (showFailure && Services.ShowSolveFailure)
+                    Services.ShowSolveFailure(code, *trial);
+            }
+        }
         WorkQ = Drive * trial->BranchQ[BranchNo];
     }
     const double c = (Plot.QmaxWork - Plot.QminWork) / 10;
@@ -580,6 +592,14 @@ void TFanEditor::WorkingPointStep(TNetworkTables *trial)
     WorkH = Plot.A - Plot.b * WorkQ * WorkQ;
     N = FanPower(WorkH, WorkQ, Efficiency);
     Changed = true;
+    return solved;
+}
+
+std::unique_ptr<TNetworkTables> TFanEditor::TrialNetwork() const
+{
+    if (NetworkCopy)
+        return NetworkCopy();
+    return Tables ? std::make_unique<TNetworkTables>(*Tables) : nullptr;
 }
 
 TWorkingPoint TFanEditor::RunWorkingPoint()
@@ -613,11 +633,69 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
     BuildSpline(CurrentCurve());
     // The fit is a trial the user may still cancel: it solves a copy of the
     // network, whose tables stay as they are, flows included.
-    const std::unique_ptr<TNetworkTables> trial = Tables ? std::make_unique<TNetworkTables>(*Tables) : nullptr;
-    for (int pass = 0; pass < WorkingPointPasses; ++pass)
-        WorkingPointStep(trial.get());
-    if (trial)
-        FittedFlows = std::make_unique<TTable<double>>(trial->BranchQ);
+    std::unique_ptr<TNetworkTables> trial = TrialNetwork();
+    const auto restore = [this, a = Plot.A, b = Plot.b, q = WorkQ, h = WorkH, n = N] {
+        Plot.A = a;
+        Plot.b = b;
+        WorkQ = q;
+        WorkH = h;
+        N = n;
+    };
+    const bool changed = Changed;
+    // What a pass that solved left: the result is the last of them, so that
+    // a pass failing after it reads no flow of another network.
+    struct TFit
+    {
+        double A, b, Q, H, N;
+        std::unique_ptr<TTable<double>> Flows;
+    };
+    std::optional<TFit> fit;
+    bool failureShown = false;
+    for (int pass = 0; pass < WorkingPointPasses; ++pass) {
+        // The passes meet one network: its failure is said once.
+        if (WorkingPointStep(trial.get(), !failureShown)) {
+            fit = TFit{Plot.A, Plot.b, WorkQ, WorkH, N,
+                       trial ? std::make_unique<TTable<double>>(trial->BranchQ) : nullptr};
+            continue;
+        }
+        if (failureShown)
+            continue;
+        failureShown = true;
+        // The failure opened a window over the editor (the branch table of
+        // the branches without resistance, the topology report), in which
+        // the user may have mended the network: the fit starts again on it
+        // as it stands now, with the fan's branch under its number now. The
+        // flows of an earlier fit are no longer its own.
+        FittedFlows.reset();
+        if (FollowBranch)
+            BranchNo = FollowBranch();
+        if (!ValidItemIndex(BranchNo))
+            break;
+        trial = TrialNetwork();
+        fit.reset();
+        restore();
+        pass = -1;
+    }
+    if (!fit) {
+        // The flows read back are those stored before the fit, not the air
+        // the fan drives: nothing of the fit is a result, and the editor
+        // holds what it held before it.
+        restore();
+        Changed = changed;
+        ShowMessageBox(LookupText(QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен."))
+                           + u'\r' + LookupText(QStringLiteral("Параметры вентилятора не изменены.")),
+                       LookupText(UnusableCaption), mb::Ok | mb::IconInformation);
+        PrintVisible = false;
+        result.Outcome = TWorkingPoint::wpNotSolved;
+        return result;
+    }
+    Plot.A = fit->A;
+    Plot.b = fit->b;
+    WorkQ = fit->Q;
+    WorkH = fit->H;
+    N = fit->N;
+    if (fit->Flows)
+        FittedFlows = std::move(fit->Flows);
     m_holdWorkingPoint = true;
     m_heldA = Plot.A;
     m_heldB = Plot.b;

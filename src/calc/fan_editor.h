@@ -5,6 +5,7 @@
 // and the fan's working point on the network. The window shows this state
 // in its controls; tests drive it directly.
 #include "calc/curve_toolkit.h"
+#include "calc/solver.h"
 #include "calc/fan_catalogue.h"
 #include "model/network.h"
 
@@ -35,8 +36,11 @@ struct TFanEditorServices
     // The efficiency prompt; efficiency takes the answer, true when confirmed.
     std::function<bool(int &efficiency)> AskEfficiency;
     // Solves the air distribution on the tables given, the working point's
-    // copy of the network (a failure is shown by it).
-    std::function<void(TNetworkTables &)> Solve;
+    // copy of the network, and says nothing of a failure.
+    std::function<CalcResult(TNetworkTables &)> Solve;
+    // Shows a failure of Solve as the program shows a failed solve (the
+    // message, and the window it opens).
+    std::function<void(CalcResult, TNetworkTables &)> ShowSolveFailure;
     // The window shows "Ожидайте !" while the network is solved, and hides it.
     std::function<void(bool shown)> ShowWait;
 };
@@ -44,7 +48,8 @@ struct TFanEditorServices
 // What the working-point computation leaves for the plot.
 struct TWorkingPoint
 {
-    enum TOutcome { wpNotRun, wpUnusableRange, wpOutsideCharacteristic, wpFound };
+    // wpNotSolved: no pass solved the network, so there is no working point.
+    enum TOutcome { wpNotRun, wpUnusableRange, wpNotSolved, wpOutsideCharacteristic, wpFound };
     TOutcome Outcome = wpNotRun;
     // "Рабочая точка в диапазоне характеристики 10...30 м3/с" or the text
     // for a point outside the range of industrial use.
@@ -55,16 +60,31 @@ struct TWorkingPoint
 // The efficiency of a branch without an installed fan.
 constexpr int DefaultFanEfficiency = 75;
 
+// One editor's state: every fan editor owns one, so that an editor opened
+// over another (from a window a failed solve of the other's fit opens) leaves
+// the other's branch, fan, plot and services as they were.
 class TFanEditor
 {
+    // The plot of an editor made without one handed in.
+    TPlotState m_ownPlot;
+
 public:
-    explicit TFanEditor(TPlotState &plot = PlotState);
+    TFanEditor();
+    explicit TFanEditor(TPlotState &plot);
+    TFanEditor(const TFanEditor &) = delete;
+    TFanEditor &operator=(const TFanEditor &) = delete;
 
     TPlotState &Plot;
     TFanCatalogue Catalogue;
     TFanEditorServices Services;
     // The network of the fan's branch; the working point solves a copy of it.
     TNetworkTables *Tables = nullptr;
+    // That copy as it stands when asked (a fire model keeps the normal air
+    // apart from the tables); unset, a copy of Tables.
+    std::function<std::unique_ptr<TNetworkTables>()> NetworkCopy;
+    // The fan's branch under its number now, 0 once deleted: a window that a
+    // failed solve opens may renumber or delete it. Unset, it keeps BranchNo.
+    std::function<int()> FollowBranch;
     // The flows of the last solve of the working point computed since the
     // editor opened (the network with the fan's last trial parabola); none
     // before. The network takes them only when the user confirms the fit.
@@ -169,13 +189,16 @@ public:
     bool PanPressure(int direction);
 
     // "Работа на ШВС", on a copy of Tables: the network's tables, flows
-    // included, stay as they were however the computation ends.
+    // included, stay as they were however the computation ends. A failed
+    // solve is shown once a computation; when no pass solved the network
+    // the editor keeps what it held before it and says there is no point.
     TWorkingPoint RunWorkingPoint();
     // One pass on trial, the computation's copy of the network: the fan
     // branch as the parabola, a solve, a new parabola near the resulting
     // flow through the spline (or the least squares for two points), the
-    // pressure and the power.
-    void WorkingPointStep(TNetworkTables *trial);
+    // pressure and the power. A failed solve leaves the trial's flows as
+    // they were, is shown when showFailure, and gives false.
+    bool WorkingPointStep(TNetworkTables *trial, bool showFailure = true);
 
     // The OK's checks before the closing question: the warning of a type
     // without characteristics, or the working point when it was not computed.
@@ -189,6 +212,8 @@ public:
     void DrawWorkingPoint(TCanvas &canvas, const TWorkingPoint &result);
 
 private:
+    // A copy of the network for the fit to solve; none without a network.
+    std::unique_ptr<TNetworkTables> TrialNetwork() const;
     void TypeLoaded();
     void NoFanType();
     void StartNewFanType();
@@ -203,6 +228,3 @@ private:
     double m_heldA = 0;
     double m_heldB = 0;
 };
-
-// The editor of the program's run.
-extern TFanEditor FanEditor;

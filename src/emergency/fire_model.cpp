@@ -218,6 +218,15 @@ void TFireModel::PutEmergency()
     Put(true);
 }
 
+void TFireModel::TakeNormalFlows(const TTable<double> &q)
+{
+    // Edits noted before are older than these flows, which replace them.
+    TakeUserChanges();
+    NormalQ = q;
+    if (!m_emergencyShown)
+        m_t.BranchQ = q;
+}
+
 void TFireModel::SwapNormal()
 {
     // Only the outward exchange sees the user's values; the return brings

@@ -160,6 +160,11 @@ public:
     // after each edit, so that the tables show them at once.
     void TakeUserChanges();
 
+    // The flows of the network's own distribution, solved apart from the
+    // model (a fan fitted on the normal air), become the normal set, and the
+    // tables' flows too while they show it; the emergency set stays.
+    void TakeNormalFlows(const TTable<double> &q);
+
     // Shows the normal set and describes branch b, the branch the window's
     // field now names; VentKind follows it.
     TFireBranchInfo ShowFireBranch(int b);

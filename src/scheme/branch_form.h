@@ -254,9 +254,20 @@ public:
     // A fan fit confirmed in the dialog: OK puts the flows of its last solve
     // into the network, as the fit left the air with the fan in place.
     // Dropped when the network is edited meanwhile, as they are no longer
-    // its flows then; "Отмена" never writes them.
-    void HoldFittedFlows(const TTable<double> &q) { m_fittedFlows = std::make_unique<TTable<double>>(q); }
-    void DropFittedFlows() { m_fittedFlows.reset(); }
+    // its flows then; "Отмена" never writes them. store, when given, writes
+    // them where the network's own distribution is kept (a fire model keeps
+    // it aside while the tables show its own); unset, the tables take them.
+    using TFlowStore = std::function<void(const TTable<double> &q)>;
+    void HoldFittedFlows(const TTable<double> &q, TFlowStore store = {})
+    {
+        m_fittedFlows = std::make_unique<TTable<double>>(q);
+        m_storeFittedFlows = std::move(store);
+    }
+    void DropFittedFlows()
+    {
+        m_fittedFlows.reset();
+        m_storeFittedFlows = {};
+    }
 
     // Working copy of the branch's symbol links; OK applies to the
     // document's links of the branch what the user did to the copy.
@@ -322,4 +333,5 @@ private:
     std::vector<int> m_linkOrigin;
     bool m_linksEdited = false;
     std::unique_ptr<TTable<double>> m_fittedFlows;
+    TFlowStore m_storeFittedFlows;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -172,15 +174,34 @@ struct TWorking
         Tables->BranchAuxDepression[1] = 7;
         BuildSpline(Editor.CurrentCurve());
         Editor.Services.Solve = [this](TNetworkTables &t) {
-            const std::size_t pass = std::min(Solves, FlowsSolved.size() - 1);
-            t.BranchQ[1] = FlowsSolved[pass];
             SeenR.push_back(t.BranchR[1]);
-            ++Solves;
+            SeenMend.push_back(t.BranchLength[2]);
+            if (Fails(Solves++)) {
+                // A solve that gives up half way through its flows.
+                t.BranchQ[1] = -999;
+                return crCalcFailed;
+            }
+            t.BranchQ[1] = FlowsSolved[std::min(Solved++, FlowsSolved.size() - 1)];
+            return crSolved;
+        };
+        Editor.Services.ShowSolveFailure = [this](CalcResult code, TNetworkTables &) {
+            Shown.push_back(code);
+            // The network answers a fit started again as it answered the first.
+            Solved = 0;
+            if (Mend)
+                Mend(*Tables);
         };
         Editor.Services.AskEfficiency = [](int &) { return true; };
     }
-    std::size_t Solves = 0;
+    std::size_t Solves = 0, Solved = 0;
     std::vector<double> SeenR;
+    // Which solves fail (counted from 0), the failures shown, and what the
+    // window a failure opens does to the network.
+    std::function<bool(std::size_t solve)> Fails = [](std::size_t) { return false; };
+    std::vector<CalcResult> Shown;
+    std::function<void(TNetworkTables &)> Mend;
+    std::vector<int> SeenMend;
+    TWorkingPoint Result;
 
     double Spline(double x)
     {
@@ -315,7 +336,7 @@ TEST(FanWorkingPoint, FailuresLeaveTheBranchAsItWas)
         TWorking w(Falling);
         w.Plot.QminWork = 10;
         w.Plot.QmaxWork = 30;
-        w.Editor.Services.Solve = [](TNetworkTables &t) {
+        w.Editor.Services.Solve = [](TNetworkTables &t) -> CalcResult {
             t.BranchR[1] = 99;
             throw std::runtime_error("solver");
         };
@@ -323,6 +344,105 @@ TEST(FanWorkingPoint, FailuresLeaveTheBranchAsItWas)
         EXPECT_EQ(w.Tables->BranchR[1], 0.25);
         EXPECT_EQ(w.Tables->BranchAuxDepression[1], 7);
     }
+}
+
+// A failed solve is said once; the window it opens may mend the network,
+// and the fit then starts again on the network as it stands, giving what
+// the same fit gives on it from the start. A fit none of whose solves
+// succeeded offers no working point and leaves the editor as it was.
+TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
+{
+    const auto fit = [](const std::function<bool(std::size_t)> &fails, bool mends) {
+        auto w = std::make_unique<TWorking>(Falling);
+        w->Plot.QminWork = 10;
+        w->Plot.QmaxWork = 30;
+        w->Plot.A = 500;
+        w->Plot.b = 0.4;
+        w->Editor.WorkQ = 17;
+        w->Tables->BranchQ[1] = 17;
+        w->FlowsSolved = {18, 21, 22, 22.5};
+        w->Fails = fails;
+        if (mends)
+            w->Mend = [](TNetworkTables &t) { t.BranchLength[2] = 77; };
+        w->Result = w->Editor.RunWorkingPoint();
+        return w;
+    };
+    TScriptedPrompt clean;
+    const auto reference = fit([](std::size_t) { return false; }, false);
+    ASSERT_EQ(reference->Result.Outcome, TWorkingPoint::wpFound);
+    ASSERT_TRUE(reference->Editor.FittedFlows);
+
+    const struct
+    {
+        const char *Name;
+        std::function<bool(std::size_t)> Fails;
+        bool Mends;
+        bool Found;
+        std::size_t Solves;
+    } cases[] = {
+        {"the first solve fails, the network mended", [](std::size_t s) { return s == 0; }, true, true, 5},
+        {"the first solve fails, nothing mended", [](std::size_t s) { return s == 0; }, false, true, 5},
+        {"a later solve fails", [](std::size_t s) { return s == 2; }, true, true, 7},
+        {"every solve fails", [](std::size_t) { return true; }, false, false, 5},
+        {"every solve after the first fails", [](std::size_t s) { return s > 0; }, true, false, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedPrompt prompt;
+        const auto w = fit(c.Fails, c.Mends);
+        EXPECT_EQ(w->Solves, c.Solves);
+        ASSERT_EQ(w->Shown.size(), 1u);
+        EXPECT_EQ(w->Shown[0], crCalcFailed);
+        // The passes after the window solve the network it left.
+        if (c.Mends)
+            EXPECT_EQ(w->SeenMend.back(), 77);
+        // The tables the fit was opened on stay as they were but for the mend.
+        EXPECT_EQ(w->Tables->BranchQ[1], 17);
+        EXPECT_EQ(w->Tables->BranchR[1], 0.25);
+        if (c.Found) {
+            EXPECT_EQ(w->Result.Outcome, TWorkingPoint::wpFound);
+            EXPECT_EQ(w->Plot.A, reference->Plot.A);
+            EXPECT_EQ(w->Plot.b, reference->Plot.b);
+            EXPECT_EQ(w->Editor.WorkQ, reference->Editor.WorkQ);
+            EXPECT_EQ(w->Editor.N, reference->Editor.N);
+            ASSERT_TRUE(w->Editor.FittedFlows);
+            EXPECT_EQ((*w->Editor.FittedFlows)[1], 22.5);
+            EXPECT_TRUE(prompt.Asked.empty());
+        } else {
+            EXPECT_EQ(w->Result.Outcome, TWorkingPoint::wpNotSolved);
+            EXPECT_TRUE(w->Result.ResultLine.isEmpty());
+            EXPECT_EQ(w->Plot.A, 500);
+            EXPECT_EQ(w->Plot.b, 0.4);
+            EXPECT_EQ(w->Editor.WorkQ, 17);
+            EXPECT_FALSE(w->Editor.Changed);
+            EXPECT_FALSE(w->Editor.FittedFlows);
+            EXPECT_FALSE(w->Editor.PrintVisible);
+            ASSERT_EQ(prompt.Asked.size(), 1u);
+            EXPECT_EQ(prompt.Asked[0].Caption, QStringLiteral("Расчет A и b - не производится!..."));
+            EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения "
+                                                           "невозможен.\rПараметры вентилятора не изменены."));
+            // A redraw shows the least squares again: no working point is held.
+            TRecordingCanvas canvas;
+            SetFullRanges(w->Plot, 33, 440);
+            w->Editor.DrawFanPlot(canvas, 700, 450);
+            EXPECT_NE(w->Plot.b, 0.4);
+        }
+    }
+
+    // One pass alone: a failed solve leaves the flows it had, and says
+    // nothing when told not to.
+    TScriptedPrompt prompt;
+    TWorking w(Falling);
+    w.Plot.QminWork = 10;
+    w.Plot.QmaxWork = 30;
+    w.Tables->BranchQ[1] = 19;
+    w.Fails = [](std::size_t) { return true; };
+    EXPECT_FALSE(w.Editor.WorkingPointStep(w.Tables.get(), false));
+    EXPECT_EQ(w.Tables->BranchQ[1], 19);
+    EXPECT_EQ(w.Editor.WorkQ, 19);
+    EXPECT_TRUE(w.Shown.empty());
+    EXPECT_FALSE(w.Editor.WorkingPointStep(w.Tables.get()));
+    EXPECT_EQ(w.Shown.size(), 1u);
 }
 
 TEST(FanEditorState, OpeningWriteBackAndCancel)

@@ -307,7 +307,7 @@ TWorkingPoint RunFanWorkingPoint(TFanEditor &e, TNetworkTables &t, int fan, doub
     plot.QminWork = 0.5 * q0;
     plot.QmaxWork = 1.5 * q0;
     BuildSpline(curve);
-    e.Services.Solve = [](TNetworkTables &trial) { CalcTablesAir(trial); };
+    e.Services.Solve = [](TNetworkTables &trial) { return CalcTablesAir(trial); };
     e.Services.AskEfficiency = [](int &) { return true; };
     return e.RunWorkingPoint();
 }

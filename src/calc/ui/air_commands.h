@@ -23,6 +23,9 @@ struct TFireModelHooks
     // The program's own solve while the model lives (TFireModel::QuietSolve):
     // q receives the flows of the distribution on show.
     std::function<CalcResult(TTable<double> &q)> QuietSolve;
+    // The flows of a solve of the normal air made apart from the model
+    // (NormalAirCopy) become its normal distribution (TFireModel::TakeNormalFlows).
+    std::function<void(const TTable<double> &q)> TakeNormalFlows;
 };
 extern TFireModelHooks FireModelHooks;
 

@@ -12,10 +12,11 @@
 
 #include <cmath>
 
-void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetworkTables *normalAir)
+void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const TNormalAirAccess &normalAir)
 {
     TBranchForm &form = dialog.Form();
-    TNetworkTables &t = normalAir ? *normalAir : form.Tables();
+    const std::unique_ptr<TNetworkTables> normal = normalAir.Copy ? normalAir.Copy() : nullptr;
+    TNetworkTables &t = normal ? *normal : form.Tables();
     const int n = form.Branch;
     // The stored values, not what the edits hold now.
     double h = t.BranchAuxDepression[n];
@@ -32,20 +33,30 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
         curve = fans.GetCurveIndex();
         efficiency = fans.GetEfficiency();
     }
-    FanEditor.Tables = &t;
-    FanEditor.Catalogue.Folder = fansFolder;
-    const bool confirmed = EditBranchFan(&dialog, n, name, h, r, q, curve, efficiency);
-    // A copy of the tables does not outlive the command.
-    FanEditor.Tables = &form.Tables();
-    if (!confirmed)
+    // This editor's own state: one opened over it (from a window that a
+    // failed solve of its fit opens) has its own.
+    TFanEditor editor;
+    editor.Tables = &t;
+    editor.Catalogue.Folder = fansFolder;
+    if (normal)
+        editor.NetworkCopy = normalAir.Copy;
+    else
+        editor.NetworkCopy = [&form] { return std::make_unique<TNetworkTables>(form.Tables()); };
+    editor.FollowBranch = [&form] { return form.FollowBranch() ? form.Branch : 0; };
+    if (!EditBranchFan(&dialog, editor, n, name, h, r, q, curve, efficiency))
         return;
+    // A window opened over the editor may have renumbered or deleted the
+    // branch: the entry written is its own, found now.
+    if (!form.FollowBranch())
+        return;
+    const int branch = form.Branch;
     // The installed fan changes at once; the dialog's Cancel keeps it.
-    if (fans.HasCurrent()) {
+    if (fans.FindBranchFan(form.Tables(), branch)) {
         fans.SetFanName(name);
         fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
         fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
     } else {
-        fans.AddBranchFan(form.Tables(), n, name, curve, efficiency);
+        fans.AddBranchFan(form.Tables(), branch, name, curve, efficiency);
     }
     // The editor hands the depression and the flow back as the branch is
     // stored: a fan drawn against its air drives it from the end to the
@@ -59,11 +70,11 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetwor
     dialog.edRes->setText(FormatFixedPD(r, 12, 8));
     dialog.xqeDepr->setText(FormatFixedPD(BranchDepressionDrop(r, q, h), 9, 4));
     form.Modified = true;
-    // The fit solved a copy of the network itself (not of the normal air a
-    // fire model keeps aside): on the dialog's OK the network takes the air
-    // of the fit's last solve, as the fan then drives it.
-    if (!normalAir && FanEditor.FittedFlows)
-        form.HoldFittedFlows(*FanEditor.FittedFlows);
+    // On the dialog's OK the network takes the air of the fit's last solve,
+    // as the fan then drives it: the normal air a fire model keeps aside
+    // when the fit solved that, so that the model leaves it whole.
+    if (editor.FittedFlows)
+        form.HoldFittedFlows(*editor.FittedFlows, normal ? normalAir.StoreFlows : TBranchForm::TFlowStore{});
     else
         form.DropFittedFlows();
 }
@@ -74,8 +85,15 @@ void InstallFanEditor(TfrmMain &mainWindow)
     BranchDialogHooks.Fan = [w](TfrmBranch &dialog) {
         if (CanReleaseFireModel(*w, &dialog) && !ReleaseFireModel(*w))
             return;
-        const std::unique_ptr<TNetworkTables> normalAir = NormalAirCopy(*w);
-        EditBranchFanCommand(dialog, w->GetFansFolder(), normalAir.get());
+        TNormalAirAccess normalAir;
+        if (FireModelHooks.Exists && FireModelHooks.Exists()) {
+            normalAir.Copy = [w] { return NormalAirCopy(*w); };
+            normalAir.StoreFlows = [](const TTable<double> &q) {
+                if (FireModelHooks.Exists && FireModelHooks.Exists() && FireModelHooks.TakeNormalFlows)
+                    FireModelHooks.TakeNormalFlows(q);
+            };
+        }
+        EditBranchFanCommand(dialog, w->GetFansFolder(), normalAir);
         // An edit made in a window over the dialog after the fit leaves its
         // flows those of another network.
         QObject::connect(w, &TfrmMain::networkEdited, &dialog, [&dialog] { dialog.Form().DropFittedFlows(); });

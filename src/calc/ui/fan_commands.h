@@ -2,16 +2,29 @@
 // The fan of a branch: the branch dialog's "Расчет" beside the additional
 // depression opens the fan editor on the branch's installed fan and takes
 // back the fan's parabola and working flow.
+#include "model/network.h"
+
 #include <QtCore/QString>
+
+#include <functional>
+#include <memory>
 
 class TfrmBranch;
 class TfrmMain;
-struct TNetworkTables;
 
-// The command itself, with the fan folder to list. normalAir: the network
-// with the normal distribution that a fire model keeps, which the editor then
-// reads and solves in place of the dialog's tables.
-void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, TNetworkTables *normalAir = nullptr);
+// While a fire model keeps the normal distribution apart from the tables:
+// the network with it, as it stands when asked, and where the flows of a fit
+// solved on it go on the dialog's OK.
+struct TNormalAirAccess
+{
+    std::function<std::unique_ptr<TNetworkTables>()> Copy;
+    std::function<void(const TTable<double> &q)> StoreFlows;
+};
+
+// The command itself, with the fan folder to list. normalAir, when set: the
+// editor reads and solves the normal distribution in place of the dialog's
+// tables, and the dialog's OK gives the fit's flows to it.
+void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const TNormalAirAccess &normalAir = {});
 
 // Fills the branch dialog's fan hook for the main window's fan folder. The
 // working point solves the normal distribution: a fire model is released

@@ -564,17 +564,17 @@ void TfrmEditFan::BitBtn10Click()
 
 void TfrmEditFan::reject() { BitBtn10Click(); }
 
-bool EditBranchFan(QWidget *owner, int branchNo, QString &fanName, double &a, double &b, double &q, int &curveIndex,
-                   int &efficiency)
+bool EditBranchFan(QWidget *owner, TFanEditor &e, int branchNo, QString &fanName, double &a, double &b, double &q,
+                   int &curveIndex, int &efficiency)
 {
-    TFanEditor &e = FanEditor;
     if (!e.Tables)
         e.Tables = &Net;
     e.Open(branchNo, fanName, a, b, q, curveIndex, efficiency);
     TfrmEditFan form(e, owner);
     e.Services.AskName = [&form](QString &text, const QString &title) { return AskName(&form, text, title); };
     e.Services.AskEfficiency = [&form](int &value) { return AskFanEfficiency(&form, value); };
-    e.Services.Solve = [&form](TNetworkTables &t) { CalcAir(&form, t); };
+    e.Services.Solve = [](TNetworkTables &t) { return CalcTablesAir(t); };
+    e.Services.ShowSolveFailure = [&form](CalcResult code, TNetworkTables &t) { ShowCalcError(&form, code, t); };
     e.Services.ShowWait = [&form](bool shown) {
         form.Label3->setVisible(shown);
         form.repaint();

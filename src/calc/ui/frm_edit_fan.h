@@ -131,9 +131,11 @@ private:
     bool m_syncing = false;
 };
 
-// Opens the editor on the branch's fan; true when closed with OK after a
-// change. The values are written back whatever the end; the caller uses
-// them only on true. q goes in as the fan's own flow and comes back, like a,
-// with the sign of the branch's drawing.
-bool EditBranchFan(QWidget *owner, int branchNo, QString &fanName, double &a, double &b, double &q, int &curveIndex,
-                   int &efficiency);
+// Opens the editor on the branch's fan, with the state of editor, which the
+// caller owns (its network and fan folder set; the program's network when
+// none is): true when closed with OK after a change. The values are written
+// back whatever the end; the caller uses them only on true. q goes in as the
+// fan's own flow and comes back, like a, with the sign of the branch's
+// drawing.
+bool EditBranchFan(QWidget *owner, TFanEditor &editor, int branchNo, QString &fanName, double &a, double &b, double &q,
+                   int &curveIndex, int &efficiency);

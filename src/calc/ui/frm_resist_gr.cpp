@@ -125,7 +125,7 @@ TfrmResistGr::~TfrmResistGr()
 
 void TfrmResistGr::FormShow()
 {
-    LoadSupportCurves(PlotState, m_curves);
+    LoadSupportCurves(Plot, m_curves);
     Type = -1;
     CmType->setCurrentIndex(-1);
     Label2->setText(LookupText(QStringLiteral("Сечение")) + QStringLiteral(" S=") + FormatFixed(S, 1));
@@ -146,9 +146,9 @@ void TfrmResistGr::DrawResistanceGraphs(bool read)
         TQtCanvas canvas(&image);
         canvas.Font.Name = QStringLiteral("Arial");
         canvas.Font.Size = 8;
-        ::DrawResistanceGraphs(canvas, image.width(), image.height(), PlotState, m_curves, Type);
+        ::DrawResistanceGraphs(canvas, image.width(), image.height(), Plot, m_curves, Type);
         if (read && Type >= 0) {
-            const TGraphReading reading = ReadGraphResistance(canvas, PlotState, S, L);
+            const TGraphReading reading = ReadGraphResistance(canvas, Plot, S, L);
             R = reading.R;
             ShowChosen();
             DrawGraphCross(canvas, reading.X, reading.Y);
@@ -185,8 +185,8 @@ void TfrmResistGr::ImGrafMouseMove(int x, int y)
     if (IsCurvePixel(x, y)) {
         Label2->hide();
         Label3->hide();
-        Label4->setText(AreaText(GraphAreaAt(PlotState, x)));
-        Label5->setText(ResistanceText(GraphResistanceAt(PlotState, y, L)));
+        Label4->setText(AreaText(GraphAreaAt(Plot, x)));
+        Label5->setText(ResistanceText(GraphResistanceAt(Plot, y, L)));
         Label4->show();
         Label5->show();
     } else {
@@ -201,8 +201,8 @@ void TfrmResistGr::ImGrafMouseDown(int x, int y)
 {
     if (!IsCurvePixel(x, y))
         return;
-    S = GraphAreaAt(PlotState, x);
-    R = GraphResistanceAt(PlotState, y, L);
+    S = GraphAreaAt(Plot, x);
+    R = GraphResistanceAt(Plot, y, L);
     DrawResistanceGraphs(false);
     {
         TQtCanvas canvas(&ImGraf->Image);

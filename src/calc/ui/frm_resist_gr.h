@@ -61,6 +61,9 @@ public:
     void ImGrafMouseMove(int x, int y);
     void ImGrafMouseDown(int x, int y);
 
+    // The graphs' own plot: it may open over a fan editor's, which keeps its own.
+    TPlotState Plot;
+
 private:
     bool IsCurvePixel(int x, int y) const;
     void ShowChosen();

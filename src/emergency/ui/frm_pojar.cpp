@@ -637,6 +637,7 @@ void InstallFireCommands(TfrmMain &mainWindow)
     FireModelHooks.Exists = [] { return frmPojar != nullptr; };
     FireModelHooks.Free = [] { FreeFireWindow(); };
     FireModelHooks.QuietSolve = [](TTable<double> &q) { return frmPojar->Model().QuietSolve(q); };
+    FireModelHooks.TakeNormalFlows = [](const TTable<double> &q) { frmPojar->Model().TakeNormalFlows(q); };
     QObject::connect(&mainWindow, &TfrmMain::documentCleared, &mainWindow, [] { FreeFireWindow(); });
     QObject::connect(&mainWindow, &TfrmMain::networkEdited, &mainWindow, [w] { FollowZonesOnScheme(*w); });
     FireToolClick = [](int branch) {

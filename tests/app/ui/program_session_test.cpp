@@ -91,6 +91,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
@@ -6114,6 +6115,323 @@ TEST_F(DocumentSession, AConfirmedFanFitLeavesTheAirOfItsLastSolve)
     EXPECT_NEAR(Net.BranchQ[fan], 107.87, 0.005);
     EXPECT_EQ(Net.BranchQ[1], q1);
     EXPECT_EQ(Net.BranchLength[fan], 321);
+}
+
+namespace {
+
+// The loop of the sample's local fan 59 and its workings, without their
+// resistances as a file holds new workings (the dialog and the table take
+// no resistance of 0): every solve fails and opens the branch table on them.
+const std::vector<int> UnresistedLoop{59, 58, 61, 60};
+
+// Answers every efficiency prompt, with the value offered or the one given.
+struct TEfficiencyAnswerer
+{
+    QTimer Timer;
+    int Value = 0;  // 0: the value offered
+
+    TEfficiencyAnswerer()
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget());
+            if (!asked || !asked->isVisible())
+                return;
+            if (Value)
+                asked->SpinEdit1->setValue(Value);
+            asked->btnOk->click();
+        });
+        Timer.start();
+    }
+};
+
+// The windows that failed solves open over a fit (the branch table of the
+// workings without resistance, the topology report): the first is given to
+// First, every later one is closed at once; all are counted.
+struct TFailureWindows
+{
+    int Count = 0;
+    QTimer Timer;
+
+    explicit TFailureWindows(std::function<void(QWidget &)> first)
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this, first = std::move(first)] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || !window->isVisible()
+                || !(qobject_cast<TfrmMineTab *>(window) || window->inherits("TTabbedNotebookDlg")))
+                return;
+            if (Count++ == 0)
+                first(*window);
+            else
+                static_cast<QDialog *>(window)->reject();
+        });
+        Timer.start();
+    }
+};
+
+// The installed fans as the document lists them.
+std::string FanEntries(const TSchemeDocument &doc)
+{
+    QStringList entries;
+    for (const InstalledFan &f : doc.InstalledFans.Items())
+        entries << QStringLiteral("%1:%2:%3:%4").arg(f.Branch).arg(f.FanName).arg(f.CurveIndex).arg(f.Efficiency);
+    return entries.join(u' ').toStdString();
+}
+
+} // namespace
+
+// The fit of fan 4 ("Расчет" beside "Доп.депр.", "Работа на ШВС", OK in the
+// editor and in the dialog) on a network it cannot solve, the branch table
+// or the topology report that its first failure opens used as a user may:
+// - the failure is said once, and with no solve the editor offers no working
+//   point: the dialog's fields, the file and the fans stay as they were;
+// - a fan editor opened over the fit from there (F3 on 59, its "Расчет"; a
+//   branch's "Свойства" in the report), left with "Отмена" and the window
+//   with "Отмена" or OK, changes nothing of the fit: what its editor and
+//   dialog show, the file and the fans are those of the fit without it;
+// - resistances given in the table let the fit start again: it finds what
+//   it finds with the same resistances typed before it.
+TEST_F(DocumentSession, AFanFitOffersNoPointWithoutASolveAndAnEditorOverItChangesNothingOfIt)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const int fan = 4;
+    std::map<int, QString> resistances;
+    for (const int b : UnresistedLoop)
+        resistances[b] = FormatFixedPD(Net.BranchR[b], 12, 8);
+    const auto unresisted = [] {
+        for (const int b : UnresistedLoop)
+            Net.BranchR[b] = 0;
+    };
+    const auto disconnected = [this] {
+        DialogInTable(59, DeleteInDialog);
+        RenumberInTable({{65, 59}});
+    };
+    const auto typeResistances = [&](TfrmMineTab &table) {
+        for (const auto &[b, r] : resistances)
+            TypeIntoCells(table.SGMineTab, b, {{bcR, r}});
+    };
+    TEfficiencyAnswerer efficiency;
+    // A second fan editor, from the dialog of a branch of the window that
+    // the fit's failure opened: "Отмена" at once, and in the dialog.
+    QStringList nested;
+    const auto nestedEditor = [&](TfrmBranch &dialog) {
+        QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                               nested << editor.Editor.OpenedName;
+                               QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                           }));
+        QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+        QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+    };
+    using TWindowDrive = std::function<void(QWidget &)>;
+    const TWindowDrive cancel = [](QWidget &w) { static_cast<QDialog &>(w).reject(); };
+    const auto inTable = [&](bool overIt, bool mends, bool ok) -> TWindowDrive {
+        return [&, overIt, mends, ok](QWidget &w) {
+            auto &table = static_cast<TfrmMineTab &>(w);
+            if (overIt) {
+                F3OnRow(table.SGMineTab, 59, Answer<TfrmBranch>(nestedEditor));
+                // Back in the table, as the user is once the dialog closed.
+                table.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+            }
+            if (mends)
+                typeResistances(table);
+            QTest::mouseClick(ok ? table.OKBtn : table.CancelBtn, Qt::LeftButton);
+        };
+    };
+    const TWindowDrive inReport = [&](QWidget &w) {
+        auto &report = static_cast<TTabbedNotebookDlg &>(w);
+        QTableWidget *grid = report.Grids[static_cast<std::size_t>(report.PageControl1->currentIndex())];
+        ASSERT_GT(grid->rowCount(), 0);
+        grid->setCurrentCell(0, 0);
+        for (QPushButton *button : grid->parentWidget()->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Свойства ветви")) {
+                QTimer::singleShot(0, Answer<TfrmBranch>(nestedEditor));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        QTest::mouseClick(report.OKBtn, Qt::LeftButton);
+    };
+
+    // What the fit's editor shows after "Работа на ШВС" and its dialog after
+    // the editor, the dialog's fields before it, the failure windows and the
+    // words that no point was found; the file and the fans after the dialog's OK.
+    struct TSeen
+    {
+        QStringList Editor, Fields, Before;
+        int FailureWindows = 0, NoPoint = 0;
+        QByteArray File;
+        std::string Fans;
+    };
+    const auto fit = [&](const TWindowDrive &onFailure) {
+        TSeen seen;
+        TFailureWindows failures(onFailure);
+        Prompt.Asked.clear();
+        const auto fields = [](TfrmBranch &d) {
+            return QStringList{d.edAuxDepr->text(), d.edRes->text(), d.edAirDebt->text(), d.xqeDepr->text()};
+        };
+        DialogOnScheme(fan, [&](TfrmBranch &dialog) {
+            seen.Before = fields(dialog);
+            QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                   QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                                   const TFanEditor &e = editor.Editor;
+                                   seen.Editor = QStringList{editor.ComboBox4->currentText(), editor.ComboBox5->currentText(),
+                                                             QString::number(e.BranchNo), QString::number(e.Plot.A, 'g', 17),
+                                                             QString::number(e.Plot.b, 'g', 17), QString::number(e.WorkQ, 'g', 17),
+                                                             editor.LastWorkingPoint.ResultLine};
+                                   QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                               }));
+            QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+            seen.Fields = fields(dialog);
+            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        });
+        seen.FailureWindows = failures.Count;
+        for (const auto &asked : Prompt.Asked)
+            seen.NoPoint += asked.Text.startsWith(QStringLiteral("Рабочая точка не найдена"));
+        seen.File = Saved();
+        seen.Fans = FanEntries(Window->Storage().Doc);
+        return seen;
+    };
+    // The dialog opened and confirmed without the fit.
+    const auto unfitted = [&] {
+        DialogOnScheme(fan, [](TfrmBranch &dialog) { QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton); });
+        return std::pair(Saved(), FanEntries(Window->Storage().Doc));
+    };
+
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Prepare;
+        TWindowDrive Alone, Over;  // the window the failure opens, without and with the editor over the fit
+    } failing[] = {
+        {"the table left by Отмена", unresisted, cancel, inTable(true, false, false)},
+        {"the table left by OK", unresisted, cancel, inTable(true, false, true)},
+        {"the topology report", disconnected, cancel, inReport},
+    };
+    for (const auto &c : failing) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        c.Prepare();
+        const auto [file, fans] = unfitted();
+
+        Window->Document().OpenFile(Sample());
+        c.Prepare();
+        const TSeen alone = fit(c.Alone);
+        EXPECT_EQ(alone.FailureWindows, 1);
+        EXPECT_EQ(alone.NoPoint, 1);
+        EXPECT_EQ(alone.Editor.value(0), QStringLiteral("ВЦД-31,5М"));
+        EXPECT_EQ(alone.Editor.value(6), QString());
+        EXPECT_EQ(alone.Fields, alone.Before);
+        EXPECT_TRUE(alone.File == file);
+        EXPECT_EQ(alone.Fans, fans);
+
+        Window->Document().OpenFile(Sample());
+        c.Prepare();
+        nested.clear();
+        const TSeen over = fit(c.Over);
+        ASSERT_EQ(nested.size(), 1);
+        EXPECT_EQ(over.FailureWindows, 1);
+        EXPECT_EQ(over.NoPoint, 1);
+        EXPECT_EQ(over.Editor, alone.Editor);
+        EXPECT_EQ(over.Fields, alone.Fields);
+        EXPECT_TRUE(over.File == alone.File);
+        EXPECT_EQ(over.Fans, alone.Fans);
+    }
+
+    // The resistances typed in the table before the fit.
+    Window->Document().OpenFile(Sample());
+    unresisted();
+    WhenModal([&] {
+        auto *table = Modal<TfrmMineTab>();
+        ASSERT_NE(table, nullptr);
+        typeResistances(*table);
+        QTest::mouseClick(table->OKBtn, Qt::LeftButton);
+    });
+    Act("mnuMuchBranches")->trigger();
+    const TSeen before = fit(cancel);
+    ASSERT_EQ(before.FailureWindows, 0);
+    ASSERT_TRUE(before.Editor.value(6).startsWith(QStringLiteral("  A="))) << before.Editor.join(u'|').toStdString();
+    EXPECT_NE(before.Fields, before.Before);
+    for (const bool overIt : {false, true}) {
+        SCOPED_TRACE(overIt ? "typed in the table of the failure, an editor over the fit first" : "typed in the table of the failure");
+        Window->Document().OpenFile(Sample());
+        unresisted();
+        nested.clear();
+        const TSeen mended = fit(inTable(overIt, true, true));
+        EXPECT_EQ(nested.size(), overIt ? 1 : 0);
+        EXPECT_EQ(mended.FailureWindows, 1);
+        EXPECT_EQ(mended.NoPoint, 0);
+        EXPECT_EQ(mended.Editor, before.Editor);
+        EXPECT_EQ(mended.Fields, before.Fields);
+        EXPECT_TRUE(mended.File == before.File);
+        EXPECT_EQ(mended.Fans, before.Fans);
+    }
+}
+
+// Fan 4 fitted on characteristic "Угол 0°" at 75 % during fire 36 (a branch
+// dialog that does not release the model, the fan button, "Работа на ШВС",
+// OK in the editor and in the dialog): the file saved during the fire, and
+// the one saved after the fire window's "Отмена" ended the model, are the
+// file that the same steps save without the fire, the whole air of the fit
+// with them.
+TEST_F(DocumentSession, AFanFittedDuringAFireLeavesTheAirOfTheSameStepsWithoutIt)
+{
+    CopyFanCatalogue();
+    Start(Sample());
+    const TViewport view = Window->View();
+    const int fan = 4, fire = 36;
+    TEfficiencyAnswerer efficiency;
+    efficiency.Value = 75;
+    const auto fitOnAngle0 = [](TfrmBranch &dialog) {
+        QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
+                               const int curve = editor.ComboBox5->findText(QStringLiteral("Угол 0°"));
+                               ASSERT_GE(curve, 0);
+                               editor.ComboBox5->setCurrentIndex(curve);
+                               emit editor.ComboBox5->activated(curve);
+                               QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                               ASSERT_EQ(editor.LastWorkingPoint.Outcome, TWorkingPoint::wpFound);
+                               QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                           }));
+        QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+    };
+    // The fire window's "Отмена": the model ends.
+    const auto endFire = [this] {
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return window.inherits("TfrmPojar"); },
+               [](QWidget &) { QTest::mouseClick(frmPojar->bbtCancel, Qt::LeftButton); }, stop, false);
+        Act("TaskFire")->trigger();
+        *stop = true;
+        ASSERT_EQ(frmPojar, nullptr);
+    };
+    // The windows whose branch dialog's fan button keeps the fire model
+    // (a dialog straight over the main window asks to release it).
+    const struct
+    {
+        const char *Name;
+        std::function<void(std::function<void(TfrmBranch &)>)> Open;
+    } hosts[] = {
+        {"from the branch table", [&](auto drive) { DialogInTable(fan, drive); }},
+        {"from the node dialog", [&](auto drive) { DialogInNodeDialog(fan, drive); }},
+    };
+    for (const auto &host : hosts) {
+        SCOPED_TRACE(host.Name);
+        Window->Document().OpenFile(Sample());
+        ASSERT_TRUE(CalcAir(nullptr, Net));
+        const double before = Net.BranchQ[1];
+        host.Open(fitOnAngle0);
+        // The fit moved the air of the whole mine, not only the fan's.
+        ASSERT_NE(Net.BranchQ[1], before);
+        const QByteArray expected = SavedAs(QStringLiteral("Без пожара.mine"), view);
+
+        Window->Document().OpenFile(Sample());
+        ModelFire(fire);
+        host.Open(fitOnAngle0);
+        ASSERT_NE(frmPojar, nullptr);
+        EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
+        endFire();
+        EXPECT_TRUE(SavedAs(QStringLiteral("После пожара.mine"), view) == expected);
+    }
 }
 
 // The boost search of a network whose flows are all 0 (a file drawn by

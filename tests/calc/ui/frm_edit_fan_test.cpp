@@ -87,6 +87,8 @@ struct TSampleMine
     TSchemeDocument Doc;
     int Branch = 0;
     InstalledFan Fan;
+    // The editor's state, as the fan button makes one for each editor.
+    TFanEditor Editor;
 
     TSampleMine()
     {
@@ -98,17 +100,14 @@ struct TSampleMine
             if (Doc.InstalledFans.Item(i).FanName == MainFan)
                 Fan = Doc.InstalledFans.Item(i);
         Branch = Fan.Branch;
-        FanEditor.Tables = Tables.get();
-        FanEditor.Catalogue.Folder = SampleFolder;
+        Editor.Tables = Tables.get();
+        Editor.Catalogue.Folder = SampleFolder;
     }
 };
 
-// The pixel of a flow and pressure on the editor's plot.
-QPoint Pixel(double q, double h) { return {PlotX(FanEditor.Plot, q), PlotY(FanEditor.Plot, h)}; }
-
 void AddPointThroughPopup(TfrmEditFan &form, double q, double h)
 {
-    const QPoint at = Pixel(q, h);
+    const QPoint at(PlotX(form.Editor.Plot, q), PlotY(form.Editor.Plot, h));
     form.Image1->ShowReadout(at.x(), at.y());
     form.N3->trigger();
 }
@@ -181,7 +180,7 @@ TEST(FanEditorWindow, OkOnTheSampleMainFanComputesItsWorkingPoint)
     QString name = mine.Fan.FanName;
     double a = aux, b = r, q = std::fabs(t.BranchQ[mine.Branch]);
     int curve = mine.Fan.CurveIndex, efficiency = mine.Fan.Efficiency;
-    EXPECT_TRUE(EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency));
+    EXPECT_TRUE(EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency));
 
     EXPECT_EQ(title, QStringLiteral("Характеристики вентилятора ВЦД-31,5М"));
     EXPECT_EQ(comboText, MainFan);
@@ -193,9 +192,9 @@ TEST(FanEditorWindow, OkOnTheSampleMainFanComputesItsWorkingPoint)
     EXPECT_EQ(name, MainFan);
     EXPECT_EQ(curve, 2);
     EXPECT_EQ(efficiency, 80);
-    EXPECT_EQ(a, FanEditor.Plot.A);
-    EXPECT_EQ(b, FanEditor.Plot.b);
-    EXPECT_EQ(q, FanEditor.WorkQ);
+    EXPECT_EQ(a, mine.Editor.Plot.A);
+    EXPECT_EQ(b, mine.Editor.Plot.b);
+    EXPECT_EQ(q, mine.Editor.WorkQ);
     // The fit solved a copy: the working flow reaches the branch only
     // through the dialog that opened the editor.
     EXPECT_NE(q, t.BranchQ[mine.Branch]);
@@ -219,7 +218,7 @@ TEST(FanEditorWindow, CancelAndAnUnknownFan)
         QString name = MainFan;
         double a = 310, b = 0.03, q = 60;
         int curve = 2, efficiency = 80;
-        EXPECT_FALSE(EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency));
+        EXPECT_FALSE(EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency));
         EXPECT_EQ(name, MainFan);
         EXPECT_EQ(a, 310);
         EXPECT_EQ(b, 0.03);
@@ -235,7 +234,7 @@ TEST(FanEditorWindow, CancelAndAnUnknownFan)
         QString name = QStringLiteral("Нет такого");
         double a = 1, b = 2, q = 3;
         int curve = 0, efficiency = 75;
-        EXPECT_FALSE(EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency));
+        EXPECT_FALSE(EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency));
         EXPECT_EQ(typeText, QStringLiteral("Не определен"));
         EXPECT_TRUE(plotHidden);
     }
@@ -243,12 +242,12 @@ TEST(FanEditorWindow, CancelAndAnUnknownFan)
 }
 
 // The editor works on a copy of the sample catalogue, so a test may write to it.
-static QString CopySampleCatalogue(const QTemporaryDir &dir)
+static QString CopySampleCatalogue(const QTemporaryDir &dir, TFanEditor &editor)
 {
     const QString folder = dir.path() + u'/';
     for (const QString &file : QDir(SampleFolder).entryList({QStringLiteral("*.Fan")}, QDir::Files))
         EXPECT_TRUE(QFile::copy(SampleFolder + file, folder + file));
-    FanEditor.Catalogue.Folder = folder;
+    editor.Catalogue.Folder = folder;
     return folder;
 }
 
@@ -256,7 +255,7 @@ TEST(FanEditorWindow, ANewTypeEnteredThroughThePopupIsSavedAndDeleted)
 {
     TSampleMine mine;
     QTemporaryDir dir;
-    const QString folder = CopySampleCatalogue(dir);
+    const QString folder = CopySampleCatalogue(dir, mine.Editor);
 
     TScriptedPrompt prompt;
     TPromptAnswerer answerer;
@@ -288,7 +287,7 @@ TEST(FanEditorWindow, ANewTypeEnteredThroughThePopupIsSavedAndDeleted)
     QString name;
     double a = 1, b = 2, q = 3;
     int curve = 0, efficiency = 75;
-    EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency);
+    EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency);
 
     EXPECT_EQ(answerer.Titles,
               QStringList({QStringLiteral("Сохранить характеристику как..."), QStringLiteral("Сохранить тип вентилятора как...")}));
@@ -347,7 +346,7 @@ TEST(FanEditorWindow, NoTypeAndNewTypeLayOutTheirTexts)
     QString name = QStringLiteral("Нет такого");
     double a = 1, b = 2, q = 3;
     int curve = 0, efficiency = 75;
-    EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency);
+    EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency);
     EXPECT_TRUE(checked);
 }
 
@@ -355,7 +354,7 @@ TEST(FanEditorWindow, AFailedSaveKeepsSaveForAnotherTry)
 {
     TSampleMine mine;
     QTemporaryDir dir;
-    const QString folder = CopySampleCatalogue(dir);
+    const QString folder = CopySampleCatalogue(dir, mine.Editor);
     // A folder where the type's file should go: the write fails, also as root.
     const QString typeFile = folder + QStringLiteral("Мой-1.Fan");
     ASSERT_TRUE(QDir().mkdir(typeFile));
@@ -388,7 +387,7 @@ TEST(FanEditorWindow, AFailedSaveKeepsSaveForAnotherTry)
     QString name;
     double a = 1, b = 2, q = 3;
     int curve = 0, efficiency = 75;
-    EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency);
+    EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency);
 
     ASSERT_EQ(errors, 1u);
     EXPECT_TRUE(prompt.Asked[0].Text.contains(QStringLiteral("Мой-1.Fan"))) << prompt.Asked[0].Text.toStdString();
@@ -419,7 +418,7 @@ TEST(FanEditorWindow, OkOnANewTypeWithoutCharacteristics)
     QString name = MainFan;
     double a = 310, b = 0.03, q = 60;
     int curve = 2, efficiency = 80;
-    EXPECT_TRUE(EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency));
+    EXPECT_TRUE(EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency));
     ASSERT_EQ(prompt.Asked.size(), 2u);
     EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Вентилятор не имеет характеристик.\rЕго тип не определен.\r"
                                                    "Поэтому запись в базу - не производится."));
@@ -509,7 +508,7 @@ TEST(FanEditorWindow, APrintThatCannotBeWrittenTellsWhy)
     QString name = mine.Fan.FanName;
     double a = 0, b = 0, q = 0;
     int curve = mine.Fan.CurveIndex, efficiency = mine.Fan.Efficiency;
-    EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency);
+    EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency);
 
     EXPECT_TRUE(chartShown);
     ASSERT_GE(askedAfterFailure, 1u);
@@ -536,10 +535,15 @@ TEST(FanEditorWindow, TheBranchDialogsFanButtonOpensTheEditor)
         TfrmBranch dialog;
         dialog.Fill(QStringLiteral("Ветвь"), mine.Branch, false);
         ASSERT_TRUE(dialog.bbtnAuxDepr->isEnabled());
-        WhenEditorShown([](TfrmEditFan &form) { form.BitBtn7->click(); });
+        double a = 0, b = 0, q = 0;
+        WhenEditorShown([&](TfrmEditFan &form) {
+            form.BitBtn7->click();
+            a = form.Editor.Plot.A;
+            b = form.Editor.Plot.b;
+            q = form.Editor.WorkQ;
+        });
         dialog.bbtnAuxDepr->click();
 
-        const double a = FanEditor.Plot.A, b = FanEditor.Plot.b, q = FanEditor.WorkQ;
         EXPECT_EQ(dialog.edAuxDepr->text(), FormatFixedPD(a, 9, 4));
         EXPECT_EQ(dialog.edRes->text(), FormatFixedPD(b, 12, 8));
         EXPECT_EQ(dialog.edAirDebt->text(), FormatFixedPD(q, 7, 2));
@@ -610,7 +614,7 @@ TEST(FanEditorWindow, FailedWritesOfAStoredTypeChangeNothing)
 {
     TSampleMine mine;
     QTemporaryDir dir, aside;
-    const QString folder = CopySampleCatalogue(dir);
+    const QString folder = CopySampleCatalogue(dir, mine.Editor);
     const QString typeFile = folder + MainFan + QStringLiteral(".Fan");
     ASSERT_TRUE(QFileInfo(typeFile).isFile());
     const QByteArray stored = ReadAll(typeFile);
@@ -672,6 +676,6 @@ TEST(FanEditorWindow, FailedWritesOfAStoredTypeChangeNothing)
     QString name = MainFan;
     double a = 0, b = 0, q = 0;
     int curve = mine.Fan.CurveIndex, efficiency = mine.Fan.Efficiency;
-    EditBranchFan(nullptr, mine.Branch, name, a, b, q, curve, efficiency);
+    EditBranchFan(nullptr, mine.Editor, mine.Branch, name, a, b, q, curve, efficiency);
     EXPECT_TRUE(checked);
 }

@@ -303,15 +303,15 @@ TEST(SupportGraphs, WindowReadsOnlyTheChosenCurve)
 
         g.CmType->setCurrentIndex(0);
         emit g.CmType->activated(0);
-        EXPECT_NEAR(g.R, 0.00072, 1.5 * PlotState.HPerPixel * 100 / 100000);
+        EXPECT_NEAR(g.R, 0.00072, 1.5 * g.Plot.HPerPixel * 100 / 100000);
         EXPECT_EQ(g.Label2->text(), "Сечение: 9,0 м2");
         EXPECT_TRUE(g.Label3->text().startsWith("Сопротивление: 0,000"));
 
         // A click on the red curve further left takes that point.
         const QImage &image = g.ImGraf->Image;
-        const int x = PlotState.Left + (PlotState.Right - PlotState.Left) / 4;
+        const int x = g.Plot.Left + (g.Plot.Right - g.Plot.Left) / 4;
         int y = -1;
-        for (int yy = PlotState.Top; yy < PlotState.Bottom && y < 0; ++yy)
+        for (int yy = g.Plot.Top; yy < g.Plot.Bottom && y < 0; ++yy)
             if ((image.pixel(x, yy) & 0xFFFFFF) == 0xFF0000)
                 y = yy;
         ASSERT_GE(y, 0);
@@ -319,7 +319,7 @@ TEST(SupportGraphs, WindowReadsOnlyTheChosenCurve)
         EXPECT_TRUE(g.Label4->isVisibleTo(&g));
         EXPECT_FALSE(g.Label2->isVisibleTo(&g));
         g.ImGrafMouseDown(x, y);
-        EXPECT_NEAR(g.S, GraphAreaAt(PlotState, x), 1e-12);
+        EXPECT_NEAR(g.S, GraphAreaAt(g.Plot, x), 1e-12);
         EXPECT_LT(g.S, 9);
         EXPECT_GT(g.R, 0.00072);
         EXPECT_TRUE(g.Label2->isVisibleTo(&g));

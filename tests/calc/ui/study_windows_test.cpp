@@ -712,8 +712,9 @@ TEST_F(StudyCommands, ReportsKeepTheirPaperAfterAChartPrint)
                                         }));
     };
     const auto printFanChart = [&] {
-        FanEditor.Tables = &Net;
-        FanEditor.Catalogue.Folder = QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы/");
+        TFanEditor fanEditor;
+        fanEditor.Tables = &Net;
+        fanEditor.Catalogue.Folder = QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы/");
         bool printed = false;
         WhenModal([&] {
             auto *editor = qobject_cast<TfrmEditFan *>(QApplication::activeModalWidget());
@@ -730,7 +731,7 @@ TEST_F(StudyCommands, ReportsKeepTheirPaperAfterAChartPrint)
         QString name = QStringLiteral("ВЦД-31,5М");
         double a = 0, b = 0, q = 0;
         int curve = 0, efficiency = 75;
-        EditBranchFan(w.get(), fanBranch, name, a, b, q, curve, efficiency);
+        EditBranchFan(w.get(), fanEditor, fanBranch, name, a, b, q, curve, efficiency);
         EXPECT_TRUE(printed);
     };
     const struct
@@ -792,7 +793,6 @@ TEST_F(StudyCommands, ReportsKeepTheirPaperAfterAChartPrint)
             EXPECT_LT(page.PageWidth, page.PageHeight);
     }
     ReportChooserHooks = savedHooks;
-    FanEditor.Tables = nullptr;
     for (const auto &asked : prompt.Asked)
         ADD_FAILURE() << asked.Text.toStdString();
 }
