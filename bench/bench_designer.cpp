@@ -85,18 +85,19 @@ void BM_DesignPageRepaintAfterMove(benchmark::State &state)
 {
     TBusyPage busy;
     TfrView &moved = *busy.Page.TemplateObjects[500];
+    TDesignSelection &selection = busy.Form->Selection;
     moved.Selected = true;
-    SelectedCount = 1;
+    selection.Count = 1;
     int step = 8;
     for (auto _ : state) {
         // As the surface does at the release: the region where the object
         // was, then the object at its new place.
-        BuildSelectionRegion(busy.Page);
+        BuildSelectionRegion(busy.Page, selection);
         moved.Left += step;
         step = -step;
-        busy.Form->PageView->DrawPage(TopSelectedIndex(busy.Page), SelectionRegion);
+        busy.Form->PageView->DrawPage(TopSelectedIndex(busy.Page), selection.Region);
     }
-    DeselectAll(busy.Page);
+    DeselectAll(busy.Page, selection);
 }
 BENCHMARK(BM_DesignPageRepaintAfterMove)->Unit(benchmark::kMillisecond);
 

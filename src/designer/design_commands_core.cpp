@@ -54,11 +54,11 @@ void CopySelectionToClipboard(const TfrPage &page)
         DesignClipboard.push_back(CopyReportObject(*v, false));
 }
 
-void CutSelectionToClipboard(TfrPage &page)
+void CutSelectionToClipboard(TfrPage &page, TDesignSelection &selection)
 {
     CopySelectionToClipboard(page);
-    DeleteSelectedObjects(page);
-    LastClickedView = nullptr;
+    DeleteSelectedObjects(page, selection);
+    selection.LastClicked = nullptr;
 }
 
 int ScrolledGridOffset(int surfaceEdge, int gridSize)
@@ -66,12 +66,12 @@ int ScrolledGridOffset(int surfaceEdge, int gridSize)
     return surfaceEdge < 0 && gridSize > 0 ? gridSize * (-surfaceEdge / gridSize) : 0;
 }
 
-std::vector<TfrView *> PasteClipboard(TfrPage &page, int offsetX, int offsetY)
+std::vector<TfrView *> PasteClipboard(TfrPage &page, TDesignSelection &selection, int offsetX, int offsetY)
 {
-    DeselectAll(page);
+    DeselectAll(page, selection);
     // The object clicked before is no longer in the selection: the pasted
     // group must not align on it.
-    LastClickedView = nullptr;
+    selection.LastClicked = nullptr;
     int mx = 32767;
     int my = 32767;
     for (const auto &c : DesignClipboard) {
@@ -91,7 +91,7 @@ std::vector<TfrView *> PasteClipboard(TfrPage &page, int offsetX, int offsetY)
         // Objects of built pages have no name; a template's objects each need one.
         if (copy->Name.isEmpty() || (report && report->FindObject(copy->Name)))
             copy->CreateUniqueName();
-        ++SelectedCount;
+        ++selection.Count;
         pasted.push_back(copy.get());
         page.TemplateObjects.push_back(std::move(copy));
     }
@@ -140,14 +140,15 @@ std::vector<TfrView *> SpacingOrder(std::vector<TfrView *> views, bool vertical)
     return views;
 }
 
-bool AlignSelection(TfrPage &page, TAlignCommand command, int pageWidth, int pageHeight)
+bool AlignSelection(TfrPage &page, const TDesignSelection &selection, TAlignCommand command, int pageWidth,
+                    int pageHeight)
 {
-    if (SelectedCount < AlignNeedsSelected(command))
+    if (selection.Count < AlignNeedsSelected(command))
         return false;
     const std::vector<TfrView *> selected = SelectedObjects(page);
     if (selected.empty())
         return false;
-    const TfrView &a = *AlignAnchorView(page);
+    const TfrView &a = *AlignAnchorView(page, selection);
     const int anchorLeft = a.Left, anchorTop = a.Top, anchorWidth = a.Width, anchorHeight = a.Height;
     const auto &objects = page.TemplateObjects;
     switch (command) {

@@ -11,6 +11,7 @@
 
 class TfrPage;
 class TfrView;
+struct TDesignSelection;
 
 // Selected objects move to the top of the stack (BringToFront) or the
 // bottom (SendToBack), keeping their mutual order; bands stay in front.
@@ -21,7 +22,7 @@ void SendToBack(TfrPage &page);
 void CopySelectionToClipboard(const TfrPage &page);
 // Copies to the clipboard, then deletes the selected objects; nothing is
 // selected afterwards.
-void CutSelectionToClipboard(TfrPage &page);
+void CutSelectionToClipboard(TfrPage &page, TDesignSelection &selection);
 
 // The shift that brings a scrolled page's first grid line inside the view:
 // GridSize × ((−surfaceEdge) div GridSize) when the edge is above or left
@@ -32,7 +33,7 @@ int ScrolledGridOffset(int surfaceEdge, int gridSize);
 // a kind the page may hold once are left out where the page has one;
 // copies whose name the report (the current document) already uses get
 // fresh names. Returns the pasted objects.
-std::vector<TfrView *> PasteClipboard(TfrPage &page, int offsetX, int offsetY);
+std::vector<TfrView *> PasteClipboard(TfrPage &page, TDesignSelection &selection, int offsetX, int offsetY);
 
 // Each selected object's place and size to the nearest grid line (halves
 // to even); a width or height that comes out 0 becomes one grid step.
@@ -55,7 +56,8 @@ enum class TAlignCommand {
 int AlignNeedsSelected(TAlignCommand command);
 // Applies the command to the selected objects (the anchor is
 // AlignAnchorView); false, changing nothing, when too few are selected.
-bool AlignSelection(TfrPage &page, TAlignCommand command, int pageWidth, int pageHeight);
+bool AlignSelection(TfrPage &page, const TDesignSelection &selection, TAlignCommand command, int pageWidth,
+                    int pageHeight);
 // The order in which even spacing takes objects: by their coordinate
 // written at least four digits wide, compared as text; equal texts keep
 // the later object first.

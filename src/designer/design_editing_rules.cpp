@@ -300,14 +300,14 @@ QString ReadOutPair(int a, int b, int units)
     return UnitsText(a, units) + QStringLiteral("; ") + UnitsText(b, units);
 }
 
-TReadOut ReadOutTexts(const TfrPage &page, int units)
+TReadOut ReadOutTexts(const TfrPage &page, const TDesignSelection &selection, int units)
 {
     TReadOut out;
-    if (SelectedCount == 1 || ShowRubberSize) {
+    if (selection.Count == 1 || selection.ShowRubberSize) {
         const TfrView *single = nullptr;
         TRect r;
-        if (ShowRubberSize) {
-            r = RubberRect;
+        if (selection.ShowRubberSize) {
+            r = selection.RubberRect;
         } else {
             single = page.TemplateObjects[TopSelectedIndex(page)].get();
             r = {single->Left, single->Top, single->Left + single->Width, single->Top + single->Height};
@@ -322,10 +322,11 @@ TReadOut ReadOutTexts(const TfrPage &page, int units)
                                 .arg(single->Width * 100 / size.cx)
                                 .arg(single->Height * 100 / size.cy);
         }
-    } else if (SelectedCount > 0 && SelectionRectValid) {
+    } else if (selection.Count > 0 && selection.RectValid) {
         const auto ratio = [](int now, int saved) { return saved == 0 ? 0.0 : double(now) / saved; };
-        const double kx = ratio(RubberRect.Right - RubberRect.Left, SavedRect.Right - SavedRect.Left);
-        const double ky = ratio(RubberRect.Bottom - RubberRect.Top, SavedRect.Bottom - SavedRect.Top);
+        const TRect &now = selection.RubberRect, &saved = selection.SavedRect;
+        const double kx = ratio(now.Right - now.Left, saved.Right - saved.Left);
+        const double ky = ratio(now.Bottom - now.Top, saved.Bottom - saved.Top);
         out.Scale = QStringLiteral("% %1,%2").arg(Round(kx * 100)).arg(Round(ky * 100));
     }
     return out;

@@ -18,6 +18,7 @@
 class TfrPage;
 class TfrReportDocument;
 class TfrView;
+struct TDesignSelection;
 
 // ---- enabling by SelectionKind ----
 // Every selection-driven button, box and menu item by name, with whether the
@@ -105,8 +106,8 @@ struct TReadOut
     QString Size;     // at (110, 1)
     QString Scale;    // at (170, 1)
 };
-// The texts for the page's selection and the designer's rubber state.
-TReadOut ReadOutTexts(const TfrPage &page, int units);
+// The texts for the page's selection and its designer's rubber state.
+TReadOut ReadOutTexts(const TfrPage &page, const TDesignSelection &selection, int units);
 
 // ---- the context menu ----
 // The object whose own items join the seven fixed ones: the one selected

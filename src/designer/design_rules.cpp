@@ -269,7 +269,7 @@ void ApplyNewObjectDefaults(TfrView &v)
     }
 }
 
-int RubberSelect(TfrPage &page, const TRect &rubber)
+int RubberSelect(TfrPage &page, TDesignSelection &selection, const TRect &rubber)
 {
     const TRect r = NormalizeRect(rubber);
     int added = 0;
@@ -281,11 +281,11 @@ int RubberSelect(TfrPage &page, const TRect &rubber)
             ++added;
         }
     }
-    SelectedCount += added;
+    selection.Count += added;
     return added;
 }
 
-int SelectBandContents(TfrPage &page)
+int SelectBandContents(TfrPage &page, TDesignSelection &selection)
 {
     const int i = TopSelectedIndex(page);
     if (i < 0 || !page.TemplateObjects[i]->Selected)
@@ -301,16 +301,16 @@ int SelectBandContents(TfrPage &page)
             ++added;
         }
     }
-    SelectedCount += added;
+    selection.Count += added;
     return added;
 }
 
-void ComputeSelectionBounds(TfrPage &page, int &rightBottom, TPoint &leftTop)
+void ComputeSelectionBounds(TfrPage &page, TDesignSelection &selection, int &rightBottom, TPoint &leftTop)
 {
     rightBottom = -1;
     leftTop = {10000, 10000};
-    SelectionRectValid = false;
-    if (SelectedCount < 2)
+    selection.RectValid = false;
+    if (selection.Count < 2)
         return;
     const auto &objects = page.TemplateObjects;
     for (int i = 0; i < int(objects.size()); ++i) {
@@ -332,6 +332,6 @@ void ComputeSelectionBounds(TfrPage &page, int &rightBottom, TPoint &leftTop)
     if (rightBottom < 0)
         return;
     const TfrView &rb = *objects[rightBottom];
-    RubberRect = SavedRect = {leftTop.X, leftTop.Y, rb.Left + rb.Width, rb.Top + rb.Height};
-    SelectionRectValid = true;
+    selection.RubberRect = selection.SavedRect = {leftTop.X, leftTop.Y, rb.Left + rb.Width, rb.Top + rb.Height};
+    selection.RectValid = true;
 }

@@ -10,6 +10,7 @@
 
 class TfrPage;
 class TfrView;
+struct TDesignSelection;
 
 // The grid as the designer's options set it.
 struct TGrid
@@ -86,14 +87,14 @@ void PlaceView(TfrView &view, const TBox &box);
 void ApplyNewObjectDefaults(TfrView &view);
 
 // Selects every object (bands too) that meets the rectangle, either way
-// round; returns how many were newly selected and counts them in SelectedCount.
-int RubberSelect(TfrPage &page, const TRect &rubber);
+// round; returns how many were newly selected and counts them in the selection.
+int RubberSelect(TfrPage &page, TDesignSelection &selection, const TRect &rubber);
 // The one selected band takes along every non-band object wholly inside it;
 // returns how many joined the selection.
-int SelectBandContents(TfrPage &page);
+int SelectBandContents(TfrPage &page, TDesignSelection &selection);
 
 // The bounds of a multiple selection: each selected object's SavedRect,
 // the object with the right-most (then lowest) bottom-right corner, the
-// smallest left and top; RubberRect = SavedRect = those bounds.
-// Below two selected objects nothing but the reset.
-void ComputeSelectionBounds(TfrPage &page, int &rightBottom, TPoint &leftTop);
+// smallest left and top; the selection's RubberRect = SavedRect = those
+// bounds. Below two selected objects nothing but the reset.
+void ComputeSelectionBounds(TfrPage &page, TDesignSelection &selection, int &rightBottom, TPoint &leftTop);

@@ -2,18 +2,6 @@
 
 #include "report/report_page.h"
 
-int SelectedCount = 0;
-TfrView *LastClickedView = nullptr;
-bool SelectionRectValid = false;
-bool KeepToolAfterInsert = false;
-TRect RubberRect;
-TRect SavedRect;
-bool ShowRubberSize = false;
-std::vector<TRect> SelectionRegion;
-bool SelectionRegionStale = true;
-bool UpdatingControls = false;
-bool DialogConfirmed = false;
-
 std::uint16_t LastFrameTyp = 0;
 std::int32_t LastFrameWidth = 1;
 std::int32_t LastLineWidth = 2;
@@ -61,10 +49,10 @@ int TopSelectedIndex(const TfrPage &page)
     return int(objects.size()) - 1;
 }
 
-TfrView *AlignAnchorView(const TfrPage &page)
+TfrView *AlignAnchorView(const TfrPage &page, const TDesignSelection &selection)
 {
-    if (LastClickedView)
-        return LastClickedView;
+    if (selection.LastClicked)
+        return selection.LastClicked;
     const int i = TopSelectedIndex(page);
     return i >= 0 ? page.TemplateObjects[i].get() : nullptr;
 }
@@ -110,37 +98,37 @@ int BottommostSelected(const TfrPage &page)
                            [](const TfrView &a, const TfrView &b) { return a.Top + a.Height > b.Top + b.Height; });
 }
 
-void DeselectAll(TfrPage &page)
+void DeselectAll(TfrPage &page, TDesignSelection &selection)
 {
     for (auto &v : page.TemplateObjects)
         v->Selected = false;
-    SelectedCount = 0;
+    selection.Count = 0;
 }
 
-void SelectAllObjects(TfrPage &page)
+void SelectAllObjects(TfrPage &page, TDesignSelection &selection)
 {
     for (auto &v : page.TemplateObjects)
         v->Selected = true;
-    SelectedCount = int(page.TemplateObjects.size());
+    selection.Count = int(page.TemplateObjects.size());
 }
 
-void DeleteSelectedObjects(TfrPage &page)
+void DeleteSelectedObjects(TfrPage &page, TDesignSelection &selection)
 {
     for (int i = int(page.TemplateObjects.size()) - 1; i >= 0; --i)
         if (page.TemplateObjects[i]->Selected)
             page.Delete(i);
-    SelectedCount = 0;
+    selection.Count = 0;
 }
 
-void BuildSelectionRegion(const TfrPage &page)
+void BuildSelectionRegion(const TfrPage &page, TDesignSelection &selection)
 {
-    SelectionRegion.clear();
+    selection.Region.clear();
     for (const auto &v : page.TemplateObjects)
         if (v->Selected) {
             const std::vector<TRect> r = v->GetRegion(true);
-            SelectionRegion.insert(SelectionRegion.end(), r.begin(), r.end());
+            selection.Region.insert(selection.Region.end(), r.begin(), r.end());
         }
-    SelectionRegionStale = false;
+    selection.RegionStale = false;
 }
 
 std::vector<TfrView *> SelectedObjects(const TfrPage &page)
@@ -152,10 +140,10 @@ std::vector<TfrView *> SelectedObjects(const TfrPage &page)
     return result;
 }
 
-int SelectionKind(const TfrPage &page)
+int SelectionKind(const TfrPage &page, const TDesignSelection &selection)
 {
     int kind = 0;
-    if (SelectedCount == 1) {
+    if (selection.Count == 1) {
         const TfrView &v = *page.TemplateObjects[TopSelectedIndex(page)];
         if (v.ReportObjectType == gtBand)
             kind = 1;
@@ -163,7 +151,7 @@ int SelectionKind(const TfrPage &page)
             kind = 2;
         else
             kind = 4;
-    } else if (SelectedCount > 1) {
+    } else if (selection.Count > 1) {
         kind = 8;
     }
     if (!DesignClipboard.empty())

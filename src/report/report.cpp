@@ -362,6 +362,10 @@ void TfrReport::EditPreparedPage(int pageIndex)
         Engine().ReportDesignerInstance = first;
         first->SetComponentName(firstName);
     });
+    // The first designer's page goes with the template pages; it takes its
+    // page again when it shows it, and until then a resize of its window
+    // must find none.
+    first->Page = nullptr;
     TemplatePages.Clear();
     PreparedPages.BuildPageModel(pageIndex);
     TemplatePages.Adopt(std::move(prepared.PageModel));

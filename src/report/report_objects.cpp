@@ -15,7 +15,6 @@
 
 int EngineMode = 0;
 bool FirstPassRunning = false;
-TSize DesignerPageSize;
 std::uint32_t ObjectCounter = 0;
 std::array<TfrAddInObjectInfo, MaxAddInClasses> AddInClassRegistry;
 int AddInClassCount = 0;
@@ -685,10 +684,10 @@ void TfrBandView::Draw(TCanvas &canvas)
     const int kind = GetBandType();
     if (IsCrossBand(kind)) {
         Top = 0;
-        Height = DesignerPageSize.cy;
+        Height = PageSize.cy;
     } else {
         Left = 0;
-        Width = DesignerPageSize.cx;
+        Width = PageSize.cx;
     }
     SetTarget(canvas);
     ScaleToCanvas();

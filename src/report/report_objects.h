@@ -79,8 +79,6 @@ unsigned FontStyleToCode(unsigned style);
 extern int EngineMode;
 // Set during the first pass of a two-pass build, when nothing is painted.
 extern bool FirstPassRunning;
-// The size of the designer's current page in page units; bands stretch over it.
-extern TSize DesignerPageSize;
 
 // The canvas that text objects measure on when not printing (and that export
 // runs draw on). The program installs one with real font metrics; until then
@@ -318,6 +316,9 @@ public:
     int GetBandType() const { return FrameTyp & 0xFF; }
     void SetBandType(int kind) { FrameTyp = static_cast<std::uint16_t>(kind & 0x7F); }
 
+    // The size of the page the designer draws the band on, in page units;
+    // the band stretches over it. Its designer sets it before each Draw.
+    TSize PageSize;
     void Draw(TCanvas &canvas) override;
     std::vector<TfrPopupItem> PopupItems() const override;
     std::vector<TRect> GetRegion(bool enlarged) const override;

@@ -22,16 +22,9 @@ protected:
     {
         Engine().CurrentReport = &report;
         page = &report.TemplatePages.Add();
-        SelectedCount = 0;
-        LastClickedView = nullptr;
         ClearDesignClipboard();
     }
-    void TearDown() override
-    {
-        ClearDesignClipboard();
-        SelectedCount = 0;
-        LastClickedView = nullptr;
-    }
+    void TearDown() override { ClearDesignClipboard(); }
     TfrView *Memo(const QString &name, TBox box, bool selected = false)
     {
         auto memo = std::make_unique<TfrMemoView>();
@@ -41,7 +34,7 @@ protected:
         memo->Width = box.Width;
         memo->Height = box.Height;
         memo->Selected = selected;
-        SelectedCount += selected;
+        selection.Count += selected;
         page->TemplateObjects.push_back(std::move(memo));
         return page->TemplateObjects.back().get();
     }
@@ -51,7 +44,7 @@ protected:
         band->SetBandType(type);
         band->Name = name;
         band->Selected = selected;
-        SelectedCount += selected;
+        selection.Count += selected;
         page->TemplateObjects.push_back(std::move(band));
         return page->TemplateObjects.back().get();
     }
@@ -67,6 +60,7 @@ protected:
     TfrEngineScope engine;
     TfrReport report;
     TfrPage *page = nullptr;
+    TDesignSelection selection;
 };
 
 } // namespace
@@ -91,12 +85,12 @@ TEST_F(DesignCommands, CutThenPasteTwiceKeepsNamesOnceThenRenames)
     Memo(QStringLiteral("Memo2"), {60, 80, 50, 20}, true);
     Memo(QStringLiteral("Other"), {0, 0, 10, 10});
 
-    CutSelectionToClipboard(*page);
+    CutSelectionToClipboard(*page, selection);
     EXPECT_EQ(Names(), QStringList({"Other"}));
-    EXPECT_EQ(SelectedCount, 0);
+    EXPECT_EQ(selection.Count, 0);
     ASSERT_EQ(DesignClipboard.size(), 2u);
 
-    std::vector<TfrView *> first = PasteClipboard(*page, 0, 0);
+    std::vector<TfrView *> first = PasteClipboard(*page, selection, 0, 0);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0]->Name, QStringLiteral("Memo1"));
     EXPECT_EQ(first[1]->Name, QStringLiteral("Memo2"));
@@ -104,13 +98,13 @@ TEST_F(DesignCommands, CutThenPasteTwiceKeepsNamesOnceThenRenames)
     EXPECT_EQ(BoxOf(*first[0]), (TBox{0, 0, 50, 20}));
     EXPECT_EQ(BoxOf(*first[1]), (TBox{20, 50, 50, 20}));
 
-    std::vector<TfrView *> second = PasteClipboard(*page, 0, 0);
+    std::vector<TfrView *> second = PasteClipboard(*page, selection, 0, 0);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_NE(second[0]->Name.compare(QStringLiteral("Memo1"), Qt::CaseInsensitive), 0);
     EXPECT_NE(second[1]->Name.compare(QStringLiteral("Memo2"), Qt::CaseInsensitive), 0);
     EXPECT_NE(second[0]->Name, second[1]->Name);
     // Only the last paste is selected.
-    EXPECT_EQ(SelectedCount, 2);
+    EXPECT_EQ(selection.Count, 2);
     EXPECT_FALSE(first[0]->Selected);
     EXPECT_TRUE(second[0]->Selected && second[1]->Selected);
     EXPECT_EQ(DesignClipboard.size(), 2u);
@@ -120,9 +114,9 @@ TEST_F(DesignCommands, NamelessCopiesGetNamesOfTheirOwn)
 {
     // Objects of built pages, copied in the page editor, carry no name.
     Memo(QString(), {40, 30, 50, 20}, true);
-    CutSelectionToClipboard(*page);
-    const QString first = PasteClipboard(*page, 0, 0).front()->Name;
-    const QString second = PasteClipboard(*page, 0, 0).front()->Name;
+    CutSelectionToClipboard(*page, selection);
+    const QString first = PasteClipboard(*page, selection, 0, 0).front()->Name;
+    const QString second = PasteClipboard(*page, selection, 0, 0).front()->Name;
     EXPECT_FALSE(first.isEmpty());
     EXPECT_FALSE(second.isEmpty());
     EXPECT_NE(first, second);
@@ -131,12 +125,12 @@ TEST_F(DesignCommands, NamelessCopiesGetNamesOfTheirOwn)
 TEST_F(DesignCommands, PastedGroupAlignsOnItselfNotOnTheObjectClickedBefore)
 {
     TfrView *clicked = Memo(QStringLiteral("A"), {200, 200, 50, 20}, true);
-    LastClickedView = clicked;
+    selection.LastClicked = clicked;
     Memo(QStringLiteral("B"), {300, 240, 50, 20}, true);
     CopySelectionToClipboard(*page);
-    const std::vector<TfrView *> pasted = PasteClipboard(*page, 0, 0);
+    const std::vector<TfrView *> pasted = PasteClipboard(*page, selection, 0, 0);
     ASSERT_EQ(pasted.size(), 2u);
-    AlignSelection(*page, TAlignCommand::Lefts, 794, 1123);
+    AlignSelection(*page, selection, TAlignCommand::Lefts, 794, 1123);
     EXPECT_EQ(clicked->Left, 200);
     EXPECT_EQ(pasted[0]->Left, pasted[1]->Left);
     EXPECT_LT(pasted[0]->Left, 200);
@@ -148,15 +142,15 @@ TEST_F(DesignCommands, PasteSkipsBandsThePageHoldsOnce)
     Band(QStringLiteral("Data"), btMasterData, true);
     CopySelectionToClipboard(*page);
 
-    std::vector<TfrView *> pasted = PasteClipboard(*page, 0, 0);
+    std::vector<TfrView *> pasted = PasteClipboard(*page, selection, 0, 0);
     ASSERT_EQ(pasted.size(), 1u);
     EXPECT_EQ(static_cast<TfrBandView *>(pasted[0])->GetBandType(), btMasterData);
-    EXPECT_EQ(SelectedCount, 1);
+    EXPECT_EQ(selection.Count, 1);
     EXPECT_EQ(page->TemplateObjects.size(), 3u);
 
     // On a page without a header both come.
     page = &report.TemplatePages.Add();
-    EXPECT_EQ(PasteClipboard(*page, 0, 0).size(), 2u);
+    EXPECT_EQ(PasteClipboard(*page, selection, 0, 0).size(), 2u);
 }
 
 TEST_F(DesignCommands, PasteOnAScrolledPageStartsAtTheFirstVisibleGridLine)
@@ -166,7 +160,7 @@ TEST_F(DesignCommands, PasteOnAScrolledPageStartsAtTheFirstVisibleGridLine)
     EXPECT_EQ(ScrolledGridOffset(10, 8), 0);
     Memo(QStringLiteral("Memo1"), {200, 300, 50, 20}, true);
     CopySelectionToClipboard(*page);
-    TfrView *copy = PasteClipboard(*page, ScrolledGridOffset(-100, 8), ScrolledGridOffset(0, 8)).front();
+    TfrView *copy = PasteClipboard(*page, selection, ScrolledGridOffset(-100, 8), ScrolledGridOffset(0, 8)).front();
     EXPECT_EQ(copy->Left, 96);
     EXPECT_EQ(copy->Top, 0);
 }
@@ -187,7 +181,7 @@ TEST_F(DesignCommands, AlignmentAnchorsOnTheLastClickedObject)
 {
     TfrView *a = Memo(QStringLiteral("A"), {10, 10, 40, 20}, true);
     TfrView *b = Memo(QStringLiteral("B"), {100, 50, 60, 30}, true);
-    LastClickedView = a;
+    selection.LastClicked = a;
     struct Case
     {
         TAlignCommand Command;
@@ -200,25 +194,25 @@ TEST_F(DesignCommands, AlignmentAnchorsOnTheLastClickedObject)
     for (const Case &c : cases) {
         b->Left = 100;
         b->Top = 50;
-        EXPECT_TRUE(AlignSelection(*page, c.Command, 794, 1123));
+        EXPECT_TRUE(AlignSelection(*page, selection, c.Command, 794, 1123));
         EXPECT_EQ(BoxOf(*b), c.B) << int(c.Command);
         EXPECT_EQ(BoxOf(*a), (TBox{10, 10, 40, 20}));
     }
     // Without a clicked object the last selected one is the anchor.
-    LastClickedView = nullptr;
-    AlignSelection(*page, TAlignCommand::Lefts, 794, 1123);
+    selection.LastClicked = nullptr;
+    AlignSelection(*page, selection, TAlignCommand::Lefts, 794, 1123);
     EXPECT_EQ(a->Left, b->Left);
 }
 
 TEST_F(DesignCommands, CentringOnThePage)
 {
     TfrView *a = Memo(QStringLiteral("A"), {0, 0, 100, 20}, true);
-    EXPECT_TRUE(AlignSelection(*page, TAlignCommand::CentreInPageWidth, 794, 1123));
+    EXPECT_TRUE(AlignSelection(*page, selection, TAlignCommand::CentreInPageWidth, 794, 1123));
     EXPECT_EQ(a->Left, 347);
     // A group moves as one, its outer edges centred.
     TfrView *b = Memo(QStringLiteral("B"), {50, 100, 30, 40}, true);
     a->Top = 0;
-    EXPECT_TRUE(AlignSelection(*page, TAlignCommand::CentreInPageHeight, 794, 1000));
+    EXPECT_TRUE(AlignSelection(*page, selection, TAlignCommand::CentreInPageHeight, 794, 1000));
     EXPECT_EQ(a->Top, 430);
     EXPECT_EQ(b->Top, 530);
 }
@@ -228,7 +222,7 @@ TEST_F(DesignCommands, EvenSpacingOrdersByLeftAsText)
     TfrView *right = Memo(QStringLiteral("R"), {100, 0, 10, 10}, true);
     TfrView *left = Memo(QStringLiteral("L"), {10, 0, 10, 10}, true);
     TfrView *middle = Memo(QStringLiteral("M"), {40, 0, 10, 10}, true);
-    EXPECT_TRUE(AlignSelection(*page, TAlignCommand::SpaceAcross, 794, 1123));
+    EXPECT_TRUE(AlignSelection(*page, selection, TAlignCommand::SpaceAcross, 794, 1123));
     EXPECT_EQ(left->Left, 10);
     EXPECT_EQ(middle->Left, 55);
     EXPECT_EQ(right->Left, 100);
@@ -250,11 +244,11 @@ TEST_F(DesignCommands, TooFewSelectedChangeNothing)
 {
     TfrView *a = Memo(QStringLiteral("A"), {10, 5, 10, 10}, true);
     TfrView *b = Memo(QStringLiteral("B"), {70, 9, 10, 10}, true);
-    EXPECT_FALSE(AlignSelection(*page, TAlignCommand::SpaceAcross, 794, 1123));
-    EXPECT_FALSE(AlignSelection(*page, TAlignCommand::SpaceDown, 794, 1123));
+    EXPECT_FALSE(AlignSelection(*page, selection, TAlignCommand::SpaceAcross, 794, 1123));
+    EXPECT_FALSE(AlignSelection(*page, selection, TAlignCommand::SpaceDown, 794, 1123));
     b->Selected = false;
-    SelectedCount = 1;
-    EXPECT_FALSE(AlignSelection(*page, TAlignCommand::Lefts, 794, 1123));
+    selection.Count = 1;
+    EXPECT_FALSE(AlignSelection(*page, selection, TAlignCommand::Lefts, 794, 1123));
     EXPECT_EQ(BoxOf(*a), (TBox{10, 5, 10, 10}));
     EXPECT_EQ(BoxOf(*b), (TBox{70, 9, 10, 10}));
 }

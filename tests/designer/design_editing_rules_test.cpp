@@ -17,23 +17,15 @@ protected:
     TfrEngineScope engine;
     TfrReport report;
     TfrPage *page = nullptr;
+    TDesignSelection selection;
 
     void SetUp() override
     {
         page = &report.TemplatePages.Add();
         ResetNewObjectDefaults();
         ClearDesignClipboard();
-        SelectedCount = 0;
-        ShowRubberSize = false;
-        SelectionRectValid = false;
     }
-    void TearDown() override
-    {
-        ResetNewObjectDefaults();
-        SelectedCount = 0;
-        ShowRubberSize = false;
-        SelectionRectValid = false;
-    }
+    void TearDown() override { ResetNewObjectDefaults(); }
 
     template <class T> T &Add(int left, int top, int width, int height, bool selected = false)
     {
@@ -43,7 +35,7 @@ protected:
         v->Width = width;
         v->Height = height;
         v->Selected = selected;
-        SelectedCount += selected;
+        selection.Count += selected;
         T &ref = *v;
         page->TemplateObjects.push_back(std::move(v));
         return ref;
@@ -235,7 +227,7 @@ TEST_F(EditingRules, InspectorTextsInUnitsAndSharedValuesOnly)
     t = InspectorTexts(*page, 0);
     EXPECT_EQ(t, (std::array<QString, 7>{{{}, {}, QStringLiteral("20"), QStringLiteral("100"), {}, {}, {}}}));
 
-    DeselectAll(*page);
+    DeselectAll(*page, selection);
     EXPECT_EQ(InspectorTexts(*page, 0), (std::array<QString, 7>{}));
 }
 
@@ -282,29 +274,29 @@ TEST_F(EditingRules, ReadOutTexts)
     EXPECT_EQ(ReadOutPair(12, 20, 1), QStringLiteral("3,33; 5,56"));
 
     Memo(12, 20, 96, 16, true);
-    TReadOut r = ReadOutTexts(*page, 0);
+    TReadOut r = ReadOutTexts(*page, selection, 0);
     EXPECT_EQ(r.Position, QStringLiteral("12;20"));
     EXPECT_EQ(r.Size, QStringLiteral("96;16"));
     EXPECT_TRUE(r.Scale.isEmpty());
 
     // The insertion preview shows instead of the selection.
-    ShowRubberSize = true;
-    RubberRect = {40, 40, 148, 58};
-    r = ReadOutTexts(*page, 0);
+    selection.ShowRubberSize = true;
+    selection.RubberRect = {40, 40, 148, 58};
+    r = ReadOutTexts(*page, selection, 0);
     EXPECT_EQ(r.Position, QStringLiteral("40;40"));
     EXPECT_EQ(r.Size, QStringLiteral("108;18"));
-    ShowRubberSize = false;
+    selection.ShowRubberSize = false;
 
     // A proportional resize of several objects shows its scale.
     Memo(200, 20, 100, 16, true);
-    SelectionRectValid = true;
-    SavedRect = {12, 20, 300, 36};
-    RubberRect = {12, 20, 444, 28};
-    r = ReadOutTexts(*page, 0);
+    selection.RectValid = true;
+    selection.SavedRect = {12, 20, 300, 36};
+    selection.RubberRect = {12, 20, 444, 28};
+    r = ReadOutTexts(*page, selection, 0);
     EXPECT_TRUE(r.Position.isEmpty());
     EXPECT_EQ(r.Scale, QStringLiteral("% 150,50"));
-    SavedRect = {12, 20, 12, 36};
-    EXPECT_EQ(ReadOutTexts(*page, 0).Scale, QStringLiteral("% 0,50"));
+    selection.SavedRect = {12, 20, 12, 36};
+    EXPECT_EQ(ReadOutTexts(*page, selection, 0).Scale, QStringLiteral("% 0,50"));
 }
 
 TEST_F(EditingRules, ContextMenuItemsComeFromCompatibleSelectionsOnly)
@@ -316,12 +308,12 @@ TEST_F(EditingRules, ContextMenuItemsComeFromCompatibleSelectionsOnly)
     Band(true);
     EXPECT_EQ(PopupItemsOwner(*page), nullptr) << "the band is on top";
     page->TemplateObjects.back()->Selected = false;
-    --SelectedCount;
+    --selection.Count;
     Add<TfrPictureView>(0, 40, 10, 10, true);
     EXPECT_EQ(PopupItemsOwner(*page), nullptr);
-    DeselectAll(*page);
+    DeselectAll(*page, selection);
     EXPECT_EQ(PopupItemsOwner(*page), nullptr);
     page->TemplateObjects[2]->Selected = true;
-    SelectedCount = 1;
+    selection.Count = 1;
     EXPECT_EQ(PopupItemsOwner(*page), page->TemplateObjects[2].get()) << "one band brings its own items";
 }

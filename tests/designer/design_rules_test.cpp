@@ -11,11 +11,7 @@ namespace {
 class SurfaceRules : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetNewObjectDefaults();
-        SelectedCount = 0;
-    }
+    void SetUp() override { ResetNewObjectDefaults(); }
     TfrView &Add(std::uint8_t type, int l, int t, int w, int h, bool selected = false)
     {
         auto v = CreateReportObject(type);
@@ -24,13 +20,14 @@ protected:
         v->Width = w;
         v->Height = h;
         v->Selected = selected;
-        SelectedCount += selected;
+        selection.Count += selected;
         page.TemplateObjects.push_back(std::move(v));
         return *page.TemplateObjects.back();
     }
     TfrEngineScope engine;
     TfrReport report;
     TfrPage &page = report.TemplatePages.Add();
+    TDesignSelection selection;
 };
 
 TBox BoxOf(const TfrView &v) { return {v.Left, v.Top, v.Width, v.Height}; }
@@ -115,17 +112,17 @@ TEST_F(SurfaceRules, ProportionalResizeRoundsHalvesToEven)
     TfrView &b = Add(gtMemo, 25, 10, 5, 30, true);
     int rb = -1;
     TPoint lt;
-    ComputeSelectionBounds(page, rb, lt);
-    ASSERT_TRUE(SelectionRectValid);
+    ComputeSelectionBounds(page, selection, rb, lt);
+    ASSERT_TRUE(selection.RectValid);
     EXPECT_EQ(rb, 1);
-    EXPECT_EQ(SavedRect, (TRect{10, 10, 30, 40}));
+    EXPECT_EQ(selection.SavedRect, (TRect{10, 10, 30, 40}));
     // Width 20 -> 25 (k 1.25), height 30 -> 15 (k 0.5).
-    ResizeInProportion(page, {10, 10, 35, 25}, SavedRect, lt);
+    ResizeInProportion(page, {10, 10, 35, 25}, selection.SavedRect, lt);
     // a: 0 * 1.25 = 0, 10 * 1.25 = 12.5 -> 12; b: 15 * 1.25 = 18.75 -> 19, (15 + 5) * 1.25 = 25.
     EXPECT_EQ(BoxOf(a), (TBox{10, 10, 12, 5}));
     EXPECT_EQ(BoxOf(b), (TBox{29, 10, 6, 15}));
     // Back to the saved size gives the saved rectangles exactly.
-    ResizeInProportion(page, SavedRect, SavedRect, lt);
+    ResizeInProportion(page, selection.SavedRect, selection.SavedRect, lt);
     EXPECT_EQ(BoxOf(a), (TBox{10, 10, 10, 10}));
     EXPECT_EQ(BoxOf(b), (TBox{25, 10, 5, 30}));
 }
@@ -137,15 +134,15 @@ TEST_F(SurfaceRules, SelectionBoundsPickTheLowestOfEqualRightEdges)
     Add(gtMemo, 500, 500, 10, 10);
     int rb = -1;
     TPoint lt;
-    ComputeSelectionBounds(page, rb, lt);
+    ComputeSelectionBounds(page, selection, rb, lt);
     EXPECT_EQ(rb, 0);
     EXPECT_EQ(lt, (TPoint{0, 0}));
-    EXPECT_EQ(RubberRect, (TRect{0, 0, 100, 80}));
+    EXPECT_EQ(selection.RubberRect, (TRect{0, 0, 100, 80}));
     page.TemplateObjects[1]->Selected = false;
-    SelectedCount = 1;
-    ComputeSelectionBounds(page, rb, lt);
+    selection.Count = 1;
+    ComputeSelectionBounds(page, selection, rb, lt);
     EXPECT_EQ(rb, -1);
-    EXPECT_FALSE(SelectionRectValid);
+    EXPECT_FALSE(selection.RectValid);
 }
 
 TEST_F(SurfaceRules, SharedEdgeMovesBothObjectsUnlessOneVanishes)
@@ -228,9 +225,9 @@ TEST_F(SurfaceRules, RubberSelectionIsTheSameBothWaysBandsIncluded)
     Add(gtMemo, 400, 400, 20, 20);
     Add(gtMemo, 10, 10, 50, 50);
     for (const TRect r : {TRect{100, 100, 300, 300}, TRect{300, 300, 100, 100}}) {
-        DeselectAll(page);
-        EXPECT_EQ(RubberSelect(page, r), 3);
-        EXPECT_EQ(SelectedCount, 3);
+        DeselectAll(page, selection);
+        EXPECT_EQ(RubberSelect(page, selection, r), 3);
+        EXPECT_EQ(selection.Count, 3);
         std::vector<bool> selected;
         for (auto &v : page.TemplateObjects)
             selected.push_back(v->Selected);
@@ -245,8 +242,8 @@ TEST_F(SurfaceRules, ABandTakesAlongWhatLiesWhollyInsideIt)
     Add(gtMemo, 100, 140, 50, 20);
     Add(gtMemo, 200, 150, 50, 20); // sticks out below
     Add(gtBand, 0, 120, 794, 20);  // bands stay behind
-    EXPECT_EQ(SelectBandContents(page), 2);
-    EXPECT_EQ(SelectedCount, 3);
+    EXPECT_EQ(SelectBandContents(page, selection), 2);
+    EXPECT_EQ(selection.Count, 3);
     EXPECT_FALSE(page.TemplateObjects[3]->Selected);
     EXPECT_FALSE(page.TemplateObjects[4]->Selected);
 }

@@ -1,6 +1,5 @@
 #include "designer/design_undo.h"
 
-#include "designer/design_state.h"
 #include "report/engine.h"
 #include "report/report.h"
 
@@ -33,10 +32,10 @@ protected:
     }
     void Select(std::initializer_list<int> indexes)
     {
-        DeselectAll(page);
+        for (auto &v : page.TemplateObjects)
+            v->Selected = false;
         for (int i : indexes)
             page.TemplateObjects[i]->Selected = true;
-        SelectedCount = int(indexes.size());
     }
     void Record(int kind) { undo.Add(kind, UndoPairs(page, kind)); }
 

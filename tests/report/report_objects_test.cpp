@@ -144,8 +144,8 @@ TEST(ReportObjects_Draw, BandsSubreportsAndEmptyPictures)
 {
     TfrEngineScope engine;
     EngineMode = 0;
-    DesignerPageSize = {700, 1000};
     TfrBandView band;
+    band.PageSize = {700, 1000};
     band.SetBandType(0x93);
     EXPECT_EQ(band.FrameTyp, 0x13);
     EXPECT_EQ(band.GetBandType(), 19);

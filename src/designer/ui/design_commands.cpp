@@ -158,7 +158,7 @@ void TfrDesignerForm::ZB2Click()
 
 void TfrDesignerForm::CopyBClick()
 {
-    if (!Page || SelectedCount == 0)
+    if (!Page || Selection.Count == 0)
         return;
     CopySelectionToClipboard(*Page);
     EnableCommands();
@@ -166,10 +166,10 @@ void TfrDesignerForm::CopyBClick()
 
 void TfrDesignerForm::CutBClick()
 {
-    if (!Page || SelectedCount == 0)
+    if (!Page || Selection.Count == 0)
         return;
     RecordUndo(1);
-    CutSelectionToClipboard(*Page);
+    CutSelectionToClipboard(*Page, Selection);
     EnableCommands();
     UpdateInspectorValues();
     RefreshInfo();
@@ -184,7 +184,8 @@ void TfrDesignerForm::PstBClick()
     // Scrolling moves the sheet the page lies on, not the page within it:
     // where the page starts is measured in the scroll box's view.
     const QPoint surface = PageView->mapTo(ScrollBox1->viewport(), QPoint(0, 0));
-    PasteClipboard(*Page, ScrolledGridOffset(surface.x(), grid), ScrolledGridOffset(surface.y(), grid));
+    PasteClipboard(*Page, Selection, ScrolledGridOffset(surface.x(), grid),
+                   ScrolledGridOffset(surface.y(), grid));
     SyncToolbars();
     PageView->ComputeSelectionBounds();
     RedrawPage();
@@ -196,7 +197,7 @@ void TfrDesignerForm::SelAllBClick()
     if (!Page)
         return;
     PageView->DrawSelection(1);
-    SelectAllObjects(*Page);
+    SelectAllObjects(*Page, Selection);
     PageView->ComputeSelectionBounds();
     PageView->DrawSelection(1);
     SyncToolbars();
@@ -411,10 +412,11 @@ namespace {
 
 void Align(TfrDesignerForm &form, TAlignCommand command)
 {
-    if (!form.Page || SelectedCount < AlignNeedsSelected(command))
+    if (!form.Page || form.Selection.Count < AlignNeedsSelected(command))
         return;
     form.RecordUndoModify();
-    AlignSelection(*form.Page, command, form.Page->PrinterInfo.PageWidth, form.Page->PrinterInfo.PageHeight);
+    AlignSelection(*form.Page, form.Selection, command, form.Page->PrinterInfo.PageWidth,
+                   form.Page->PrinterInfo.PageHeight);
     form.PageView->ComputeSelectionBounds();
     form.RedrawPage();
     // The inspector and the read-out show where the objects went.

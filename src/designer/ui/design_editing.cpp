@@ -204,7 +204,7 @@ void TfrDesignerForm::ConnectEditing()
 
 void TfrDesignerForm::EnableCommands()
 {
-    const int kind = Page ? SelectionKind(*Page) : (DesignClipboard.empty() ? 0 : 16);
+    const int kind = Page ? SelectionKind(*Page, Selection) : (DesignClipboard.empty() ? 0 : 16);
     for (const auto &[name, on] : EnabledControls(kind)) {
         if (TfrTBButton *b = Button(name))
             b->setEnabled(on);
@@ -217,7 +217,7 @@ void TfrDesignerForm::EnableCommands()
         C2->setCurrentIndex(-1);
         C3->setEditText(QString());
     }
-    Inspector->SetItemEnabled(irMemo, SelectedCount == 1);
+    Inspector->SetItemEnabled(irMemo, Selection.Count == 1);
     StatusText->update();
     PBox1->update();
 }
@@ -229,7 +229,7 @@ void TfrDesignerForm::SyncToolbars()
         ColorSelector->hide();
     EnableCommands();
     const auto setDown = [this](const char *name, bool down) { Button(QLatin1String(name))->SetDown(down); };
-    TfrView *single = Page && SelectedCount == 1 ? Page->TemplateObjects[TopSelectedIndex(*Page)].get() : nullptr;
+    TfrView *single = Page && Selection.Count == 1 ? Page->TemplateObjects[TopSelectedIndex(*Page)].get() : nullptr;
     if (single && single->ReportObjectType != gtBand) {
         const TToolbarState s = ToolbarStateOf(*single);
         const char *lines[] = {"FrB1", "FrB2", "FrB3", "FrB4"};
@@ -252,7 +252,7 @@ void TfrDesignerForm::SyncToolbars()
                     setDown(QStringLiteral("AlB%1").arg(i).toLatin1().constData(), true);
             setDown("AlB4", s.AlignButtons[4]);
         }
-    } else if (Page && SelectedCount > 1) {
+    } else if (Page && Selection.Count > 1) {
         for (const char *name : {"FrB1", "FrB2", "FrB3", "FrB4", "FnB1", "FnB2", "FnB3", "AlB4", "AlB5"})
             setDown(name, false);
         MakeColorGlyph(0, *Button(QStringLiteral("ClB1")), 1);
@@ -285,7 +285,7 @@ void TfrDesignerForm::RefreshInfo()
 void TfrDesignerForm::ShowFirstLine()
 {
     QString line;
-    if (Page && SelectedCount == 1) {
+    if (Page && Selection.Count == 1) {
         const TfrView &v = *Page->TemplateObjects[TopSelectedIndex(*Page)];
         if (!v.Lines.isEmpty())
             line = v.Lines.front();
@@ -297,8 +297,8 @@ void TfrDesignerForm::UpdateInspectorValues()
 {
     InspValues = Page ? InspectorTexts(*Page, Options.Units) : std::array<QString, 7>{};
     Inspector->Inspected =
-        Page && SelectedCount == 1 ? Page->TemplateObjects[TopSelectedIndex(*Page)].get() : nullptr;
-    Inspector->Empty = SelectedCount == 0;
+        Page && Selection.Count == 1 ? Page->TemplateObjects[TopSelectedIndex(*Page)].get() : nullptr;
+    Inspector->Empty = Selection.Count == 0;
 }
 
 void TfrDesignerForm::InspectorChanged(int row, QString &value)
@@ -341,10 +341,10 @@ void TfrDesignerForm::DoClick(QObject *sender)
 
         RecordUndo(ukModify);
         PageView->DrawSelection(1);
-        BuildSelectionRegion(*Page);
+        BuildSelectionRegion(*Page, Selection);
         for (TfrView *v : SelectedObjects(*Page))
             ApplyFormatting(*v, in);
-        PageView->DrawPage(TopSelectedIndex(*Page), SelectionRegion);
+        PageView->DrawPage(TopSelectedIndex(*Page), Selection.Region);
         DropControlFocus(*this);
         if (in.Tag == 20 || in.Tag == 21)
             SyncToolbars();
@@ -458,23 +458,23 @@ void TfrDesignerForm::EditText()
 
 void TfrDesignerForm::DeleteSelection()
 {
-    if (!Page || SelectedCount == 0)
+    if (!Page || Selection.Count == 0)
         return;
     RecordUndo(ukDelete);
-    BuildSelectionRegion(*Page);
+    BuildSelectionRegion(*Page, Selection);
     PageView->DrawSelection(1);
-    DeleteSelectedObjects(*Page);
+    DeleteSelectedObjects(*Page, Selection);
     ResetSelection();
-    LastClickedView = nullptr;
-    PageView->DrawPage(10000, SelectionRegion);
+    Selection.LastClicked = nullptr;
+    PageView->DrawPage(10000, Selection.Region);
 }
 
 void TfrDesignerForm::NudgeSelection(int dx, int dy, bool resize)
 {
-    if (!Page || SelectedCount == 0)
+    if (!Page || Selection.Count == 0)
         return;
     RecordUndo(ukModify);
-    BuildSelectionRegion(*Page);
+    BuildSelectionRegion(*Page, Selection);
     PageView->DrawSelection(1);
     for (TfrView *v : SelectedObjects(*Page)) {
         (resize ? v->Width : v->Left) += dx;
@@ -482,7 +482,7 @@ void TfrDesignerForm::NudgeSelection(int dx, int dy, bool resize)
     }
     RefreshInfo();
     PageView->ComputeSelectionBounds();
-    PageView->DrawPage(TopSelectedIndex(*Page), SelectionRegion);
+    PageView->DrawPage(TopSelectedIndex(*Page), Selection.Region);
 }
 
 void TfrDesignerForm::Popup1Popup()
@@ -568,7 +568,7 @@ bool TfrDesignerForm::FormKeyDown(QKeyEvent *e, QWidget *receiver)
     const bool shift = mods & Qt::ShiftModifier;
     const bool alt = mods & Qt::AltModifier;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool selection = Page && SelectedCount > 0;
+    const bool selection = Page && Selection.Count > 0;
     // The control that has the focus within the window the key came to,
     // active or not: this one or a floating toolbar's.
     QWidget *focus = receiver && receiver->window() != this ? receiver->window()->focusWidget() : focusWidget();
@@ -590,7 +590,7 @@ bool TfrDesignerForm::FormKeyDown(QKeyEvent *e, QWidget *receiver)
         DeleteSelection();
         return true;
     }
-    if (enter && Page && SelectedCount == 1) {
+    if (enter && Page && Selection.Count == 1) {
         if (ctrl)
             EditText();
         else
@@ -646,7 +646,7 @@ bool TfrDesignerForm::FormKeyDown(QKeyEvent *e, QWidget *receiver)
         NudgeSelection(dx, dy, !ctrl);
         return true;
     }
-    if (SelectedCount != 1)
+    if (Selection.Count != 1)
         return false;
     TfrView &s = *Page->TemplateObjects[TopSelectedIndex(*Page)];
     const int i = NearestObject(*Page, s, dx, dy);
@@ -660,10 +660,10 @@ bool TfrDesignerForm::FormKeyDown(QKeyEvent *e, QWidget *receiver)
             RedrawPage();
         } else {
             PageView->DrawSelection(1);
-            DeselectAll(*Page);
+            DeselectAll(*Page, Selection);
             q.Selected = true;
-            SelectedCount = 1;
-            LastClickedView = &q;
+            Selection.Count = 1;
+            Selection.LastClicked = &q;
             PageView->ComputeSelectionBounds();
             PageView->DrawSelection(1);
         }
@@ -680,7 +680,7 @@ void TfrDesignerForm::PBox1Paint(TCanvas &canvas)
     DrawReadOutIcons(canvas);
     if (!Page)
         return;
-    const TReadOut texts = ReadOutTexts(*Page, Options.Units);
+    const TReadOut texts = ReadOutTexts(*Page, Selection, Options.Units);
     canvas.Font = TFont{};
     canvas.Font.Size = 8;
     canvas.Brush.Style = TBrushStyle::bsClear;

@@ -68,7 +68,7 @@ bool IsSizing(TSurfaceCursor c)
 
 } // namespace
 
-TfrDesignerPage::TfrDesignerPage(TfrDesignerForm *form) : QWidget(nullptr), m_form(form)
+TfrDesignerPage::TfrDesignerPage(TfrDesignerForm *form) : QWidget(nullptr), m_form(form), m_selection(form->Selection)
 {
     // The page lies on grey with a margin of 10 pixels; the sheet behind it
     // sets the scroll range.
@@ -96,7 +96,6 @@ void TfrDesignerPage::PlacePage()
     const int top = 10;
     setGeometry(left, top, w, h);
     m_sheet->resize(std::max(left + w + 11, client), top + h + 11);
-    DesignerPageSize = {w, h};
     if (m_image.size() != QSize(w, h)) {
         m_image = QImage(w, h, QImage::Format_RGB32);
         m_image.fill(Qt::white);
@@ -182,7 +181,6 @@ void TfrDesignerPage::DrawPage(int /*upto*/, const std::vector<TRect> &area)
     const bool resized = m_image.size() != QSize(page.PrinterInfo.PageWidth, page.PrinterInfo.PageHeight);
     if (resized)
         PlacePage();
-    DesignerPageSize = {m_image.width(), m_image.height()};
     const TRect whole{0, 0, m_image.width(), m_image.height()};
 
     // The damaged area: what the caller names and wherever a selected object
@@ -233,7 +231,7 @@ void TfrDesignerPage::DrawPage(int /*upto*/, const std::vector<TRect> &area)
                 if (!Meets(v->GetRegion(false), r) && v->ReportObjectType != gtBand)
                     continue;
                 try {
-                    v->Draw(canvas);
+                    DrawObject(*v, canvas);
                 } catch (const std::exception &) {
                     // An object that cannot draw itself leaves its place blank.
                 }
@@ -255,7 +253,7 @@ void TfrDesignerPage::DrawSelection(int mode)
         TQtCanvas canvas(&m_image);
         for (const auto &v : m_form->Page->TemplateObjects)
             if (v->Selected)
-                v->Draw(canvas);
+                DrawObject(*v, canvas);
         update();
         break;
     }
@@ -272,6 +270,15 @@ void TfrDesignerPage::DrawSelection(int mode)
     }
     default: break;
     }
+}
+
+void TfrDesignerPage::DrawObject(TfrView &view, TCanvas &canvas) const
+{
+    // A band stretches over the page it is drawn on: this designer's page,
+    // whatever page another designer shows.
+    if (auto *band = dynamic_cast<TfrBandView *>(&view))
+        band->PageSize = {m_image.width(), m_image.height()};
+    view.Draw(canvas);
 }
 
 void TfrDesignerPage::XorShapes(const std::vector<TXorShape> &shapes)
@@ -343,7 +350,7 @@ void TfrDesignerPage::DrawMarks()
         dot(x + w, y, clWhite);
         dot(x, y + h, clWhite);
         dot(x + w, y + h, i == RightBottom ? clTeal : clWhite);
-        if (SelectedCount == 1) {
+        if (m_selection.Count == 1) {
             dot(x + w / 2, y, clWhite);
             dot(x + w / 2, y + h, clWhite);
             dot(x, y + h / 2, clWhite);
@@ -395,24 +402,24 @@ void TfrDesignerPage::ComputeSelectionBounds()
     if (!m_form->Page) {
         RightBottom = -1;
         LeftTop = {10000, 10000};
-        SelectionRectValid = false;
+        m_selection.RectValid = false;
         return;
     }
-    ::ComputeSelectionBounds(*m_form->Page, RightBottom, LeftTop);
+    ::ComputeSelectionBounds(*m_form->Page, m_selection, RightBottom, LeftTop);
 }
 
 void TfrDesignerPage::RepaintSelection()
 {
-    if (SelectionRegionStale)
-        BuildSelectionRegion(*m_form->Page);
-    DrawPage(TopSelectedIndex(*m_form->Page), SelectionRegion);
+    if (m_selection.RegionStale)
+        BuildSelectionRegion(*m_form->Page, m_selection);
+    DrawPage(TopSelectedIndex(*m_form->Page), m_selection.Region);
 }
 
 void TfrDesignerPage::ShowRubberInReadOut()
 {
-    ShowRubberSize = true;
+    m_selection.ShowRubberSize = true;
     m_form->RefreshInfo();
-    ShowRubberSize = false;
+    m_selection.ShowRubberSize = false;
 }
 
 void TfrDesignerPage::paintEvent(QPaintEvent *e)
@@ -452,11 +459,11 @@ void TfrDesignerPage::PageMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     Down = true;
 
     const auto deselect = [&] {
-        DeselectAll(page);
-        SelectedCount = 0;
+        DeselectAll(page, m_selection);
+        m_selection.Count = 0;
         RightBottom = -1;
-        LastClickedView = nullptr;
-        SelectionRectValid = false;
+        m_selection.LastClicked = nullptr;
+        m_selection.RectValid = false;
     };
     if (button == Qt::LeftButton && ((shift & Qt::ControlModifier) || m_cursor == TSurfaceCursor::Cross)) {
         RubberBand = true;
@@ -465,9 +472,9 @@ void TfrDesignerPage::PageMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
             const TPoint p = SnapToGrid(x, y, Grid());
             x = p.X;
             y = p.Y;
-            SavedRect = RubberRect;
+            m_selection.SavedRect = m_selection.RubberRect;
         }
-        RubberRect = {x, y, x, y};
+        m_selection.RubberRect = {x, y, x, y};
         deselect();
         return;
     }
@@ -477,7 +484,7 @@ void TfrDesignerPage::PageMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
             x = p.X;
             y = p.Y;
         }
-        RubberRect = {x, y, x, y};
+        m_selection.RubberRect = {x, y, x, y};
         deselect();
         LastX = x;
         LastY = y;
@@ -486,12 +493,12 @@ void TfrDesignerPage::PageMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     if (m_cursor == TSurfaceCursor::Default) {
         const int hit = HitTest(x, y);
         if (hit < 0) {
-            DeselectAll(page);
-            SelectedCount = 0;
-            LastClickedView = nullptr;
+            DeselectAll(page, m_selection);
+            m_selection.Count = 0;
+            m_selection.LastClicked = nullptr;
             if (button == Qt::LeftButton) {
                 RubberBand = true;
-                RubberRect = {x, y, x, y};
+                m_selection.RubberRect = {x, y, x, y};
                 m_form->SyncToolbars();
                 return;
             }
@@ -500,33 +507,33 @@ void TfrDesignerPage::PageMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
             bool kept = false;
             if (shift & Qt::ShiftModifier) {
                 v->Selected = !v->Selected;
-                SelectedCount += v->Selected ? 1 : -1;
+                m_selection.Count += v->Selected ? 1 : -1;
             } else if (v->Selected) {
                 kept = true;
             } else {
-                DeselectAll(page);
+                DeselectAll(page, m_selection);
                 v->Selected = true;
-                SelectedCount = 1;
+                m_selection.Count = 1;
             }
-            if (SelectedCount == 0)
-                LastClickedView = nullptr;
-            else if (SelectedCount == 1)
-                LastClickedView = v->Selected ? v : page.TemplateObjects[TopSelectedIndex(page)].get();
-            else if (LastClickedView && !LastClickedView->Selected)
-                LastClickedView = nullptr;
+            if (m_selection.Count == 0)
+                m_selection.LastClicked = nullptr;
+            else if (m_selection.Count == 1)
+                m_selection.LastClicked = v->Selected ? v : page.TemplateObjects[TopSelectedIndex(page)].get();
+            else if (m_selection.LastClicked && !m_selection.LastClicked->Selected)
+                m_selection.LastClicked = nullptr;
             ComputeSelectionBounds();
             if (!kept)
                 m_form->SyncToolbars();
         }
     }
-    if (SelectedCount == 0) {
+    if (m_selection.Count == 0) {
         RightBottom = -1;
-        SelectionRectValid = false;
+        m_selection.RectValid = false;
     }
     LastX = x;
     LastY = y;
     Moved = false;
-    SelectionRegionStale = true;
+    m_selection.RegionStale = true;
     FirstMove = true;
     if (button == Qt::RightButton) {
         DrawMarks();
@@ -546,12 +553,12 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
     const TGrid grid = Grid();
     Moved = true;
 
-    if (SelectionRegionStale && Down && !RubberBand) {
+    if (m_selection.RegionStale && Down && !RubberBand) {
         int dx = x - LastX, dy = y - LastY;
         if (GridStep(dx, dy, grid)) {
-            BuildSelectionRegion(page);
+            BuildSelectionRegion(page, m_selection);
             // A drag that starts with nothing selected (the line tool) changes no object.
-            if (SelectedCount > 0)
+            if (m_selection.Count > 0)
                 m_form->RecordUndo(ukModify);
         }
     }
@@ -567,22 +574,23 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
         } else {
             PointerTool = false;
             if (m_cursor != TSurfaceCursor::Cross) {
-                RubberRect = InsertionPreview(x, y, tag == gtBand, width(), grid, LastFontSize);
-                DrawRubberRect(RubberRect);
+                m_selection.RubberRect = InsertionPreview(x, y, tag == gtBand, width(), grid, LastFontSize);
+                DrawRubberRect(m_selection.RubberRect);
                 SetSurfaceCursor(TSurfaceCursor::Cross);
             }
         }
         if (!PointerTool) {
             EraseRubber();
             const TPoint p = SnapToGrid(x, y, grid);
-            RubberRect = {p.X, p.Y, p.X + RubberRect.Width(), p.Y + RubberRect.Height()};
-            DrawRubberRect(RubberRect);
+            TRect &frame = m_selection.RubberRect;
+            frame = {p.X, p.Y, p.X + frame.Width(), p.Y + frame.Height()};
+            DrawRubberRect(frame);
             ShowRubberInReadOut();
             return;
         }
-        if (SelectedCount == 1 && tag < 0) {
+        if (m_selection.Count == 1 && tag < 0) {
             SetSurfaceCursor(HandleCursor(*page.TemplateObjects[TopSelectedIndex(page)], x, y));
-        } else if (SelectedCount > 1) {
+        } else if (m_selection.Count > 1) {
             if (RightBottom >= 0 && RightBottom < int(page.TemplateObjects.size())) {
                 const TfrView &rb = *page.TemplateObjects[RightBottom];
                 if (AtHandle(rb.Left + rb.Width, rb.Top + rb.Height, x, y, 2))
@@ -601,8 +609,8 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
             x = p.X;
             y = p.Y;
         }
-        RubberRect = {RubberRect.Left, RubberRect.Top, x, y};
-        DrawRubberRect(RubberRect);
+        m_selection.RubberRect = {m_selection.RubberRect.Left, m_selection.RubberRect.Top, x, y};
+        DrawRubberRect(m_selection.RubberRect);
         if (m_cursor == TSurfaceCursor::Cross)
             ShowRubberInReadOut();
         return;
@@ -613,14 +621,14 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
         if (!GridStep(dx, dy, grid))
             return;
         EraseRubber();
-        RubberRect.Right += dx;
-        RubberRect.Bottom += dy;
-        DrawRubberLine(RubberRect);
+        m_selection.RubberRect.Right += dx;
+        m_selection.RubberRect.Bottom += dy;
+        DrawRubberLine(m_selection.RubberRect);
         LastX += dx;
         LastY += dy;
         return;
     }
-    if (SelectionRectValid && PointerTool && m_cursor == TSurfaceCursor::HSplit) {
+    if (m_selection.RectValid && PointerTool && m_cursor == TSurfaceCursor::HSplit) {
         dy = 0;
         if (!GridStep(dx, dy, grid))
             return;
@@ -631,13 +639,13 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
         LastX += dx;
         return;
     }
-    if (SelectionRectValid && PointerTool && IsSizing(m_cursor)) {
+    if (m_selection.RectValid && PointerTool && IsSizing(m_cursor)) {
         if (!GridStep(dx, dy, grid))
             return;
         EraseShapes(TXorShape::Outline);
-        RubberRect.Right += dx;
-        RubberRect.Bottom += dy;
-        ResizeInProportion(page, RubberRect, SavedRect, LeftTop);
+        m_selection.RubberRect.Right += dx;
+        m_selection.RubberRect.Bottom += dy;
+        ResizeInProportion(page, m_selection.RubberRect, m_selection.SavedRect, LeftTop);
         DrawOutlines();
         LastX += dx;
         LastY += dy;
@@ -646,18 +654,18 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
     }
     if (!PointerTool)
         return;
-    if (SelectedCount > 0 && m_cursor == TSurfaceCursor::Default) {
+    if (m_selection.Count > 0 && m_cursor == TSurfaceCursor::Default) {
         if (!GridStep(dx, dy, grid))
             return;
-        if (FirstMove && SelectedCount == 1 && (dx != 0 || dy != 0) && !(shift & Qt::AltModifier)) {
+        if (FirstMove && m_selection.Count == 1 && (dx != 0 || dy != 0) && !(shift & Qt::AltModifier)) {
             const int i = TopSelectedIndex(page);
-            if (page.TemplateObjects[i]->ReportObjectType == gtBand && SelectBandContents(page) > 0) {
+            if (page.TemplateObjects[i]->ReportObjectType == gtBand && SelectBandContents(page, m_selection) > 0) {
                 // The step recorded for the band alone must cover what it carries.
                 if (m_form->UndoList.Count() > 0) {
                     m_form->UndoList.TakeLast();
                     m_form->RecordUndo(ukModify);
                 }
-                BuildSelectionRegion(page);
+                BuildSelectionRegion(page, m_selection);
                 m_form->SyncToolbars();
                 ComputeSelectionBounds();
             }
@@ -675,7 +683,7 @@ void TfrDesignerPage::PageMouseMove(Qt::KeyboardModifiers shift, int x, int y)
         m_form->RefreshInfo();
         return;
     }
-    if (SelectedCount == 1 && IsSizing(m_cursor)) {
+    if (m_selection.Count == 1 && IsSizing(m_cursor)) {
         if (!GridStep(dx, dy, grid))
             return;
         EraseShapes(TXorShape::Outline);
@@ -703,8 +711,8 @@ void TfrDesignerPage::PageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
         RubberBand = false;
         InsertObject();
         if (KeepToolAfterInsert) {
-            RubberRect = SavedRect;
-            DrawRubberRect(RubberRect);
+            m_selection.RubberRect = m_selection.SavedRect;
+            DrawRubberRect(m_selection.RubberRect);
         } else {
             m_form->Button(QStringLiteral("OB1"))->SetDown(true);
             SetSurfaceCursor(TSurfaceCursor::Default);
@@ -719,30 +727,30 @@ void TfrDesignerPage::PageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
     if (RubberBand) {
         EraseRubber();
         RubberBand = false;
-        RubberSelect(page, RubberRect);
+        RubberSelect(page, m_selection, m_selection.RubberRect);
         ComputeSelectionBounds();
         m_form->SyncToolbars();
         DrawMarks();
         return;
     }
-    if (Moved && SelectionRectValid && m_cursor == TSurfaceCursor::HSplit) {
+    if (Moved && m_selection.RectValid && m_cursor == TSurfaceCursor::HSplit) {
         EraseRubber();
         MoveSharedEdge(Split, Split.Line.Left - Split.EdgeX);
         ComputeSelectionBounds();
         RepaintSelection();
-    } else if (Moved && SelectionRectValid && IsSizing(m_cursor)) {
+    } else if (Moved && m_selection.RectValid && IsSizing(m_cursor)) {
         RepaintSelection();
         ComputeSelectionBounds();
     } else if (!Moved) {
         DrawMarks();
-    } else if (SelectedCount == 1) {
+    } else if (m_selection.Count == 1) {
         TfrView &v = *page.TemplateObjects[TopSelectedIndex(page)];
         NormalizeObject(v);
         if (IsSizing(m_cursor))
             v.AfterResize();
         RepaintSelection();
         m_form->RefreshInfo();
-    } else if (SelectedCount > 1) {
+    } else if (m_selection.Count > 1) {
         RepaintSelection();
         ComputeSelectionBounds();
         m_form->RefreshInfo();
@@ -782,7 +790,7 @@ void TfrDesignerPage::InsertObject()
         return;
     view->CreateUniqueName();
     const bool text = dynamic_cast<TfrMemoView *>(view.get()) != nullptr;
-    PlaceView(*view, InsertionBox(RubberRect, SavedRect, text, Grid(), LastFontSize));
+    PlaceView(*view, InsertionBox(m_selection.RubberRect, m_selection.SavedRect, text, Grid(), LastFontSize));
     ApplyNewObjectDefaults(*view);
     AddNewObject(std::move(view));
     if (m_form->Options.EditAfterInsert)
@@ -791,7 +799,7 @@ void TfrDesignerPage::InsertObject()
 
 void TfrDesignerPage::InsertLine()
 {
-    const TBox box = LineFromRubber(RubberRect);
+    const TBox box = LineFromRubber(m_selection.RubberRect);
     // A click without a drag draws nothing.
     if (box.Width == 0 && box.Height == 0)
         return;
@@ -807,14 +815,14 @@ void TfrDesignerPage::AddNewObject(std::unique_ptr<TfrView> view)
 {
     TfrPage &page = *m_form->Page;
     EraseShapes(TXorShape::Mark);
-    DeselectAll(page);
+    DeselectAll(page, m_selection);
     view->Selected = true;
     TfrView &added = *view;
     page.TemplateObjects.push_back(std::move(view));
     if (added.ReportObjectType == gtBand)
         OrderBands(page);
-    SelectedCount = 1;
-    LastClickedView = &added;
+    m_selection.Count = 1;
+    m_selection.LastClicked = &added;
     ComputeSelectionBounds();
     DrawPage(10000, added.GetRegion(true));
     // Drawing settles where a new object lies (a line takes its direction, a
@@ -827,10 +835,10 @@ void TfrDesignerPage::AddNewObject(std::unique_ptr<TfrView> view)
 void TfrDesignerPage::PageDblClick()
 {
     Down = false;
-    if (SelectedCount == 1) {
+    if (m_selection.Count == 1) {
         SkipMouseDown = true;
         m_form->EditObject();
-    } else if (SelectedCount == 0) {
+    } else if (m_selection.Count == 0) {
         SkipMouseDown = true;
         const auto hook = DesignerHooks.find(QStringLiteral("PgB3"));
         if (hook != DesignerHooks.end() && hook->second)
@@ -842,8 +850,8 @@ void TfrDesignerPage::MouseLeave()
 {
     if (!PointerTool && !Down) {
         EraseRubber();
-        RubberRect = {RubberRect.Left - 10000, RubberRect.Top - 10000, RubberRect.Right - 10000,
-                      RubberRect.Bottom - 10000};
+        m_selection.RubberRect = {m_selection.RubberRect.Left - 10000, m_selection.RubberRect.Top - 10000, m_selection.RubberRect.Right - 10000,
+                      m_selection.RubberRect.Bottom - 10000};
     }
 }
 

@@ -20,6 +20,8 @@
 
 class TfrDesignerForm;
 class TfrView;
+class TCanvas;
+struct TDesignSelection;
 
 class TfrDesignerPage : public QWidget
 {
@@ -66,6 +68,8 @@ public:
     TSplitInfo Split;
     int RightBottom = -1;
     TPoint LeftTop{10000, 10000};
+    // An insertion tool stays armed after an insertion (Shift on its button).
+    bool KeepToolAfterInsert = false;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -87,6 +91,7 @@ private:
         int Width = 1;
         friend bool operator==(const TXorShape &, const TXorShape &) = default;
     };
+    void DrawObject(TfrView &view, TCanvas &canvas) const;
     void XorShapes(const std::vector<TXorShape> &shapes);
     void ShowShapes(std::vector<TXorShape> shapes);
     void EraseShapes(TXorShape::TKind kind);
@@ -112,6 +117,8 @@ private:
     void AddNewObject(std::unique_ptr<TfrView> view);
 
     TfrDesignerForm *m_form;
+    // The form's selection, which the surface's gestures make and change.
+    TDesignSelection &m_selection;
     QWidget *m_sheet;
     QImage m_image;
     // The background of the whole page: white, grid dots, margin frames.

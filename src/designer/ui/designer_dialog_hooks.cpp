@@ -30,12 +30,12 @@ void MarkModified(TfrDesignerForm &form)
 // Page options; true when they were confirmed and taken.
 bool PageOptions(TfrDesignerForm &form)
 {
-    DialogConfirmed = false;
+    form.DialogConfirmed = false;
     const std::vector<std::uint32_t> objects = form.PageObjectIDs();
     if (!form.Page || !EditPageOptions(*form.Page, &form))
         return false;
     MarkModified(form);
-    DialogConfirmed = true;
+    form.DialogConfirmed = true;
     form.ShowPageAgain(objects);
     return true;
 }
@@ -106,8 +106,8 @@ void InsertFields(TfrDesignerForm &form)
             v->Selected = true;
         return;
     }
-    SelectedCount = int(added.size());
-    LastClickedView = nullptr;
+    form.Selection.Count = int(added.size());
+    form.Selection.LastClicked = nullptr;
     form.SyncToolbars();
     OrderBands(*form.Page);
     form.PageView->ComputeSelectionBounds();

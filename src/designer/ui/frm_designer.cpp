@@ -542,9 +542,11 @@ void TfrDesignerForm::ShowPageAgain(const std::vector<std::uint32_t> &before)
         SetPage(CurPage);
         return;
     }
-    // A designer of a prepared page may have counted its own selection meanwhile.
-    SelectedCount = int(SelectedObjects(*Page).size());
-    LastClickedView = nullptr;
+    // The objects may have been read anew (a prepared page was edited from
+    // the preview): the count comes from their flags, and the object clicked
+    // last may have gone with them.
+    Selection.Count = int(SelectedObjects(*Page).size());
+    Selection.LastClicked = nullptr;
     UpdateTabs();
     Tab1->setCurrentIndex(CurPage);
     PageView->PlacePage();
@@ -573,10 +575,10 @@ void TfrDesignerForm::UpdateTabs()
 void TfrDesignerForm::ResetSelection()
 {
     if (Page)
-        DeselectAll(*Page);
-    SelectedCount = 0;
-    LastClickedView = nullptr;
-    SelectionRectValid = false;
+        DeselectAll(*Page, Selection);
+    Selection.Count = 0;
+    Selection.LastClicked = nullptr;
+    Selection.RectValid = false;
     StatusPos->clear();
     StatusText->clear();
     EnableCommands();
@@ -819,7 +821,7 @@ void TfrDesignerForm::hideEvent(QHideEvent *e)
     // The host may free or replace the pages before the next run: nothing
     // here may lead into them until SetPage gives the designer its page again.
     Page = nullptr;
-    LastClickedView = nullptr;
+    Selection.LastClicked = nullptr;
 }
 
 void TfrDesignerForm::resizeEvent(QResizeEvent *e)

@@ -3,6 +3,7 @@
 // template page over the page on grey, and the status bar. The engine shows
 // it modally through ReportDesignerInstance; hosts name the template's file
 // through CurrentDesignerForm first.
+#include "designer/design_state.h"
 #include "designer/design_undo.h"
 #include "designer/designer_core.h"
 #include "designer/ui/elided_label.h"
@@ -132,6 +133,8 @@ public:
     QWidget *PBox1 = nullptr;
     TColorSelector *ColorSelector = nullptr;
     TfrTBButton *PressedColorButton = nullptr;
+    // Set while the controls are being set from the selection.
+    bool UpdatingControls = false;
 
     // ---- the commands of the menus and buttons (design_commands.cpp) ----
     // Wires the file, clipboard, order, grid, alignment, toolbar-menu, help
@@ -173,6 +176,8 @@ public:
     void FormMouseDown(QWidget *target, const QPoint &global);
     // "Сохранить изменения?" on a changed template; false ends the command.
     bool AskSaveChanges();
+    // The last save, save as or page options ended confirmed.
+    bool DialogConfirmed = false;
     // Closing ("Закрыть", "Выход", the window frame) asks before a change is
     // lost; false keeps the designer open.
     bool MayClose();
@@ -181,6 +186,8 @@ public:
     bool HostKeepsTemplate = false;
 
     TDesignerOptions Options;
+    // This window's selection; a designer opened over it has its own.
+    TDesignSelection Selection;
     int CurPage = 0;
     bool FirstInstance = false;
     bool FileModified = false;

@@ -548,7 +548,7 @@ void PrepareDesigner(QWidget &window, const QString &templateFile, const TComman
     }
     if (!memo)
         return;
-    if (SelectedCount != 1 || !memo->Selected) {
+    if (designer->Selection.Count != 1 || !memo->Selected) {
         // What a click on an empty place does, where the sample's page has none.
         designer->ResetSelection();
         const QPoint at(memo->Left + 5, memo->Top + 5);

@@ -122,7 +122,7 @@ protected:
         QWindow *floatWindow = standard.FloatForm->windowHandle();
         QTest::mouseClick(floatWindow, Qt::LeftButton, {},
                           floatWindow->mapFromGlobal(all->mapToGlobal(all->rect().center())));
-        ASSERT_GT(SelectedCount, 1);
+        ASSERT_GT(form.Selection.Count, 1);
         // One text object of the template alone.
         for (const auto &v : form.Page->TemplateObjects)
             v->Selected = false;
@@ -132,7 +132,7 @@ protected:
                 text = v.get();
         ASSERT_TRUE(text);
         text->Selected = true;
-        SelectedCount = 1;
+        form.Selection.Count = 1;
         form.SyncToolbars();
         const std::size_t objects = form.Page->TemplateObjects.size();
 
@@ -204,7 +204,7 @@ protected:
         QMouseEvent move(QEvent::MouseMove, at, form.PageView->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
         QApplication::sendEvent(form.PageView, &move);
         QTest::mouseClick(form.PageView, Qt::LeftButton, {}, at);
-        return SelectedCount == 1 && text->Selected ? text : nullptr;
+        return form.Selection.Count == 1 && text->Selected ? text : nullptr;
     }
 
     // The window has the keys, as after a click into it. (A tool window

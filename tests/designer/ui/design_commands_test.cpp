@@ -136,7 +136,7 @@ protected:
         memo->Width = 100;
         memo->Height = 20;
         memo->Selected = selected;
-        SelectedCount += selected;
+        form->Selection.Count += selected;
         form->Page->TemplateObjects.push_back(std::move(view));
         return *memo;
     }
@@ -176,7 +176,7 @@ TEST_F(DesignCommandsUi, OpenedTemplateSavesByteForByte)
         EXPECT_FALSE(form->Page->TemplateObjects.empty());
         QFile::remove(file);
         Key(Qt::Key_S);
-        EXPECT_TRUE(DialogConfirmed);
+        EXPECT_TRUE(form->DialogConfirmed);
     });
     EXPECT_TRUE(SameBytes(ReadAll(file), ReadAll(Shipped)));
 }
@@ -220,7 +220,7 @@ TEST_F(DesignCommandsUi, EditedTemplateComesBackAsEditedAndSavesTheSame)
                                       [](const auto &v) { return v->ReportObjectType != gtBand; });
         ASSERT_NE(firstMemo, page.TemplateObjects.end());
         (*firstMemo)->Selected = true;
-        SelectedCount = 1;
+        form->Selection.Count = 1;
         form->EnableCommands();
         form->Item(QStringLiteral("N32"))->trigger();
         EXPECT_TRUE(page.TemplateObjects.back()->Selected);
@@ -264,12 +264,12 @@ TEST_F(DesignCommandsUi, SaveOfUntitledIsSaveAsAndLaterSavesGoToTheChosenFile)
         // Cancelled: nothing written, nothing confirmed.
         InFileDialog(QString());
         Key(Qt::Key_S);
-        EXPECT_FALSE(DialogConfirmed);
+        EXPECT_FALSE(form->DialogConfirmed);
         EXPECT_EQ(form->FileName, QStringLiteral("Untitled"));
 
         InFileDialog(Path("report"), 0);
         Key(Qt::Key_S);
-        EXPECT_TRUE(DialogConfirmed);
+        EXPECT_TRUE(form->DialogConfirmed);
         EXPECT_EQ(form->FileName, Path("report.frf"));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Дизайнер - report.frf"));
         const QByteArray first = ReadAll(Path("report.frf"));
@@ -308,7 +308,7 @@ TEST_F(DesignCommandsUi, FailedReadsAndWritesChangeNothing)
         Key(Qt::Key_S);
         EXPECT_EQ(prompt.Asked.size(), 2);
         EXPECT_TRUE(form->FileModified);
-        EXPECT_FALSE(DialogConfirmed);
+        EXPECT_FALSE(form->DialogConfirmed);
     });
 }
 
@@ -353,7 +353,7 @@ TEST_F(DesignCommandsUi, ClipboardOutlivesTheDesignerRun)
         form->EnableCommands();
         Key(Qt::Key_X);
         EXPECT_TRUE(form->Page->TemplateObjects.empty());
-        EXPECT_EQ(SelectedCount, 0);
+        EXPECT_EQ(form->Selection.Count, 0);
     });
     Design([&] {
         form->EnableCommands();
@@ -369,10 +369,10 @@ TEST_F(DesignCommandsUi, ClipboardOutlivesTheDesignerRun)
         EXPECT_EQ(form->Page->TemplateObjects[2]->Left, 96);
         EXPECT_EQ(form->Page->TemplateObjects[2]->Top, 0);
         EXPECT_NE(form->Page->TemplateObjects[2]->Name, QStringLiteral("Memo1"));
-        EXPECT_EQ(SelectedCount, 2);
+        EXPECT_EQ(form->Selection.Count, 2);
 
         Key(Qt::Key_A);
-        EXPECT_EQ(SelectedCount, 4);
+        EXPECT_EQ(form->Selection.Count, 4);
         EXPECT_TRUE(std::all_of(form->Page->TemplateObjects.begin(), form->Page->TemplateObjects.end(),
                                 [](const auto &v) { return v->Selected; }));
     });
@@ -399,7 +399,7 @@ TEST_F(DesignCommandsUi, GridAlignmentAndSpinButtons)
         EXPECT_EQ(c.Left, 56);
         // One object centred across a 794-pixel page.
         a.Selected = c.Selected = false;
-        SelectedCount = 1;
+        form->Selection.Count = 1;
         b.Width = 100;
         form->Page->PrinterInfo.PageWidth = 794;
         form->Button(QStringLiteral("Align3"))->Click();
@@ -578,10 +578,10 @@ TEST_F(DesignCommandsUi, PageOptionsTellTheCallerWhetherTheyWereTaken)
     Design([&] {
         QTimer::singleShot(0, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->accept(); });
         form->Item(QStringLiteral("N25"))->trigger();
-        EXPECT_TRUE(DialogConfirmed);
+        EXPECT_TRUE(form->DialogConfirmed);
         QTimer::singleShot(0, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
         form->Item(QStringLiteral("N25"))->trigger();
-        EXPECT_FALSE(DialogConfirmed);
+        EXPECT_FALSE(form->DialogConfirmed);
     });
 }
 
@@ -605,7 +605,7 @@ TEST_F(DesignCommandsUi, SaveAsTemplateWritesIntoTheTemplateFolder)
         });
         wait->start(5);
         form->Item(QStringLiteral("N17"))->trigger();
-        EXPECT_TRUE(DialogConfirmed);
+        EXPECT_TRUE(form->DialogConfirmed);
         EXPECT_EQ(form->FileName, Path("mine.frf"));
     });
     DesignerTemplateFolder.clear();
@@ -641,11 +641,11 @@ TEST_F(DesignCommandsUi, OrderAndAlignmentAreEachOneUndoStep)
 
         // Too few for spacing: nothing recorded; aligning two lefts is one step.
         Key(Qt::Key_A);
-        EXPECT_EQ(SelectedCount, 4);
+        EXPECT_EQ(form->Selection.Count, 4);
         form->Page->TemplateObjects[0]->Selected = false;
         form->Page->TemplateObjects[3]->Selected = false;
-        SelectedCount = 2;
-        LastClickedView = nullptr;
+        form->Selection.Count = 2;
+        form->Selection.LastClicked = nullptr;
         form->Button(QStringLiteral("Align4"))->Click();
         EXPECT_EQ(form->UndoList.Count(), 0);
         form->Button(QStringLiteral("Align1"))->Click();

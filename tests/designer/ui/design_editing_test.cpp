@@ -84,10 +84,10 @@ protected:
     // Selects exactly these objects as a click would and steps the controls.
     void Select(std::initializer_list<TfrView *> views)
     {
-        DeselectAll(*form->Page);
+        DeselectAll(*form->Page, form->Selection);
         for (TfrView *v : views)
             v->Selected = true;
-        SelectedCount = int(views.size());
+        form->Selection.Count = int(views.size());
         form->SyncToolbars();
     }
     TfrTBButton *B(const char *name) { return form->Button(QLatin1String(name)); }
@@ -221,7 +221,7 @@ TEST_F(DesignEditing, ArrowsSelectTheNearestObjectAltMovesWithoutAStep)
         Key(Qt::Key_Right);
         EXPECT_TRUE(b.Selected);
         EXPECT_FALSE(a.Selected);
-        EXPECT_EQ(SelectedCount, 1);
+        EXPECT_EQ(form->Selection.Count, 1);
         EXPECT_EQ(form->InspValues[0], b.Name);
         Key(Qt::Key_Down);
         EXPECT_TRUE(c.Selected);
@@ -268,7 +268,7 @@ TEST_F(DesignEditing, DeleteKeyRemovesTheSelection)
         Key(Qt::Key_Delete);
         ASSERT_EQ(form->Page->TemplateObjects.size(), 1u);
         EXPECT_EQ(form->Page->TemplateObjects[0]->Top, 40);
-        EXPECT_EQ(SelectedCount, 0);
+        EXPECT_EQ(form->Selection.Count, 0);
         EXPECT_FALSE(form->Item(QStringLiteral("N27"))->isEnabled());
         EXPECT_TRUE(form->Inspector->Empty);
         form->UndoBClick();
@@ -395,7 +395,7 @@ TEST_F(DesignEditing, EnterOpensTheEditorOfTheObject)
         Select({&sub});
         Key(Qt::Key_Return);
         EXPECT_EQ(form->CurPage, 1);
-        EXPECT_EQ(SelectedCount, 0);
+        EXPECT_EQ(form->Selection.Count, 0);
 
         TfrMemoView &memo = Add(0, 0, 100, 20);
         Select({&memo});

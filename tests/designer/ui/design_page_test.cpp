@@ -128,7 +128,7 @@ TEST_F(DesignSurface, InsertDragResizeUndoAndRedo)
         EXPECT_EQ(QRect(added.Left, added.Top, added.Width, added.Height), QRect(12, 20, 96, 16));
         EXPECT_EQ(added.Name, QStringLiteral("Memo1"));
         EXPECT_TRUE(added.Selected);
-        EXPECT_EQ(SelectedCount, 1);
+        EXPECT_EQ(form->Selection.Count, 1);
         EXPECT_TRUE(Button("OB1")->Down());
         EXPECT_TRUE(Button("UndoB")->isEnabled());
         const std::string inserted = Dump(*page);
@@ -164,7 +164,7 @@ TEST_F(DesignSurface, InsertDragResizeUndoAndRedo)
         form->Item(QStringLiteral("N46"))->trigger();
         EXPECT_TRUE(Button("RedoB")->isEnabled());
         page->TemplateObjects[0]->Selected = true;
-        SelectedCount = 1;
+        form->Selection.Count = 1;
         form->RecordUndo(2);
         EXPECT_FALSE(Button("RedoB")->isEnabled());
     });
@@ -186,13 +186,13 @@ TEST_F(DesignSurface, ADraggedBandCarriesWhatLiesInsideIt)
         Press({400, 150});
         Release({400, 150});
         ASSERT_TRUE(bandView.Selected);
-        ASSERT_EQ(SelectedCount, 1);
+        ASSERT_EQ(form->Selection.Count, 1);
         Drag({400, 150}, {400, 190});
         EXPECT_EQ(bandView.Top, 140);
         EXPECT_EQ(a.Top, 150);
         EXPECT_EQ(b.Top, 170);
         EXPECT_EQ(outside.Top, 300);
-        EXPECT_EQ(SelectedCount, 3);
+        EXPECT_EQ(form->Selection.Count, 3);
 
         // One undo step puts all three back.
         Button("UndoB")->Click();
@@ -218,8 +218,8 @@ TEST_F(DesignSurface, RubberBandSharedEdgeAndLineWithTheMouse)
         // From bottom-right to top-left over A and B.
         Drag({300, 100}, {30, 30});
         EXPECT_TRUE(a.Selected && b.Selected);
-        EXPECT_EQ(SelectedCount, 2);
-        EXPECT_TRUE(SelectionRectValid);
+        EXPECT_EQ(form->Selection.Count, 2);
+        EXPECT_TRUE(form->Selection.RectValid);
 
         Move({101, 50}, false);
         EXPECT_EQ(Surface().Cursor(), TSurfaceCursor::HSplit);
@@ -256,7 +256,7 @@ TEST_F(DesignSurface, MarksAreXorAndARegionRepaintMatchesAFullOne)
     Design([&] {
         const QImage clean = Surface().Image();
         a.Selected = true;
-        SelectedCount = 1;
+        form->Selection.Count = 1;
         Surface().DrawSelection(1);
         EXPECT_NE(Surface().Image(), clean);
         EXPECT_NE(Surface().Image().pixel(40, 40), clean.pixel(40, 40));
@@ -280,7 +280,7 @@ TEST_F(DesignSurface, StepsNeverReachAnotherPage)
     Memo(40, 40, 60, 20, QStringLiteral("A"));
     Design([&] {
         page->TemplateObjects[0]->Selected = true;
-        SelectedCount = 1;
+        form->Selection.Count = 1;
         form->RecordUndo(2);
         ASSERT_TRUE(Button("UndoB")->isEnabled());
         form->Tab1->setCurrentIndex(1);
@@ -308,7 +308,7 @@ TEST_F(DesignSurface, ShiftKeepsTheToolBandsComeFromTheirDialog)
     Design([&] {
         // Shift on the subreport button: two subreports, each with a page and a tab of its own.
         QTest::mouseClick(Button("OB5"), Qt::LeftButton, Qt::ShiftModifier);
-        EXPECT_TRUE(KeepToolAfterInsert);
+        EXPECT_TRUE(Surface().KeepToolAfterInsert);
         for (const QPoint p : {QPoint(100, 300), QPoint(100, 400)}) {
             Move(p, false);
             Press(p);
@@ -328,7 +328,7 @@ TEST_F(DesignSurface, ShiftKeepsTheToolBandsComeFromTheirDialog)
         // The band preview is as wide as the page; a cancelled dialog inserts nothing.
         QTest::mouseClick(Button("OB3"), Qt::LeftButton);
         Move({13, 22}, false);
-        EXPECT_EQ(RubberRect, (TRect{12, 20, 12 + Surface().width(), 60}));
+        EXPECT_EQ(form->Selection.RubberRect, (TRect{12, 20, 12 + Surface().width(), 60}));
         bool asked = false;
         QTimer::singleShot(0, [&asked] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {

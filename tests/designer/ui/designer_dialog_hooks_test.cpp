@@ -164,7 +164,7 @@ TEST_F(DesignerDialogs, WizardSelectsOnlyTheInsertedFields)
         EXPECT_FALSE(old.Selected);
         EXPECT_TRUE(objects[2]->Selected);
         EXPECT_TRUE(objects[3]->Selected);
-        EXPECT_EQ(SelectedCount, 2);
+        EXPECT_EQ(form->Selection.Count, 2);
         EXPECT_TRUE(form->FileModified);
 
         // Cancelled: the selection is as it was.

@@ -149,8 +149,8 @@ protected:
         int flagged = 0;
         for (const auto &v : Page().TemplateObjects)
             flagged += v->Selected;
-        EXPECT_EQ(SelectedCount, flagged) << step;
-        for (const auto &[name, on] : EnabledControls(SelectionKind(Page())))
+        EXPECT_EQ(form->Selection.Count, flagged) << step;
+        for (const auto &[name, on] : EnabledControls(SelectionKind(Page(), form->Selection)))
             EXPECT_EQ(Enabled(name), on) << step << ": " << name.toStdString();
         EXPECT_EQ(Enabled(QStringLiteral("UndoB")), form->UndoList.Count() > 0) << step;
         EXPECT_EQ(Enabled(QStringLiteral("RedoB")), form->RedoList.Count() > 0) << step;
@@ -189,7 +189,7 @@ TEST_F(DesignerSequences, ClipboardOrderDeleteAndUndoKeepControlsAndPageInStep)
         ExpectInStep("click A");
         Click({190, 75}, Qt::ShiftModifier);
         ExpectInStep("shift-click C");
-        ASSERT_EQ(SelectedCount, 2);
+        ASSERT_EQ(form->Selection.Count, 2);
 
         // Ctrl+ each key in turn; the last undo finds nothing left to undo.
         const struct
@@ -313,7 +313,7 @@ TEST_F(DesignerSequences, EachObjectInsertedFormattedAndUndone)
 
         // The inspector in millimetres on the text object.
         Click({30, 25});
-        ASSERT_EQ(SelectedCount, 1);
+        ASSERT_EQ(form->Selection.Count, 1);
         form->SetUnits(1);
         QString value = QStringLiteral("10");
         form->InspectorChanged(irLeft, value);
@@ -329,7 +329,7 @@ TEST_F(DesignerSequences, EachObjectInsertedFormattedAndUndone)
 
         // The subreport opens its page; nothing of the first page's steps remains.
         Click({310, 205});
-        ASSERT_EQ(SelectedCount, 1);
+        ASSERT_EQ(form->Selection.Count, 1);
         QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, {310, 205});
         EXPECT_EQ(form->CurPage, 2);
         EXPECT_EQ(form->Tab1->currentIndex(), 2);
@@ -355,7 +355,7 @@ TEST_F(DesignerSequences, MouseGesturesAndContextMenuThenUndo)
         }();
         // A rubber band over A and B.
         Drag({30, 30}, {260, 70});
-        EXPECT_EQ(SelectedCount, 2);
+        EXPECT_EQ(form->Selection.Count, 2);
         ExpectInStep("rubber selection");
         // The edge A and B share, dragged right.
         Drag({140, 50}, {160, 50});
@@ -369,7 +369,7 @@ TEST_F(DesignerSequences, MouseGesturesAndContextMenuThenUndo)
         ExpectInStep("moved");
         // The band carries C; with Alt only the band moves.
         Drag({500, 250}, {500, 270});
-        EXPECT_EQ(SelectedCount, 2);
+        EXPECT_EQ(form->Selection.Count, 2);
         ExpectInStep("band with its contents");
         Drag({500, 270}, {500, 290}, Qt::AltModifier);
         ExpectInStep("band alone");
@@ -381,7 +381,7 @@ TEST_F(DesignerSequences, MouseGesturesAndContextMenuThenUndo)
         };
         Click(centre(1));
         Click(centre(2), Qt::ShiftModifier);
-        ASSERT_EQ(SelectedCount, 2);
+        ASSERT_EQ(form->Selection.Count, 2);
         QTest::mousePress(&Surface(), Qt::RightButton, {}, centre(1));
         QTest::mouseRelease(&Surface(), Qt::RightButton, {}, centre(1));
         QAction *wrap = nullptr;
@@ -417,7 +417,7 @@ TEST_F(DesignerSequences, EscapeDoesNotCloseTheDesigner)
         form->E1->setFocus();
         QTest::keyClick(form->E1, Qt::Key_Escape);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(SelectedCount, 1);
+        EXPECT_EQ(form->Selection.Count, 1);
     });
 }
 
@@ -585,7 +585,7 @@ TEST_F(DesignerSequences, PreviewAndOptionsKeepTheUndoListsAndTheSelection)
                 CloseNextDialog(dialog == 1);
             form->Item(QLatin1String(item))->trigger();
             EXPECT_EQ(form->UndoList.Count(), 1);
-            EXPECT_EQ(SelectedCount, 1);
+            EXPECT_EQ(form->Selection.Count, 1);
             EXPECT_TRUE(Page().TemplateObjects[0]->Selected);
             EXPECT_EQ(form->InspValues[irLeft], QStringLiteral("72"));
             ExpectInStep(item);
@@ -695,7 +695,7 @@ TEST_F(DesignerSequences, TheDesignerKeepsNoPageOfTheHostBetweenRuns)
     Design([&] {
         EXPECT_EQ(form->Page, &report.TemplatePages.GetPage(0));
         Click({50, 45});
-        EXPECT_EQ(SelectedCount, 1);
+        EXPECT_EQ(form->Selection.Count, 1);
         ExpectInStep("reopened on new pages");
     });
     EXPECT_EQ(form->Page, nullptr);

@@ -78,6 +78,42 @@ protected:
         QTest::keyClick(on ? on : preview->PageBox, Qt::Key_E, Qt::ControlModifier);
         wait.stop();
     }
+    // Runs `inside` in the first designer, shown as the program shows it, and
+    // closes it afterwards.
+    void InFirstDesigner(const std::function<void()> &inside)
+    {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (CurrentDesignerForm != first || !first->isVisible())
+                return;
+            poll.stop();
+            inside();
+            first->accept();
+        });
+        poll.start(10);
+        Report.DesignReport();
+    }
+    // The first designer's preview, opened by `open`, and Ctrl+E in it with
+    // `inside` run in the second designer; `edited` runs before the preview
+    // is closed.
+    void EditFromDesignersPreview(const std::function<void()> &open,
+                                  const std::function<void(TfrDesignerForm &)> &inside,
+                                  const std::function<void()> &edited = {})
+    {
+        QTimer inPreview;
+        QObject::connect(&inPreview, &QTimer::timeout, [&] {
+            auto *shown = dynamic_cast<TfrPreviewForm *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            inPreview.stop();
+            EditFromPreview(inside, shown->PageBox);
+            if (edited)
+                edited();
+            QTest::keyClick(shown->PageBox, Qt::Key_Escape);
+        });
+        inPreview.start(10);
+        open();
+    }
     // The program's preview opener and the designer's text editor, as the
     // program links them.
     void LinkPreviewAndEditors()
@@ -170,7 +206,7 @@ TEST_F(PageEditing, EditsReachThePreparedPageInEveryNewPreview)
             QMouseEvent move(QEvent::MouseMove, at, second.PageView->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
             QApplication::sendEvent(second.PageView, &move);
             QTest::mouseClick(second.PageView, Qt::LeftButton, {}, at);
-            ASSERT_EQ(SelectedCount, 1);
+            ASSERT_EQ(second.Selection.Count, 1);
         };
         select();
         auto *wait = new QTimer;
@@ -269,38 +305,82 @@ TEST_F(PageEditing, PageEditedFromTheDesignersPreviewLeavesTheTemplateToTheDesig
     preview.reset();
     prompt.Answer = idYes;
     bool edited = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (CurrentDesignerForm != first || !first->isVisible())
-            return;
-        poll.stop();
+    InFirstDesigner([&] {
         // The designer's own preview, and Ctrl+E in it.
-        QTimer inPreview;
-        QObject::connect(&inPreview, &QTimer::timeout, [&] {
-            auto *shown = dynamic_cast<TfrPreviewForm *>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
-            inPreview.stop();
-            EditFromPreview(
-                [&](TfrDesignerForm &second) {
-                    MemoOn(*second.Page)->Lines = QStringList{QStringLiteral("на странице")};
-                    second.Modified = true;
-                    edited = true;
-                },
-                shown->PageBox);
-            EXPECT_EQ(PreparedText(0), QStringList{QStringLiteral("на странице")});
-            QTest::keyClick(shown->PageBox, Qt::Key_Escape);
-        });
-        inPreview.start(10);
-        first->FileBtn4Click();
+        EditFromDesignersPreview(
+            [&] { first->FileBtn4Click(); },
+            [&](TfrDesignerForm &second) {
+                MemoOn(*second.Page)->Lines = QStringList{QStringLiteral("на странице")};
+                second.Modified = true;
+                edited = true;
+            },
+            [&] { EXPECT_EQ(PreparedText(0), QStringList{QStringLiteral("на странице")}); });
         // Back in the designer: its page is the template's, with the template's text.
         EXPECT_EQ(CurrentDesignerForm, first);
         ASSERT_EQ(first->Page, &Report.TemplatePages.GetPage(0));
         EXPECT_EQ(MemoOn(*first->Page)->Lines, QStringList{QStringLiteral("[LINE#]")});
-        first->accept();
     });
-    poll.start(10);
-    Report.DesignReport();
     EXPECT_TRUE(edited);
     EXPECT_EQ(MemoOn(Report.TemplatePages.GetPage(0))->Lines, QStringList{QStringLiteral("[LINE#]")});
+}
+
+TEST_F(PageEditing, SecondDesignerLeavesTheFirstItsArmedToolAndItsPage)
+{
+    LinkPreviewAndEditors();
+    preview.reset();
+    const auto move = [](QWidget &surface, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, p, surface.mapToGlobal(p), Qt::NoButton, held, {});
+        QApplication::sendEvent(&surface, &e);
+    };
+    const auto click = [&move](TfrDesignerForm &form, QPoint p) {
+        move(*form.PageView, p, Qt::NoButton);
+        QTest::mouseClick(form.PageView, Qt::LeftButton, {}, p);
+    };
+    bool edited = false;
+    InFirstDesigner([&] {
+        first->Options.EditAfterInsert = false;
+        // The text tool armed with Shift stays armed; a click inserts the preview's size.
+        QTest::mouseClick(first->Button(QStringLiteral("OB2")), Qt::LeftButton, Qt::ShiftModifier);
+        click(*first, {200, 300});
+        const TfrView &inserted = *first->Page->TemplateObjects.back();
+        const QSize size(inserted.Width, inserted.Height);
+
+        // Ctrl+P, and Ctrl+E in the preview.
+        EditFromDesignersPreview(
+            [&] {
+                first->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+                QTest::keyClick(first, Qt::Key_P, Qt::ControlModifier);
+            },
+            [&](TfrDesignerForm &second) {
+                // A tool armed without Shift and put down, then a rubber band on empty paper.
+                QTest::mouseClick(second.Button(QStringLiteral("OB2")), Qt::LeftButton);
+                QTest::mouseClick(second.Button(QStringLiteral("OB1")), Qt::LeftButton);
+                move(*second.PageView, {500, 800}, Qt::NoButton);
+                QTest::mousePress(second.PageView, Qt::LeftButton, {}, {500, 800});
+                move(*second.PageView, {720, 870}, Qt::LeftButton);
+                QTest::mouseRelease(second.PageView, Qt::LeftButton, {}, {720, 870});
+                EXPECT_EQ(second.Selection.RubberRect, (TRect{500, 800, 720, 870}));
+                const TRect &frame = first->Selection.RubberRect;
+                EXPECT_EQ(QSize(frame.Width(), frame.Height()), size);
+                EXPECT_EQ(first->Selection.Count, 1);
+                // The template pages are away: the first designer holds none, and a
+                // resize of its window places no page.
+                EXPECT_EQ(first->Page, nullptr);
+                first->resize(first->width() - 40, first->height() - 30);
+                edited = true;
+            });
+
+        // Back in the first designer: its tool, its Shift and its preview's size.
+        ASSERT_NE(first->Page, nullptr);
+        EXPECT_TRUE(first->Button(QStringLiteral("OB2"))->Down());
+        const size_t count = first->Page->TemplateObjects.size();
+        click(*first, {100, 500});
+        ASSERT_EQ(first->Page->TemplateObjects.size(), count + 1);
+        const TfrView &next = *first->Page->TemplateObjects.back();
+        EXPECT_EQ(QSize(next.Width, next.Height), size);
+        EXPECT_TRUE(first->Button(QStringLiteral("OB2"))->Down());
+        EXPECT_EQ(first->PageView->Cursor(), TSurfaceCursor::Cross);
+    });
+    EXPECT_TRUE(edited);
 }

@@ -199,7 +199,7 @@ TEST_F(JournalDesignWindowTest, AMissingTemplateIsDesignedUnderItsPathWithoutAsk
         EXPECT_TRUE(Window->frMain.TemplatePages.GetPage(0).TemplateObjects.empty());
         // Save writes the template of the settings.
         form.FileBtn3Click();
-        EXPECT_TRUE(DialogConfirmed);
+        EXPECT_TRUE(form.DialogConfirmed);
     });
     EXPECT_EQ(Window->Options.TypeVJ, Folder.filePath(QStringLiteral("новый.frf")));
     TfrReport saved;
