@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -348,6 +349,30 @@ static void BM_ShortCircuitMineHard(benchmark::State &state)
     TimeShortCircuitStudy(state, *t);
 }
 BENCHMARK(BM_ShortCircuitMineHard)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The node pressures of a solved network: the walk alone (range 1 = 0), or
+// with the solve before it, as each redraw with the pressure labels on
+// computes them (range 1 = 1).
+static void BM_NodePressures(benchmark::State &state)
+{
+    auto t = std::make_unique<TNetworkTables>();
+    if (!MakeShortCircuitMine(*t, static_cast<int>(state.range(0)), 2, 15, 15)) {
+        state.SkipWithError("the network did not solve");
+        return;
+    }
+    const bool solve = state.range(1) != 0;
+    std::vector<double> pressures;
+    for (auto _ : state) {
+        if (solve && CalcTablesAir(*t) != crSolved) {
+            state.SkipWithError("the network did not solve");
+            return;
+        }
+        NodePressuresOfSolved(*t, pressures);
+        benchmark::DoNotOptimize(pressures.data());
+    }
+    state.counters["branches"] = BranchCount(*t);
+}
+BENCHMARK(BM_NodePressures)->ArgsProduct({{1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The depressiogram's route through the middle longwall, beyond the solve.
 static void BM_DepressiogramRoute(benchmark::State &state)

@@ -107,9 +107,9 @@ QString NoLengthMessage(int count)
 }
 
 TDepressiogram::TDepressiogram(const TNetworkTables &t)
-    : Tables(t)
+    : Tables(t), m_work(std::make_unique<TTraversalWorkArrays>())
 {
-    NodePressuresOfSolved(t, Pressures);
+    NodePressuresOfSolved(*m_work, t, t.BranchQ, Pressures);
 }
 
 void TDepressiogram::FillLongwallList()
@@ -126,7 +126,7 @@ void TDepressiogram::FillLongwallList()
 
 double TDepressiogram::Depression(int b) const
 {
-    const TTraversalWorkArrays &w = TraversalWorkArrays;
+    const TTraversalWorkArrays &w = *m_work;
     return w.BranchR[b] * w.BranchQ[b] * w.BranchQ[b];
 }
 
@@ -137,7 +137,7 @@ QStringList TDepressiogram::Choose(int index)
         return warnings;
     Longwall = Longwalls[static_cast<std::size_t>(index)];
     Caption = QStringLiteral("Депрессиограмма через %1 ( N %2)").arg(GetBranchName(Tables, Longwall)).arg(Longwall);
-    TTraversalWorkArrays &w = TraversalWorkArrays;
+    TTraversalWorkArrays &w = *m_work;
     // A side without a route shows nothing: neither its curve nor its rows
     // may stay from the longwall chosen before.
     const TRoute fresh = TraceFreshRoute(w, Tables, Longwall);
@@ -183,7 +183,7 @@ void TDepressiogram::ClearOutgoingRoute()
 
 void TDepressiogram::PlotFreshRoute(const TRoute &route)
 {
-    const TTraversalWorkArrays &w = TraversalWorkArrays;
+    const TTraversalWorkArrays &w = *m_work;
     FreshItems.clear();
     Fresh.clear();
     Outgoing.clear();
@@ -252,7 +252,7 @@ QStringList TDepressiogram::RouteHeaders()
 
 QStringList TDepressiogram::RouteRow(int row) const
 {
-    const TTraversalWorkArrays &w = TraversalWorkArrays;
+    const TTraversalWorkArrays &w = *m_work;
     const int b = RouteBranches[static_cast<std::size_t>(row)];
     const int start = w.BranchStartNode[b], end = w.BranchEndNode[b];
     const auto pressure = [&](int n) {

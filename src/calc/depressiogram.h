@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <vector>
 
 enum TRouteResult { rrComplete, rrNoStep, rrNoSurface };
@@ -47,7 +48,8 @@ enum TRouteRowKind { rkFresh, rkLongwall, rkOutgoing };
 class TDepressiogram
 {
 public:
-    // t is solved; its node pressures and snapshot go to TraversalWorkArrays.
+    // t is solved; its snapshot goes to the depressiogram's own work area and
+    // its node pressures to Pressures.
     explicit TDepressiogram(const TNetworkTables &t);
 
     const TNetworkTables &Tables;
@@ -91,6 +93,9 @@ private:
     void ClearOutgoingRoute();
     double Depression(int b) const;
     std::vector<TChartPoint> m_wholeFresh;
+    // Read at every choice of a longwall and by the route table, while the
+    // scheme's redraws compute node pressures.
+    std::unique_ptr<TTraversalWorkArrays> m_work;
 };
 
 // The record source that the route's template walks: one record per row of

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-TTraversalWorkArrays TraversalWorkArrays;
+#include <memory>
 
 TTraversalWorkArrays::TTraversalWorkArrays()
     : Queue(TableSize, 0), LayerFirst(TableSize, 0), LayerLast(TableSize, 0), ReachedBy(TableSize, 0),
@@ -152,7 +151,13 @@ void NodePressuresOfSolved(const TNetworkTables &t, std::vector<double> &pressur
 
 void NodePressuresOfSolved(const TNetworkTables &t, const TTable<double> &q, std::vector<double> &pressures)
 {
-    TTraversalWorkArrays &w = TraversalWorkArrays;
+    const auto w = std::make_unique<TTraversalWorkArrays>();
+    NodePressuresOfSolved(*w, t, q, pressures);
+}
+
+void NodePressuresOfSolved(TTraversalWorkArrays &w, const TNetworkTables &t, const TTable<double> &q,
+                           std::vector<double> &pressures)
+{
     w.TakeSnapshot(t);
     w.BranchQ = q;
     w.BuildAdjacency();

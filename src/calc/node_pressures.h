@@ -21,8 +21,10 @@ constexpr double NoNodePressure = std::numeric_limits<double>::quiet_NaN();
 inline bool HasNodePressure(double p) { return !std::isnan(p); }
 
 // The work area of the network walks: a snapshot of the network, its
-// adjacency, the layers of the walk and the node pressures. One instance
-// (TraversalWorkArrays) serves every study of this family in turn.
+// adjacency, the layers of the walk and the node pressures. Each user owns
+// its own: a study's window keeps its snapshot while the scheme's redraws
+// compute node pressures of whatever network they show. It is large; hold it
+// on the heap.
 struct TTraversalWorkArrays
 {
     TTraversalWorkArrays();
@@ -63,7 +65,6 @@ struct TTraversalWorkArrays
     bool NodeExists(int n) const { return n >= 1 && n <= MaxNode && NodeNo[n] == n; }
     bool HasBranches(int n) const;
 };
-extern TTraversalWorkArrays TraversalWorkArrays;
 
 // Layers the snapshot's nodes from the surface along the flows.
 void BuildFlowLayers(TTraversalWorkArrays &w);
@@ -83,6 +84,10 @@ void NodePressuresOfSolved(const TNetworkTables &t, std::vector<double> &pressur
 // The same with the flows q solved from the tables' depressions in place of
 // the tables' own flows.
 void NodePressuresOfSolved(const TNetworkTables &t, const TTable<double> &q, std::vector<double> &pressures);
+// The same in the caller's work area w, whose snapshot of t (with the flows q)
+// stays there for the caller's later walks.
+void NodePressuresOfSolved(TTraversalWorkArrays &w, const TNetworkTables &t, const TTable<double> &q,
+                           std::vector<double> &pressures);
 
 // Number with the given field width and decimals, right-aligned; the studies'
 // text tables use it.

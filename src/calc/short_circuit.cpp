@@ -75,10 +75,10 @@ QString GradeConnection(double hz)
     return hz >= 5 ? GradeMedium : GradeLow;
 }
 
-TShortCircuitStudy::TShortCircuitStudy(const TNetworkTables &t, TTraversalWorkArrays &w)
-    : Tables(t), Copy(w)
+TShortCircuitStudy::TShortCircuitStudy(const TNetworkTables &t)
+    : Tables(t), Copy(std::make_unique<TTraversalWorkArrays>())
 {
-    TakeShortCircuitSnapshot(w, t);
+    TakeShortCircuitSnapshot(*Copy, t);
     StabilityGrade.fill(GradeNotStudied);
 }
 
@@ -86,12 +86,12 @@ void TShortCircuitStudy::SelectShortCircuitPaths()
 {
     Selection = {};
     for (int b = 1; b < TableSize; ++b) {
-        if (!Exists(Copy, b))
+        if (!Exists(*Copy, b))
             continue;
         const int kind = Tables.BranchType[b];
         if (kind != sckDoor && kind != sckRegulator)
             continue;
-        if (Copy.BranchR[b] < MinPathResistance)
+        if (Copy->BranchR[b] < MinPathResistance)
             ++Selection.Excluded;
         else
             Selection.Paths.push_back(b);
@@ -126,9 +126,9 @@ double TShortCircuitStudy::ShortCircuitResistance(int b) const
     const double given = Tables.BranchShortCircuitR[b];
     if (given > 0 && given < NoGivenShortCircuitR)
         return given;
-    const double L = Copy.BranchLength[b];
-    const double S = Copy.BranchArea[b];
-    const double R = Copy.BranchR[b];
+    const double L = Copy->BranchLength[b];
+    const double S = Copy->BranchArea[b];
+    const double R = Copy->BranchR[b];
     if (L <= 0 || S <= 0)
         return R / 100;
     const double own = AirwayResistanceFactor * L * std::sqrt(S) / (S * S * S);
@@ -137,8 +137,8 @@ double TShortCircuitStudy::ShortCircuitResistance(int b) const
 
 int TShortCircuitStudy::CheckPathGeometry() const
 {
-    return static_cast<int>(std::count_if(Selection.Paths.begin(), Selection.Paths.end(),
-                                          [this](int b) { return Copy.BranchLength[b] == 0 || Copy.BranchArea[b] == 0; }));
+    return static_cast<int>(std::ranges::count_if(
+        Selection.Paths, [this](int b) { return Copy->BranchLength[b] == 0 || Copy->BranchArea[b] == 0; }));
 }
 
 QString TShortCircuitStudy::GeometryQuestion(int n)
@@ -158,8 +158,8 @@ void TShortCircuitStudy::FillPathTable()
     auto &rows = Rows[sctDoors];
     rows.clear();
     for (int b : Selection.Paths)
-        rows.push_back({QStringLiteral(" %1").arg(b), GetBranchName(Tables, b), Fixed(Copy.BranchR[b], 10, 5),
-                        Fixed(Copy.BranchQ[b], 6, 1)});
+        rows.push_back({QStringLiteral(" %1").arg(b), GetBranchName(Tables, b), Fixed(Copy->BranchR[b], 10, 5),
+                        Fixed(Copy->BranchQ[b], 6, 1)});
 }
 
 int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress)
@@ -167,7 +167,7 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
     const auto &paths = Selection.Paths;
     const int a = static_cast<int>(paths.size());
     // Every run measures against the normal distribution, which the work copy keeps.
-    QNormal = Copy.BranchQ;
+    QNormal = Copy->BranchQ;
     for (int b : paths)
         RShort[b] = ShortCircuitResistance(b);
 
@@ -179,18 +179,23 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
     const int maxBranch = MaxBranchNo(Tables);
     const int maxNode = MaxNodeNo(Tables);
 
+    // The solver rebuilds the node lists of the tables it is given, so each
+    // worker has its own, copied from one taken here before any worker starts:
+    // while the workers run, Progress may process a redraw that solves Tables
+    // again.
+    const auto tablesAtStart = std::make_unique<const TNetworkTables>(Tables);
+
     const auto work = [&](int chunk, int from, int to) {
         auto result = std::make_unique<TChunkResult>();
-        // The solver rebuilds the node lists of the tables it is given, so each worker has its own.
-        auto tables = std::make_unique<TNetworkTables>(Tables);
-        auto r = std::make_unique<TTable<double>>(Copy.BranchR);
+        auto tables = std::make_unique<TNetworkTables>(*tablesAtStart);
+        auto r = std::make_unique<TTable<double>>(Copy->BranchR);
         auto q = std::make_unique<TTable<double>>();
         for (int i = from; i < to && i < firstFailure.load(); ++i) {
             const int b = paths[static_cast<std::size_t>(i)];
             const double kept = (*r)[b];
             (*r)[b] = RShort[b];
-            const CalcResult code = Solve(*tables, maxBranch, maxNode, Copy.BranchNo, Copy.BranchStartNode,
-                                          Copy.BranchEndNode, Copy.NodeIsSurface, *r, Copy.BranchAuxDepression, *q,
+            const CalcResult code = Solve(*tables, maxBranch, maxNode, Copy->BranchNo, Copy->BranchStartNode,
+                                          Copy->BranchEndNode, Copy->NodeIsSurface, *r, Copy->BranchAuxDepression, *q,
                                           nullptr);
             (*r)[b] = kept;
             if (code != crSolved) {
@@ -201,12 +206,12 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
             newFlow[static_cast<std::size_t>(i)] = (*q)[b];
             // Judge the opening of path b.
             for (int c = 1; c <= maxBranch; ++c) {
-                if (!Exists(Copy, c))
+                if (!Exists(*Copy, c))
                     continue;
                 const double qn = QNormal[c];
                 const double qz = (*q)[c];
                 bool hit = false;
-                switch (Tables.BranchType[c]) {
+                switch (tables->BranchType[c]) {
                 case sckLongwall:
                 case sckFreshening:
                     hit = qn * qz < 0 || (qn != 0 && (qn - qz) / qn * 100 > 50);
@@ -215,7 +220,7 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
                     hit = qn * qz < 0 || (qn != 0 && (qn - qz) / qn * 100 > 30);
                     break;
                 case sckConnection:
-                    hit = qn * qz < 0 || qz * qz * Copy.BranchR[c] < 5;
+                    hit = qn * qz < 0 || qz * qz * Copy->BranchR[c] < 5;
                     break;
                 default:
                     break;
@@ -253,7 +258,7 @@ int TShortCircuitStudy::ShortCircuitAll(const std::function<void(int)> &Progress
 
     QMin = QNormal;
     for (int c = 1; c < TableSize; ++c) {
-        MinCause[c] = Copy.BranchNo[c];
+        MinCause[c] = Copy->BranchNo[c];
         PathHits[c].clear();
     }
     for (const auto &chunk : chunks)
@@ -284,7 +289,7 @@ void TShortCircuitStudy::FillResults()
     for (int g = 0; g < 4; ++g) {
         Groups[g].clear();
         for (int c = 1; c < TableSize; ++c)
-            if (Exists(Copy, c) && Tables.BranchType[c] == GroupKinds[g])
+            if (Exists(*Copy, c) && Tables.BranchType[c] == GroupKinds[g])
                 Groups[g].push_back(c);
         FillGroupTable(g);
     }
@@ -309,8 +314,8 @@ void TShortCircuitStudy::FillGroupTable(int group)
         const double qz = QMin[c];
         QString second, third, change, grade;
         if (kind == sckConnection) {
-            const double hn = std::fabs(qn) * qn * Copy.BranchR[c];
-            const double hz = std::fabs(qz) * qz * Copy.BranchR[c];
+            const double hn = std::fabs(qn) * qn * Copy->BranchR[c];
+            const double hz = std::fabs(qz) * qz * Copy->BranchR[c];
             second = Fixed(hn, 6, 1);
             third = Fixed(hz, 6, 1);
             change = qn * qz > 0 ? Percent(hn, hz) : qn == 0 ? QString() : GradeReversed;
@@ -341,7 +346,7 @@ void TShortCircuitStudy::FillNetworkTable()
     rows.clear();
     Reversed.clear();
     for (int c = 1; c < TableSize; ++c) {
-        if (!Exists(Copy, c))
+        if (!Exists(*Copy, c))
             continue;
         const double qn = QNormal[c];
         const double qz = QMin[c];
@@ -360,10 +365,10 @@ void TShortCircuitStudy::FillNetworkTable()
             if (std::binary_search(Selection.Paths.begin(), Selection.Paths.end(), c))
                 hz = Fixed(std::fabs(QOpened[c]) * QOpened[c] * RShort[c], 6, 1);
         } else {
-            hz = Fixed(std::fabs(qz) * qz * Copy.BranchR[c], 6, 1);
+            hz = Fixed(std::fabs(qz) * qz * Copy->BranchR[c], 6, 1);
         }
         rows.push_back({QStringLiteral(" %1").arg(c), GetBranchName(Tables, c), Fixed(qn, 4, 1), Fixed(qz, 4, 1),
-                        change, Fixed(std::fabs(qn) * qn * Copy.BranchR[c], 6, 1), hz, StabilityGrade[c],
+                        change, Fixed(std::fabs(qn) * qn * Copy->BranchR[c], 6, 1), hz, StabilityGrade[c],
                         QStringLiteral("   %1").arg(MinCause[c])});
     }
 }

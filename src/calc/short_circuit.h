@@ -56,11 +56,13 @@ struct TPathSelection
 class TShortCircuitStudy
 {
 public:
-    // Takes the snapshot of t, which the caller has just solved, into w.
-    explicit TShortCircuitStudy(const TNetworkTables &t, TTraversalWorkArrays &w = TraversalWorkArrays);
+    // Takes the snapshot of t, which the caller has just solved, into Copy.
+    explicit TShortCircuitStudy(const TNetworkTables &t);
 
     const TNetworkTables &Tables;
-    TTraversalWorkArrays &Copy;
+    // The study's own: its window reads it for its whole life and its workers
+    // during a run, while the scheme's redraws compute node pressures.
+    const std::unique_ptr<TTraversalWorkArrays> Copy;
 
     TPathSelection Selection;
     TTable<double> QNormal{};
@@ -98,8 +100,10 @@ public:
     static QString GeometryQuestion(int n);
 
     // Opens every path and solves; Progress(done) is called on the calling
-    // thread as paths finish. Returns 0, or the first path (in path order)
-    // whose solve failed, in which case no table is filled.
+    // thread as paths finish (the workers solve a copy of Tables taken before
+    // they start, so Progress may let the tables be solved again). Returns 0,
+    // or the first path (in path order) whose solve failed, in which case no
+    // table is filled.
     int ShortCircuitAll(const std::function<void(int done)> &Progress = {});
     static QString FailureMessage(int path);
 

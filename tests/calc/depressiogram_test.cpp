@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,41 @@ TEST_F(DepressiogramTest, RouteRunsFromTheSurfaceThroughTheLongwallAndBack)
     EXPECT_TRUE(d->ReportValue(3, "Номер", "", v));
     EXPECT_EQ(v, "    4");
     EXPECT_FALSE(d->ReportValue(4, "Номер", "", v));
+}
+
+// While the window is open the scheme redraws, computing the node pressures
+// of whatever network it shows: neither a later choice of the longwall nor
+// the route table may read that network.
+TEST_F(DepressiogramTest, NodePressuresOfAnotherNetworkDoNotReachTheRoute)
+{
+    const auto rows = [](const TDepressiogram &d) {
+        std::vector<QStringList> texts;
+        for (int row = 0; row < d.RowCount(); ++row)
+            texts.push_back(d.RouteRow(row));
+        return texts;
+    };
+    const auto curve = [](const TDepressiogram &d) {
+        std::vector<std::tuple<double, double, QString>> points;
+        for (const TChartPoint &p : d.Whole)
+            points.emplace_back(p.X, p.Y, p.Label);
+        return points;
+    };
+    auto undisturbed = Open();
+    ASSERT_TRUE(undisturbed->Choose(0).isEmpty());
+    const auto routeRows = rows(*undisturbed);
+    const auto wholeCurve = curve(*undisturbed);
+    undisturbed.reset();
+
+    auto other = std::make_unique<TNetworkTables>(t);
+    other->BranchR[1] = 0.5;
+    ASSERT_EQ(CalcTablesAir(*other), crSolved);
+    std::vector<double> pressures;
+    auto d = Open();
+    NodePressuresOfSolved(*other, pressures);
+    EXPECT_TRUE(d->Choose(0).isEmpty());
+    NodePressuresOfSolved(*other, pressures);
+    EXPECT_EQ(curve(*d), wholeCurve);
+    EXPECT_EQ(rows(*d), routeRows);
 }
 
 TEST_F(DepressiogramTest, RefusalsAreTold)

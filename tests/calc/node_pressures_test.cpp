@@ -108,7 +108,8 @@ TEST(NodePressures, EachSurfaceNodeIsQueuedOnce)
         t->BranchEndNode[b] = 2;
         t->BranchQ[b] = 1;
     }
-    TTraversalWorkArrays &w = TraversalWorkArrays;
+    auto work = std::make_unique<TTraversalWorkArrays>();
+    TTraversalWorkArrays &w = *work;
     w.TakeSnapshot(*t);
     w.BuildAdjacency();
     BuildFlowLayers(w);
@@ -122,7 +123,8 @@ TEST(NodeCrossTexts, PressuresAndAltitudes)
     auto t = FourBranches();
     CreateNode(*t, 12); // no branch: no pressure text
     ASSERT_EQ(CalcTablesAir(*t), crSolved);
-    TTraversalWorkArrays &w = TraversalWorkArrays;
+    auto work = std::make_unique<TTraversalWorkArrays>();
+    TTraversalWorkArrays &w = *work;
     w.TakeSnapshot(*t);
     w.BuildAdjacency();
     BuildFlowLayers(w);

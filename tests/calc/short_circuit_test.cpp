@@ -3,6 +3,7 @@
 #include "calc/short_circuit.h"
 
 #include "calc/solver.h"
+#include "four_branches.h"
 #include "generated_network.h"
 #include "mirror_network.h"
 #include "model/scheme_file.h"
@@ -200,7 +201,7 @@ TEST_F(ShortCircuitTest, RunLeavesTheTablesAloneAndRepeats)
     s->FillResults();
     EXPECT_EQ(t.BranchQ, flows);
     EXPECT_EQ(t.BranchR, resistances);
-    EXPECT_EQ(s->Copy.BranchR, resistances);
+    EXPECT_EQ(s->Copy->BranchR, resistances);
 
     // Opening a door robs the longwall; the fan only gains and names itself.
     EXPECT_LT(s->QMin[2], s->QNormal[2]);
@@ -226,6 +227,40 @@ TEST_F(ShortCircuitTest, RunLeavesTheTablesAloneAndRepeats)
         EXPECT_EQ(same->QMin[c], same->QNormal[c]) << c;
         EXPECT_EQ(same->MinCause[c], 4) << c;
     }
+}
+
+// While the study's window is open the scheme redraws, computing the node
+// pressures of whatever network it shows and solving the tables again (also
+// from the run's progress, which processes events while the workers run).
+TEST_F(ShortCircuitTest, NodePressuresOfAnotherNetworkDoNotReachTheStudy)
+{
+    Mine();
+    auto undisturbed = Study();
+    ASSERT_EQ(undisturbed->ShortCircuitAll(), 0);
+    undisturbed->FillResults();
+
+    auto other = std::make_unique<TNetworkTables>();
+    MakeFourBranches(*other);
+    ASSERT_EQ(CalcTablesAir(*other), crSolved);
+    const auto redraw = [&] {
+        std::vector<double> pressures;
+        NodePressuresOfSolved(*other, pressures);
+        ASSERT_EQ(CalcTablesAir(t), crSolved);
+    };
+    auto s = std::make_unique<TShortCircuitStudy>(t);
+    redraw();
+    s->SelectShortCircuitPaths();
+    redraw();
+    ASSERT_EQ(s->ShortCircuitAll([&](int) { redraw(); }), 0);
+    redraw();
+    s->FillResults();
+
+    EXPECT_EQ(s->Selection.Paths, undisturbed->Selection.Paths);
+    EXPECT_EQ(s->QNormal, undisturbed->QNormal);
+    EXPECT_EQ(s->QMin, undisturbed->QMin);
+    EXPECT_EQ(s->MinCause, undisturbed->MinCause);
+    for (int k = 0; k < sctCount; ++k)
+        EXPECT_EQ(s->Rows[k], undisturbed->Rows[k]) << k;
 }
 
 TEST_F(ShortCircuitTest, ThreadedRunEqualsOneAfterAnother)
@@ -322,7 +357,7 @@ TEST_F(ShortCircuitTest, AnOpeningThatDoesNotSolveFillsNothing)
     s->Solve = FailWithDoorFourOpen;
     EXPECT_EQ(s->ShortCircuitAll(), 4);
     EXPECT_EQ(s->Rows[sctDoors][0].size(), 4);
-    EXPECT_EQ(s->Copy.BranchR[4], 5);
+    EXPECT_EQ(s->Copy->BranchR[4], 5);
     EXPECT_EQ(TShortCircuitStudy::FailureMessage(4),
               "Сбой при расчете воздухораспределения\rв ходе закорачивания ветви 4 !\r\rЗадание Снимается... ");
 }
@@ -351,9 +386,9 @@ void GiveMineKinds(TNetworkTables &t, int intakes, int fans)
 }
 
 // The study run whole on t, which the caller has solved.
-std::unique_ptr<TShortCircuitStudy> RunStudy(const TNetworkTables &t, TTraversalWorkArrays &w)
+std::unique_ptr<TShortCircuitStudy> RunStudy(const TNetworkTables &t)
 {
-    auto s = std::make_unique<TShortCircuitStudy>(t, w);
+    auto s = std::make_unique<TShortCircuitStudy>(t);
     s->SelectShortCircuitPaths();
     EXPECT_EQ(s->ShortCircuitAll(), 0);
     s->FillResults();
@@ -367,12 +402,12 @@ double FlowWithOpen(const TShortCircuitStudy &s, int p, int c)
     if (p == c && !std::binary_search(s.Selection.Paths.begin(), s.Selection.Paths.end(), p))
         return s.QNormal[c];
     auto tables = std::make_unique<TNetworkTables>(s.Tables);
-    auto r = std::make_unique<TTable<double>>(s.Copy.BranchR);
+    auto r = std::make_unique<TTable<double>>(s.Copy->BranchR);
     auto q = std::make_unique<TTable<double>>();
     (*r)[p] = s.RShort[p];
-    EXPECT_EQ(CalcAirDistribution(*tables, MaxBranchNo(*tables), MaxNodeNo(*tables), s.Copy.BranchNo,
-                                  s.Copy.BranchStartNode, s.Copy.BranchEndNode, s.Copy.NodeIsSurface, *r,
-                                  s.Copy.BranchAuxDepression, *q),
+    EXPECT_EQ(CalcAirDistribution(*tables, MaxBranchNo(*tables), MaxNodeNo(*tables), s.Copy->BranchNo,
+                                  s.Copy->BranchStartNode, s.Copy->BranchEndNode, s.Copy->NodeIsSurface, *r,
+                                  s.Copy->BranchAuxDepression, *q),
               crSolved);
     return (*q)[c];
 }
@@ -429,10 +464,8 @@ TEST(ShortCircuitMirror, VerdictsDoNotDependOnTheDrawing)
         MirrorBranches(*mirror);
         ASSERT_EQ(CalcTablesAir(*mirror), crSolved);
 
-        auto w1 = std::make_unique<TTraversalWorkArrays>();
-        auto w2 = std::make_unique<TTraversalWorkArrays>();
-        const auto a = RunStudy(*t, *w1);
-        const auto b = RunStudy(*mirror, *w2);
+        const auto a = RunStudy(*t);
+        const auto b = RunStudy(*mirror);
         ASSERT_GT(a->Selection.Paths.size(), 3u);
         EXPECT_EQ(a->Selection.Paths, b->Selection.Paths);
         EXPECT_FALSE(a->Rows[sctLongwalls].empty());
@@ -457,7 +490,7 @@ TEST(ShortCircuitMirror, VerdictsDoNotDependOnTheDrawing)
             if (a->StabilityGrade[c] != b->StabilityGrade[c]) {
                 ++ties;
                 const bool connection = t->BranchType[c] == sckConnection;
-                const double x = connection ? std::fabs(air) * air * a->Copy.BranchR[c] : (qn - a->QMin[c]) / qn * 100;
+                const double x = connection ? std::fabs(air) * air * a->Copy->BranchR[c] : (qn - a->QMin[c]) / qn * 100;
                 const double edges[] = {5, 10, 20, 30, 50};
                 EXPECT_TRUE(std::any_of(std::begin(edges), std::end(edges),
                                         [x](double e) { return std::fabs(x - e) < 0.05; }))

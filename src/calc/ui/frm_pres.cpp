@@ -11,6 +11,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 namespace {
 const int PressureColumnWidths[] = {45, 44, 46, 47, 46, 44, 46, 46, 50, 48, 50};
 }
@@ -41,7 +43,7 @@ void FillNodeCrossGrid(QTableWidget &grid, const std::vector<QString> &texts, in
     WidenColumnsToContents(grid);
 }
 
-TfrmPres::TfrmPres(QWidget *owner) : QDialog(owner)
+TfrmPres::TfrmPres(QWidget *owner, const TNetworkTables &t) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmPres"));
     setWindowTitle(QStringLiteral("Давление в узлах, ДаПа"));
@@ -69,29 +71,27 @@ TfrmPres::TfrmPres(QWidget *owner) : QDialog(owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid2, 1);
     layout->addLayout(bottom);
-    FillPressureTable();
+    FillPressureTable(t);
     int width = 0;
     for (int c = 0; c < 11; ++c)
         width += StringGrid2->columnWidth(c);
     resize(width + 40, 480);
 }
 
-void TfrmPres::FillPressureTable()
+void TfrmPres::FillPressureTable(const TNetworkTables &t)
 {
-    TTraversalWorkArrays &w = TraversalWorkArrays;
-    w.BuildAdjacency();
-    BuildFlowLayers(w);
-    PropagatePressures(w);
-    FillNodeCrossGrid(*StringGrid2, PressureCellTexts(w), w.MaxNode);
-    ExtractPressures(w);
-    w.ReleaseAdjacency();
+    const auto w = std::make_unique<TTraversalWorkArrays>();
+    w->TakeSnapshot(t);
+    w->BuildAdjacency();
+    BuildFlowLayers(*w);
+    PropagatePressures(*w);
+    FillNodeCrossGrid(*StringGrid2, PressureCellTexts(*w), w->MaxNode);
 }
 
 bool RunNodePressures(QWidget *owner, TNetworkTables &t)
 {
     if (!CalcAir(owner, t))
         return false;
-    TraversalWorkArrays.TakeSnapshot(t);
-    TfrmPres form(owner);
+    TfrmPres form(owner, t);
     return form.exec() == QDialog::Accepted;
 }

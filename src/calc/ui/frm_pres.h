@@ -15,14 +15,14 @@ class TfrmPres : public QDialog
     Q_OBJECT
 
 public:
-    // Shows the pressures of the network snapshot in TraversalWorkArrays.
-    explicit TfrmPres(QWidget *owner);
+    // Shows the pressures of t, which the caller has solved.
+    TfrmPres(QWidget *owner, const TNetworkTables &t);
 
     QTableWidget *StringGrid2;
     QPushButton *bbtPrn;
     QPushButton *btnClose;
 
-    void FillPressureTable();
+    void FillPressureTable(const TNetworkTables &t);
 };
 
 // Node n stands in row n div 10 + 1, column n mod 10 + 1; row 0 holds the

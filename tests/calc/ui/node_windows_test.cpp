@@ -90,8 +90,7 @@ TEST(NodeWindows, PressuresOfTheSolvedSnapshot)
     MakeFourBranches(*t);
     CreateNode(*t, 1012);
     ASSERT_EQ(CalcTablesAir(*t), crSolved);
-    TraversalWorkArrays.TakeSnapshot(*t);
-    TfrmPres form(nullptr);
+    TfrmPres form(nullptr, *t);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Давление в узлах, ДаПа"));
     ASSERT_EQ(form.StringGrid2->rowCount(), 1012 / 10 + 2);
     EXPECT_EQ(Cell(form.StringGrid2, 1, 2), QStringLiteral("0.0"));
