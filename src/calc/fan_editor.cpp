@@ -598,7 +598,8 @@ bool TFanEditor::WorkingPointStep(TNetworkTables *trial, bool showFailure)
 std::unique_ptr<TNetworkTables> TFanEditor::TrialNetwork() const
 {
     if (NetworkCopy)
-        return NetworkCopy();
+        if (std::unique_ptr<TNetworkTables> copy = NetworkCopy())
+            return copy;
     return Tables ? std::make_unique<TNetworkTables>(*Tables) : nullptr;
 }
 

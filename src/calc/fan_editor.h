@@ -80,7 +80,7 @@ public:
     // The network of the fan's branch; the working point solves a copy of it.
     TNetworkTables *Tables = nullptr;
     // That copy as it stands when asked (a fire model keeps the normal air
-    // apart from the tables); unset, a copy of Tables.
+    // apart from the tables); unset or giving none, a copy of Tables.
     std::function<std::unique_ptr<TNetworkTables>()> NetworkCopy;
     // The fan's branch under its number now, 0 once deleted: a window that a
     // failed solve opens may renumber or delete it. Unset, it keeps BranchNo.
