@@ -15,24 +15,34 @@
 // as many; one record of 20,000 to 200,000 hexagons, and as many as one
 // clip path; a clip path of 5,000 lines of 200 points; one
 // gradient record of 100,000 to 1,000,000 rectangles at random, or as
-// tiles. Every picture is played whole, whatever it asks: its cost must
-// follow what it covers on the device, each play held to a bound here.
+// tiles; a winding path of 300 to 30,000 rectangles sharing their top and
+// bottom lines (lying on each other past 600) joined by XOR to a clip, or
+// of 400 intersected with a square's path; a gradient record of 10,000 to
+// 1,000,000 thin rectangles as a comb whose teeth lie on each other, or of
+// 1,240 to 124,000 bars apart. Every picture is played whole, whatever it
+// asks: its cost must follow what it covers on the device, each play held
+// to a bound here.
 // Damaged copies (cut short, or with bytes changed at random) must end as
 // soon as their damage, held to the same bound. The pictures of very many
 // parts play on an image of a printer's page too (300 dots an inch, A4),
-// each within five seconds.
+// each within five seconds; the bars at 600 dots an inch as well, and the
+// XOR'd paths into a PDF file at 300.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -132,6 +142,18 @@ const std::vector<THeavy> &ManyParts()
         {"EMF, 1000000 gradient rectangles", GradientRectsEmf(1000000)},
         {"EMF, 100000 gradient rectangles as tiles", GradientRectsEmf(100000, 1, 0)},
         {"EMF, 1000000 gradient rectangles as tiles", GradientRectsEmf(1000000, 1, 0), true, 10.0},
+        {"EMF, winding path of 300 shifted rectangles joined by XOR", ShiftedRectsClipEmf(300)},
+        {"EMF, winding path of 600 shifted rectangles joined by XOR", ShiftedRectsClipEmf(600)},
+        {"EMF, winding path of 1200 shifted rectangles joined by XOR", ShiftedRectsClipEmf(1200)},
+        {"EMF, winding path of 3000 shifted rectangles joined by XOR", ShiftedRectsClipEmf(3000)},
+        {"EMF, winding path of 30000 shifted rectangles joined by XOR", ShiftedRectsClipEmf(30000)},
+        {"EMF, winding path of 400 shifted rectangles intersected with a path", ShiftedRectsClipEmf(400, 1, false)},
+        {"EMF, comb of 10000 gradient rectangles", GradientRectsEmf(CombRects(10000), {1000, 750})},
+        {"EMF, comb of 100000 gradient rectangles", GradientRectsEmf(CombRects(100000), {1000, 750})},
+        {"EMF, comb of 1000000 gradient rectangles", GradientRectsEmf(CombRects(1000000), {1000, 750})},
+        {"EMF, 1240 gradient bars", GradientRectsEmf(BarRects(1240), {2480, 1000})},
+        {"EMF, 12400 gradient bars", GradientRectsEmf(BarRects(12400), {24800, 1000})},
+        {"EMF, 124000 gradient bars", GradientRectsEmf(BarRects(124000), {248000, 1000})},
     };
     return pictures;
 }
@@ -148,17 +170,27 @@ QGuiApplication &Application()
     return *app;
 }
 
-// Plays the picture on an image of the size given, each play held to bound.
-void Play(benchmark::State &state, const THeavy &picture, QSize size, double bound)
+// Plays the picture on an image of the size given (or, with pdf, into a
+// PDF file at 300 dots an inch on a page of that many dots), each play
+// held to bound.
+void Play(benchmark::State &state, const THeavy &picture, QSize size, double bound, bool pdf = false)
 {
     Application();
     state.SetLabel(picture.Name);
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(pdf ? QSize(1, 1) : size, QImage::Format_RGB32);
+    QTemporaryDir dir;
     double slowest = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
+        std::optional<QPdfWriter> writer;
+        if (pdf) {
+            writer.emplace(dir.filePath(QStringLiteral("play.pdf")));
+            writer->setResolution(300);
+            writer->setPageSize(QPageSize(QSizeF(size) / 300, QPageSize::Inch));
+            writer->setPageMargins(QMarginsF());
+        }
         const auto start = std::chrono::steady_clock::now();
-        QPainter painter(&image);
+        QPainter painter(pdf ? static_cast<QPaintDevice *>(&*writer) : &image);
         const bool whole = PlayMetafile(painter, picture.Bytes, QRectF(QPointF(0, 0), QSizeF(size)));
         painter.end();
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -184,7 +216,7 @@ void BM_PlayManyParts(benchmark::State &state)
     const THeavy &picture = ManyParts()[size_t(state.range(0))];
     Play(state, picture, QSize(800, 600), picture.Bound);
 }
-BENCHMARK(BM_PlayManyParts)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayManyParts)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
 
 // The pictures of the fewest parts of each kind (not those ten and a
 // hundred times over) on an image of a printer's page.
@@ -193,7 +225,23 @@ void BM_PlayManyPartsOnAPage(benchmark::State &state)
     const THeavy &picture = ManyParts()[size_t(state.range(0))];
     Play(state, picture, QSize(2480, 3508), 5.0);
 }
-BENCHMARK(BM_PlayManyPartsOnAPage)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(10)->Arg(11)->Arg(13)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayManyPartsOnAPage)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(10)->Arg(11)->Arg(13)->Arg(15)->Arg(16)
+    ->Arg(17)->Arg(20)->Arg(21)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// The bars on an image of a page at 600 dots an inch.
+void BM_PlayManyPartsOnAFinePage(benchmark::State &state)
+{
+    const THeavy &picture = ManyParts()[size_t(state.range(0))];
+    Play(state, picture, QSize(4960, 7016), 5.0);
+}
+BENCHMARK(BM_PlayManyPartsOnAFinePage)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// The XOR'd paths into a PDF file, an A4 page at 300 dots an inch.
+void BM_PlayManyPartsToPdf(benchmark::State &state)
+{
+    const THeavy &picture = ManyParts()[size_t(state.range(0))];
+    Play(state, picture, QSize(2480, 3508), 5.0, true);
+}
+BENCHMARK(BM_PlayManyPartsToPdf)->Arg(15)->Arg(16)->Arg(17)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -756,3 +756,83 @@ inline QByteArray GradientRectsEmf(int count, int mode = 0, int maxSide = 300)
     GradientRectsRecord(b, GradientRects(count, maxSide), mode);
     return b.Bytes(QRect(0, 0, 1000, 750), QRect(0, 0, 26458, 19843), {1000, 1000}, {265, 265}, 2);
 }
+
+// Pictures whose parts lie on each other, touch or leave gaps.
+
+// A star of 51 corners each 20 corners on round the circle, so that it
+// crosses itself, over 1000 x 1000 units.
+inline std::vector<QPoint> CrossedStar()
+{
+    std::vector<QPoint> corners;
+    for (int k = 0; k < 51; ++k) {
+        const double angle = 2 * 3.14159265358979 * (k * 20 % 51) / 51;
+        corners.emplace_back(int(std::lround(500 + 450 * std::sin(angle))), int(std::lround(500 - 450 * std::cos(angle))));
+    }
+    return corners;
+}
+
+// An EMF over 1000 x 1000 units filled by the winding rule: a clip path,
+// the crossed star (or, without star, a square standing on a corner),
+// and a path of as many rectangles 200 x 800 units, each 600 / rects
+// units right of the one before (all sharing their top and bottom lines,
+// and lying on each other once they are closer than a unit), combined
+// with it by mode (XOR unless given); a rectangle is filled through the
+// clip and 20 lines drawn across it.
+inline QByteArray ShiftedRectsClipEmf(int rects, int mode = 3, bool star = true)
+{
+    TEmfBuilder b;
+    b.Record(19, {2}).Select(0x80000008).Brush(1, 0, 0x0080FF).Select(1).BeginPath();
+    b.Polygon16(star ? CrossedStar() : std::vector<QPoint>{{500, 20}, {980, 500}, {500, 980}, {20, 500}});
+    b.EndPath().SelectClipPath(5).BeginPath();
+    for (int i = 0; i < rects; ++i) {
+        const int x = 100 + i * 600 / rects;
+        b.Rectangle(x, 100, x + 200, 900);
+    }
+    b.EndPath().SelectClipPath(mode).Rectangle(0, 0, 1000, 1000);
+    b.Pen(2, 0, 8, 0x800000).Select(2);
+    for (int k = 0; k < 20; ++k)
+        b.MoveTo(0, k * 50).LineTo(1000, 1000 - k * 50);
+    return b.Bytes(QRect(0, 0, 1000, 1000), QRect(0, 0, 26458, 26458), {1000, 1000}, {265, 265}, 4);
+}
+
+// A colour of its own for each number.
+inline std::uint32_t Hue(int k)
+{
+    return std::uint32_t(k * 73 % 256) | std::uint32_t(k * 151 % 256) << 8 | std::uint32_t(k * 29 % 256) << 16;
+}
+
+// A comb over 1000 x 750 units: rectangles a unit wide from top to bottom
+// at every other unit, 500 of them to a layer and the layers lying on
+// each other, so that no row is ever covered whole.
+inline std::vector<TShadedRect> CombRects(int count)
+{
+    std::vector<TShadedRect> rects;
+    rects.reserve(std::size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const int x = 2 * (k % 500);
+        rects.push_back({{x, 0, Hue(k)}, {x + 1, 750, Hue(k + 1)}});
+    }
+    return rects;
+}
+
+// Bars a unit wide a unit apart over 2 * count units across, each from a
+// height of its own down to the bottom of 1000 units, as a bar chart
+// shades them.
+inline std::vector<TShadedRect> BarRects(int count)
+{
+    std::vector<TShadedRect> rects;
+    rects.reserve(std::size_t(count));
+    for (int k = 0; k < count; ++k)
+        rects.push_back({{2 * k, 50 + k * 389 % 900, Hue(k)}, {2 * k + 1, 1000, Hue(k + 7)}});
+    return rects;
+}
+
+// One gradient record of the rectangles (shaded left to right, or top to
+// bottom with mode 1) on a picture of the size given in units.
+inline QByteArray GradientRectsEmf(const std::vector<TShadedRect> &rects, QSize units, int mode = 0)
+{
+    TEmfBuilder b;
+    GradientRectsRecord(b, rects, mode);
+    const QSize frame(int(std::lround(units.width() * 26.458)), int(std::lround(units.height() * 26.458)));
+    return b.Bytes(QRect(QPoint(0, 0), units), QRect(QPoint(0, 0), frame), {1000, 1000}, {265, 265}, 2);
+}

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,14 +40,20 @@ constexpr int MaxObjects = 65536;
 constexpr int MaxDibSide = 32768;
 constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 
-// Clip paths are combined by a path clipper whose cost grows with the
-// square of the lines of the two paths flattened and their crossings
-// together (it looks through every piece again for each point it
-// follows). One combination may cost so much, about a tenth of a second,
-// and all of a play together four times that; past that the clip and the
-// path are turned into the device pixels they cover and combined as
-// regions, whose cost stays near their size. Clips given as rectangles
-// and regions are always combined as regions.
+// Clip paths are combined by a path clipper, or as the device pixels they
+// cover, combined as regions, whose cost stays near the pixels. The
+// clipper is given only paths whose sizes multiplied stay within
+// MaxClipSizes, and all of a play's within MaxClipSizesWork: the path it
+// forms is drawn through for each shape after it, which costs more than a
+// region of its pixels once it is larger. Its own cost grows with the
+// square of the lines of the paths flattened and the points where they
+// meet together (it looks through every piece again for each point it
+// follows), which their sizes do not tell: one combination may cost it
+// MaxClipStep of that, about a tenth of a second, and all of a play four
+// times that. Past any of these the paths are combined as pixels. Clips
+// given as rectangles and regions are always combined as regions.
+constexpr std::int64_t MaxClipSizes = 25000;
+constexpr std::int64_t MaxClipSizesWork = 150000;
 constexpr std::int64_t MaxClipStep = 25000000;
 constexpr std::int64_t MaxClipWork = 100000000;
 // A clip path made of rectangles stops at this size. One made by joining
@@ -88,6 +96,9 @@ constexpr double MaxShadePixels = 4.0 * 1024 * 1024;
 // Gradient rectangles are painted each from its own left edge on an image
 // while that paints no more than so many times the pixels the device shows.
 constexpr double MaxShadeSpread = 4;
+// What shading one row of a gradient rectangle apart costs beyond its
+// pixels, as so many pixels shaded.
+constexpr double RowOverhead = 4096;
 // What a printer or a PDF writer takes as pixels (shading, clips formed
 // of pixels) is worked out at no more than so many dots an inch: finer
 // than paper shows a shading, and no more than it needs to be kept.
@@ -582,6 +593,190 @@ private:
     QRegion::const_iterator m_next;
 };
 
+// The cells of an area that rectangles taken one after another already
+// cover: its lines (rows or columns) in slabs, lines that every rectangle
+// covers alike, each slab a bitmap of the cells along it. A full word of a
+// slab and a full slab point on to the next that is not full, so that a
+// rectangle costs the slabs it spans and the cells it newly covers, never
+// the rectangles that covered them before it.
+class TSlabCover
+{
+public:
+    TSlabCover(int slabs, int cells)
+        : m_slabs(slabs), m_words((cells + 63) / 64), m_bits(std::size_t(slabs) * std::size_t(m_words)),
+          m_nextWord(std::size_t(slabs) * std::size_t(m_words + 1)), m_nextSlab(std::size_t(slabs) + 1)
+    {
+        for (std::size_t s = 0; s < std::size_t(slabs); ++s)
+            for (int w = 0; w <= m_words; ++w)
+                m_nextWord[s * std::size_t(m_words + 1) + std::size_t(w)] = w;
+        for (int s = 0; s <= slabs; ++s)
+            m_nextSlab[std::size_t(s)] = s;
+        // The cells past the last, covered from the start.
+        if (const int spare = m_words * 64 - cells; spare > 0 && slabs > 0)
+            for (int s = 0; s < slabs; ++s)
+                Mark(s, m_words - 1, ~0ull << (64 - spare));
+    }
+
+    // The first slab from slab on that is not full; the count of slabs when none is.
+    int Open(int slab) { return Find(m_nextSlab.data(), slab); }
+
+    bool Full() const { return m_full == m_slabs; }
+
+    // Appends to gaps the runs of cells from..to (first and last) of the
+    // slab not covered yet, left to right, and covers them.
+    void Take(int slab, int from, int to, std::vector<std::pair<int, int>> &gaps)
+    {
+        int *next = m_nextWord.data() + std::size_t(slab) * std::size_t(m_words + 1);
+        const std::uint64_t *bits = m_bits.data() + std::size_t(slab) * std::size_t(m_words);
+        const std::size_t given = gaps.size();
+        for (int w = Find(next, from / 64); w <= to / 64; w = Find(next, w + 1)) {
+            const int low = w == from / 64 ? from % 64 : 0, high = w == to / 64 ? to % 64 : 63;
+            const std::uint64_t within = (~0ull >> (63 - high)) & (~0ull << low);
+            for (std::uint64_t open = ~bits[w] & within; open;) {
+                const int first = std::countr_zero(open);
+                const std::uint64_t rest = ~open >> first;
+                const int length = rest ? std::countr_zero(rest) : 64 - first;
+                const int cell = w * 64 + first;
+                if (gaps.size() > given && gaps.back().second == cell - 1)
+                    gaps.back().second = cell + length - 1;
+                else
+                    gaps.emplace_back(cell, cell + length - 1);
+                open &= length + first < 64 ? ~0ull << (first + length) : 0;
+            }
+            Mark(slab, w, within);
+        }
+    }
+
+private:
+    static int Find(int *next, int at)
+    {
+        while (next[at] != at) {
+            next[at] = next[next[at]];
+            at = next[at];
+        }
+        return at;
+    }
+
+    void Mark(int slab, int word, std::uint64_t cells)
+    {
+        std::uint64_t &bits = m_bits[std::size_t(slab) * std::size_t(m_words) + std::size_t(word)];
+        if (bits == ~0ull || (bits |= cells) != ~0ull)
+            return;
+        int *next = m_nextWord.data() + std::size_t(slab) * std::size_t(m_words + 1);
+        next[word] = word + 1;
+        if (Find(next, 0) == m_words) {
+            m_nextSlab[std::size_t(slab)] = slab + 1;
+            ++m_full;
+        }
+    }
+
+    int m_slabs;
+    int m_words;
+    std::vector<std::uint64_t> m_bits;
+    std::vector<int> m_nextWord;
+    std::vector<int> m_nextSlab;
+    int m_full = 0;
+};
+
+// Where a rectangle shows: the number of the rectangle and the pixels.
+struct TShownPart
+{
+    std::uint32_t Rect;
+    QRect Pixels;
+};
+
+// Where each of the rectangles (device pixels within box, numbered in
+// turn; an empty one shows nowhere) shows when they are painted in turn,
+// each over those before: the parts of each, the last rectangle's first.
+// They are worked out last first on a cover of the box whose slabs are
+// its rows, or its columns when the rectangles span fewer of those, cut
+// where a rectangle begins or ends; parts alike in slabs that follow each
+// other make one.
+std::vector<TShownPart> ShownParts(const std::vector<QRect> &pixels, const QRect &box)
+{
+    // The slab of each line along one side of the box, and the first line
+    // of each slab (and one past the last).
+    struct TSlabs
+    {
+        std::vector<int> Of, First;
+    };
+    const auto slabs = [&](bool rows) {
+        const int length = rows ? box.height() : box.width(), origin = rows ? box.top() : box.left();
+        std::vector<int> cut(std::size_t(length) + 1, 0);
+        cut[0] = 1;
+        for (const QRect &r : pixels)
+            if (!r.isEmpty()) {
+                cut[std::size_t((rows ? r.top() : r.left()) - origin)] = 1;
+                cut[std::size_t((rows ? r.bottom() : r.right()) - origin + 1)] = 1;
+            }
+        TSlabs s;
+        s.Of.resize(std::size_t(length));
+        for (int i = 0; i < length; ++i) {
+            if (cut[std::size_t(i)])
+                s.First.push_back(i);
+            s.Of[std::size_t(i)] = int(s.First.size()) - 1;
+        }
+        s.First.push_back(length);
+        return s;
+    };
+    TSlabs across = slabs(true), down = slabs(false);
+    const auto spans = [&](const TSlabs &s, bool rows) {
+        double count = 0;
+        for (const QRect &r : pixels)
+            if (!r.isEmpty())
+                count += s.Of[std::size_t(rows ? r.bottom() - box.top() : r.right() - box.left())]
+                         - s.Of[std::size_t(rows ? r.top() - box.top() : r.left() - box.left())] + 1;
+        return count;
+    };
+    const bool rows = spans(across, true) <= spans(down, false);
+    const TSlabs &lines = rows ? across : down;
+    // A rectangle as lines (first, last) and cells (first, last) from the
+    // box's corner, and back.
+    const auto onLines = [&](const QRect &r) {
+        const QRect at = r.translated(-box.topLeft());
+        return rows ? std::array{at.top(), at.bottom(), at.left(), at.right()}
+                    : std::array{at.left(), at.right(), at.top(), at.bottom()};
+    };
+    const auto onDevice = [&](int firstLine, int lastLine, int firstCell, int lastCell) {
+        return rows ? QRect(QPoint(firstCell, firstLine), QPoint(lastCell, lastLine)).translated(box.topLeft())
+                    : QRect(QPoint(firstLine, firstCell), QPoint(lastLine, lastCell)).translated(box.topLeft());
+    };
+    TSlabCover cover(int(lines.First.size()) - 1, rows ? box.width() : box.height());
+    std::vector<TShownPart> parts;
+    std::vector<std::pair<int, int>> gaps, last;
+    for (std::size_t i = pixels.size(); i-- > 0 && !cover.Full();) {
+        if (pixels[i].isEmpty())
+            continue;
+        const auto [firstLine, lastLine, firstCell, lastCell] = onLines(pixels[i]);
+        const int to = lines.Of[std::size_t(lastLine)];
+        std::size_t band = parts.size();
+        int previous = -2;
+        for (int s = cover.Open(lines.Of[std::size_t(firstLine)]); s <= to; s = cover.Open(s + 1)) {
+            gaps.clear();
+            cover.Take(s, firstCell, lastCell, gaps);
+            if (gaps.empty())
+                continue;
+            const int top = lines.First[std::size_t(s)], bottom = lines.First[std::size_t(s) + 1] - 1;
+            if (s == previous + 1 && gaps == last) {
+                for (std::size_t k = band; k < parts.size(); ++k) {
+                    QRect &part = parts[k].Pixels;
+                    if (rows)
+                        part.setBottom(box.top() + bottom);
+                    else
+                        part.setRight(box.left() + bottom);
+                }
+            } else {
+                band = parts.size();
+                for (const auto &[from, till] : gaps)
+                    parts.push_back({std::uint32_t(i), onDevice(top, bottom, from, till)});
+            }
+            previous = s;
+            std::swap(gaps, last);
+        }
+    }
+    return parts;
+}
+
 class TMetafilePlayer
 {
 public:
@@ -592,6 +787,7 @@ public:
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
         // Nothing falls outside the target and the painter's own clip; the
         // state saved here is what each new clip of the picture starts from.
+        m_rectOuter = !m_painter.hasClipping() || m_painter.clipRegion().rectCount() <= 1;
         m_painter.setClipRect(target, Qt::IntersectClip);
         m_painter.save();
         const QRectF whole = m_outer.mapRect(target);
@@ -1258,11 +1454,14 @@ private:
 
     // What the path clipper spends on the paths (combining them, or one
     // filled by its rule): the square of their lines, their curves
-    // flattened as it flattens them, and of the crossings among those
-    // lines together, for it splits the lines at every crossing and looks
-    // through all of them again for each point so found. Crossings are
-    // counted only while the cost stays within limit: a cost past it is
-    // known only to be past it. scanned counts the pairs of lines looked at.
+    // flattened as it flattens them, and of the points where those lines
+    // meet together, for it splits the lines at every such point and looks
+    // through all of them again for each point so found. Lines meet where
+    // they cross, where one ends on another, and where lines lying on each
+    // other overlap (at each end of one within the other); lines meeting
+    // only at their ends do not. Points are counted only while the cost
+    // stays within limit: a cost past it is known only to be past it.
+    // scanned counts the pairs of lines looked at.
     static std::int64_t ClipperCost(std::initializer_list<const QPainterPath *> paths, std::int64_t limit,
                                     std::int64_t &scanned)
     {
@@ -1294,10 +1493,6 @@ private:
         if (cost(points) > limit)
             return cost(points);
         std::sort(lines.begin(), lines.end(), [](const TLine &l, const TLine &m) { return l.A.y() < m.A.y(); });
-        const auto side = [](const QPointF &a, const QPointF &b, const QPointF &p) {
-            const double turn = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
-            return turn > 0 ? 1 : turn < 0 ? -1 : 0;
-        };
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const TLine &l = lines[i];
             const double left = std::min(l.A.x(), l.B.x()), right = std::max(l.A.x(), l.B.x());
@@ -1306,21 +1501,51 @@ private:
                 const TLine &m = lines[j];
                 if (std::max(m.A.x(), m.B.x()) < left || std::min(m.A.x(), m.B.x()) > right)
                     continue;
-                if (side(l.A, l.B, m.A) * side(l.A, l.B, m.B) < 0 && side(m.A, m.B, l.A) * side(m.A, m.B, l.B) < 0
-                    && cost(++points) > limit)
+                points += Meeting(l.A, l.B, m.A, m.B);
+                if (cost(points) > limit)
                     return cost(points);
             }
         }
         return cost(points);
     }
 
-    // Whether the clipper may work on the paths, and if so what it spends
-    // is taken from what is left for the play.
+    // The points at which the path clipper splits two lines (a to b, c to
+    // d): where they cross or one ends on the other, one; lying on each
+    // other, each end of one within the other; none where they only share
+    // an end.
+    static int Meeting(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
+    {
+        const auto side = [](const QPointF &p, const QPointF &q, const QPointF &r) {
+            const double turn = (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+            return turn > 0 ? 1 : turn < 0 ? -1 : 0;
+        };
+        const int c1 = side(a, b, c), d1 = side(a, b, d);
+        if (c1 == 0 && d1 == 0) {
+            const auto within = [](const QPointF &p, const QPointF &q, const QPointF &r) {
+                const double along = QPointF::dotProduct(q - p, r - p);
+                return along > 0 && along < QPointF::dotProduct(q - p, q - p);
+            };
+            return within(a, b, c) + within(a, b, d) + within(c, d, a) + within(c, d, b);
+        }
+        if (a == c || a == d || b == c || b == d)
+            return 0;
+        return c1 * d1 <= 0 && side(c, d, a) * side(c, d, b) <= 0;
+    }
+
+    // Whether the clipper may work on the paths (one alone filled by its
+    // rule, or two combined): while their sizes and its cost stay within
+    // what is left of the play's share; what it spends is taken from that.
     bool Afford(std::initializer_list<const QPainterPath *> paths)
     {
+        std::int64_t sizes = 1;
+        for (const QPainterPath *path : paths)
+            sizes *= paths.size() == 1 ? PathSize(*path) * PathSize(*path) : PathSize(*path);
+        if (sizes > std::min(MaxClipSizes, m_clipSizes))
+            return false;
         std::int64_t scanned = 0;
-        const std::int64_t work = ClipperCost(paths, std::min(MaxClipStep, m_clipWork), scanned);
-        if (work > MaxClipStep || work > m_clipWork) {
+        const std::int64_t allowed = std::min(MaxClipStep, m_clipWork);
+        const std::int64_t work = ClipperCost(paths, allowed, scanned);
+        if (work > allowed) {
             // Telling was work as well (a pair of lines looked at costing
             // about half a step of the clipper's): a play cannot tell so
             // again and again without end.
@@ -1328,6 +1553,7 @@ private:
             return false;
         }
         m_clipWork -= work;
+        m_clipSizes -= sizes;
         return true;
     }
 
@@ -2459,13 +2685,10 @@ private:
     // Rectangles shaded between the colours of their corners (the vertices
     // numbered), left to right (across) or top to bottom, each over those
     // before. On an image, where the mapping keeps them upright, each is
-    // shaded only over the pixels it shows, so that a record costs what
-    // the device shows of it, not the area of all its rectangles: they are
-    // worked out last first, each row of what the device shows keeping the
-    // runs of pixels covered so far, and each rectangle painted on the
-    // gaps it leaves (gaps alike in rows that follow each other as one).
-    // The painter fills a rectangle so mapped on the pixels between its
-    // edges rounded to the nearest pixel edge.
+    // shaded only over the pixels it shows (ShownParts), so that a record
+    // costs what the device shows of it, whatever its rectangles' shape and
+    // order. The painter fills a rectangle so mapped on the pixels between
+    // its edges rounded to the nearest pixel edge.
     void ShadedRects(const std::vector<TShadeVertex> &vertices, const std::vector<std::array<std::uint32_t, 2>> &rects,
                      bool across)
     {
@@ -2494,100 +2717,115 @@ private:
         if (box.isEmpty())
             return;
         const auto edge = [](double v) { return qRound(std::clamp(v, -1e9, 1e9)); };
-        // The runs of pixels (first and last column) later rectangles cover, row by row.
-        std::vector<std::vector<std::pair<int, int>>> covered(std::size_t(box.height()));
-        int full = 0;
-        struct TPart
-        {
-            std::uint32_t Rect;
-            QRect Pixels;
-        };
-        std::vector<TPart> parts;
-        std::vector<std::pair<int, int>> gaps, last;
-        for (std::size_t i = rects.size(); i-- > 0 && full < box.height();) {
-            const QRectF onDevice = mapping.mapRect(area(rects[i]));
-            const QRect pixels = QRect(QPoint(edge(onDevice.left()), edge(onDevice.top())),
-                                       QPoint(edge(onDevice.right()) - 1, edge(onDevice.bottom()) - 1))
-                                 & box;
-            if (pixels.isEmpty())
-                continue;
-            std::size_t band = parts.size();
-            last.clear();
-            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-                std::vector<std::pair<int, int>> &runs = covered[std::size_t(y - box.top())];
-                gaps.clear();
-                if (runs.size() != 1 || runs.front().first > box.left() || runs.front().second < box.right()) {
-                    // The runs that may touch the rectangle's columns, and the gaps between them.
-                    auto at = std::lower_bound(runs.begin(), runs.end(), pixels.left() - 1,
-                                               [](const std::pair<int, int> &run, int x) { return run.second < x; });
-                    auto end = at;
-                    int x = pixels.left(), from = pixels.left(), to = pixels.right();
-                    for (; end != runs.end() && end->first <= pixels.right() + 1; ++end) {
-                        if (end->first > x && x <= pixels.right())
-                            gaps.emplace_back(x, std::min(end->first - 1, pixels.right()));
-                        x = std::max(x, end->second + 1);
-                        from = std::min(from, end->first);
-                        to = std::max(to, end->second);
-                    }
-                    if (x <= pixels.right())
-                        gaps.emplace_back(x, pixels.right());
-                    at = runs.erase(at, end);
-                    runs.insert(at, {from, to});
-                    full += runs.size() == 1 && from <= box.left() && to >= box.right();
-                }
-                if (!gaps.empty() && gaps == last) {
-                    for (std::size_t k = band; k < parts.size(); ++k)
-                        parts[k].Pixels.setBottom(y);
-                } else {
-                    band = parts.size();
-                    for (const auto &[from, to] : gaps)
-                        parts.push_back({std::uint32_t(i), QRect(QPoint(from, y), QPoint(to, y))});
-                }
-                std::swap(gaps, last);
-            }
+        std::vector<QRect> pixels;
+        pixels.reserve(rects.size());
+        for (const std::array<std::uint32_t, 2> &r : rects) {
+            const QRectF onDevice = mapping.mapRect(area(r));
+            pixels.push_back(QRect(QPoint(edge(onDevice.left()), edge(onDevice.top())),
+                                   QPoint(edge(onDevice.right()) - 1, edge(onDevice.bottom()) - 1))
+                             & box);
         }
-        // The painter works a shading out along each run of pixels from
-        // where the run begins, so that a run begun at another column may
-        // land a level apart. While it costs no more than a few times
-        // what the device shows, each part is painted from its
-        // rectangle's own left edge, first rectangles first, so that every
-        // pixel comes out as the whole rectangles painted in turn leave
-        // it: what a part paints beyond its own pixels, later ones paint
-        // over.
-        // The gaps of a rectangle in the same rows come one after another,
-        // left to right: painted from the rectangle's left edge, the last
-        // covers them all.
-        std::vector<TPart> runs;
-        runs.reserve(parts.size());
-        double spread = 0;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            const TPart &part = parts[k];
-            if (k + 1 < parts.size() && parts[k + 1].Rect == part.Rect && parts[k + 1].Pixels.top() == part.Pixels.top()
-                && parts[k + 1].Pixels.bottom() == part.Pixels.bottom())
-                continue;
-            const QRectF onDevice = mapping.mapRect(area(rects[part.Rect]));
-            QRect pixels = part.Pixels;
-            pixels.setLeft(std::max(box.left(), edge(onDevice.left())));
-            runs.push_back({part.Rect, pixels});
-            spread += double(pixels.width()) * pixels.height();
-        }
-        if (spread <= MaxShadeSpread * double(box.width()) * box.height()) {
-            parts = std::move(runs);
-            std::reverse(parts.begin(), parts.end());
-        }
+        std::vector<TShownPart> parts = ShownParts(pixels, box);
+        // The painter works a shading left to right out along each run of
+        // pixels from where the run begins, so that a run begun at another
+        // column may land a level or two apart; top to bottom, a row is one
+        // colour wherever it begins. A part that does not begin where its
+        // rectangle does on the device is painted from there: its rows
+        // shaded from the rectangle's left edge (later rectangles painting
+        // over what that paints beyond the part); or, cheaper for a wide
+        // rectangle where the clip is an upright rectangle that leaves its
+        // left edge, one row of it shaded apart and copied onto every pixel
+        // of its parts. Past a few times what the device shows of shading
+        // from left edges, a part is shaded from where it begins.
+        std::reverse(parts.begin(), parts.end());
         const QTransform toLogical = mapping.inverted();
+        const bool uprightClip = m_rectOuter && !m_state.ClipPath && m_state.ClipRegion.rectCount() == 1
+                                 && m_bands.empty() && m_painter.device()->devicePixelRatio() == 1;
+        const double most = MaxShadeSpread * double(box.width()) * box.height();
+        double spread = 0;
+        std::vector<QRect> fills, rows;
         for (std::size_t k = 0; k < parts.size();) {
             const std::uint32_t rect = parts[k].Rect;
             std::size_t end = k;
             while (end < parts.size() && parts[end].Rect == rect)
                 ++end;
+            const int left = edge(mapping.mapRect(area(rects[rect])).left()), from = std::max(box.left(), left);
+            fills.clear();
+            double shown = 0;
+            int right = from;
+            bool begun = true;
+            for (std::size_t j = k; j < end; ++j) {
+                const QRect &part = parts[j].Pixels;
+                fills.push_back(part);
+                shown += double(part.width()) * part.height();
+                right = std::max(right, part.right());
+                begun = begun && part.left() == from;
+            }
             const QLinearGradient gradient = shade(rects[rect]);
-            Clipped(area(rects[rect]), [&](QPainter &painter) {
+            if (across && !begun) {
+                // The rows of each part from the left edge: a part to the
+                // right of another in the same rows paints it as well.
+                rows.clear();
                 for (std::size_t j = k; j < end; ++j)
-                    painter.fillRect(toLogical.mapRect(QRectF(parts[j].Pixels)), gradient);
+                    rows.push_back(parts[j].Pixels);
+                std::sort(rows.begin(), rows.end(), [](const QRect &a, const QRect &b) {
+                    return std::tuple(a.top(), a.bottom(), b.right()) < std::tuple(b.top(), b.bottom(), a.right());
+                });
+                rows.erase(std::unique(rows.begin(), rows.end(),
+                                       [](const QRect &a, const QRect &b) { return a.top() == b.top() && a.bottom() == b.bottom(); }),
+                           rows.end());
+                double fromEdge = 0;
+                for (QRect &row : rows) {
+                    row.setLeft(from);
+                    fromEdge += double(row.width()) * row.height();
+                }
+                if (uprightClip && left > box.left() && double(right - left + 1) + shown + RowOverhead < fromEdge) {
+                    CopiedRow(area(rects[rect]), gradient, fills, left, right);
+                    k = end;
+                    continue;
+                }
+                if (spread + fromEdge <= most) {
+                    spread += fromEdge;
+                    fills.swap(rows);
+                }
+            }
+            Clipped(area(rects[rect]), [&](QPainter &painter) {
+                for (const QRect &fill : fills)
+                    painter.fillRect(toLogical.mapRect(QRectF(fill)), gradient);
             });
             k = end;
         }
+    }
+
+    // A rectangle shaded left to right on the device pixels given, where
+    // the clip, an upright rectangle, leaves its left edge on the device
+    // (left) to its pixels' right: as the painter shades it, for it shades
+    // every row of it alike, one row of it is shaded on an image of its own
+    // and copied onto the pixels.
+    void CopiedRow(const QRectF &logical, const QLinearGradient &gradient, const std::vector<QRect> &pixels, int left,
+                   int right)
+    {
+        const QTransform mapping = m_painter.transform();
+        // The image's columns are the device's, so that the shading is
+        // worked out at each pixel as on the device.
+        QImage row(right + 1, 1, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&row);
+            painter.setClipRect(QRect(left, 0, right + 1 - left, 1));
+            painter.setTransform(mapping * QTransform::fromTranslate(0, -pixels.front().top()));
+            painter.fillRect(logical, gradient);
+        }
+        const QBrush copy(row);
+        Clipped(logical, [&](QPainter &painter) {
+            const QTransform held = painter.transform();
+            const QPointF origin = painter.brushOrigin();
+            painter.setTransform(QTransform());
+            painter.setBrushOrigin(0, 0);
+            for (const QRect &part : pixels)
+                painter.fillRect(part, copy);
+            painter.setBrushOrigin(origin);
+            painter.setTransform(held);
+        });
     }
 
     // Draws the triangles that wait, with the clip they came under.
@@ -3103,6 +3341,8 @@ private:
     size_t m_firstFree = 0;
     QRect m_whole;
     QRect m_visible;
+    // Whether the painter's own clip, with the target, is an upright rectangle.
+    bool m_rectOuter = true;
     // The clip region in bands, when it is set a band at a time.
     std::vector<QRegion> m_bands;
     // What was drawn through a clip formed of pixels on a printer or a PDF
@@ -3125,6 +3365,7 @@ private:
     QTransform m_transform;
     QTransform m_device;
     std::int64_t m_clipWork = MaxClipWork;
+    std::int64_t m_clipSizes = MaxClipSizesWork;
     bool m_clipDirty = false;
     double m_scale = 0;
     bool m_valid = false;

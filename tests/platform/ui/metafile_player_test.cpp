@@ -708,6 +708,72 @@ TEST(MetafilePlayer, ClipsBeyondThePathClipperAreCombinedAsPixels)
 
 }
 
+// A clip path filled by the winding rule whose rectangles share their top
+// and bottom lines (and lie on each other once they stand closer than a
+// unit) combines with the clip as their areas do, whether the path
+// clipper combines them (a dozen rectangles) or, their lines meeting tens
+// of thousands of times, their pixels are: joined by XOR to a star that
+// crosses itself, or intersected with a square standing on a corner.
+TEST(MetafilePlayer, PathsWhoseLinesLieOnEachOtherCombineAsTheirAreas)
+{
+    // Small enough that the path is no large one, taken as pixels at once.
+    const QSize size(240, 240);
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const std::vector<QPoint> corners = CrossedStar();
+    QPainterPath star, square;
+    star.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+    star.closeSubpath();
+    square.addPolygon(QPolygonF{{500, 20}, {980, 500}, {500, 980}, {20, 500}});
+    square.closeSubpath();
+    const struct
+    {
+        int Rects;
+        bool Exclusive; // by XOR with the star, or intersected with the square
+    } cases[] = {{12, true}, {300, true}, {1200, true}, {400, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Rects << (c.Exclusive ? " joined by XOR" : " intersected"));
+        const QByteArray bytes = ShiftedRectsClipEmf(c.Rects, c.Exclusive ? 3 : 1, c.Exclusive);
+        const QTransform onTarget = FrameOnTarget(bytes, target);
+        QPainterPath shifted;
+        for (int i = 0; i < c.Rects; ++i)
+            shifted.addRect(QRectF(100 + i * 600 / c.Rects, 100, 200, 800));
+        const auto winding = [&](const QPainterPath &path) {
+            QPainterPath mapped = onTarget.map(path);
+            mapped.setFillRule(Qt::WindingFill);
+            return Covered(mapped, size);
+        };
+        const std::vector<bool> inClip = winding(c.Exclusive ? star : square), inRects = winding(shifted);
+        // What the two leave, as runs of pixels row by row.
+        const auto open = [&](int x, int y) {
+            const size_t at = size_t(y * size.width() + x);
+            return c.Exclusive ? inClip[at] != inRects[at] : inClip[at] && inRects[at];
+        };
+        std::vector<QRect> runs;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width();) {
+                int end = x;
+                while (end < size.width() && open(end, y))
+                    ++end;
+                if (end > x)
+                    runs.emplace_back(x, y, end - x, 1);
+                x = std::max(end, x + 1);
+            }
+        QRegion clip;
+        clip.setRects(runs.data(), int(runs.size()));
+        const auto [played, expected] = PlayedAndPainted(bytes, target, [&](QPainter &painter) {
+            const QTransform frame = painter.transform();
+            painter.resetTransform();
+            painter.setClipRegion(clip, Qt::IntersectClip);
+            painter.setTransform(frame);
+            painter.fillRect(QRectF(0, 0, 1000, 1000), Colour(0x0080FF));
+            painter.setPen(QPen(Colour(0x800000), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (int k = 0; k < 20; ++k)
+                painter.drawLine(QPointF(0, k * 50), QPointF(1000, 1000 - k * 50));
+        });
+        EXPECT_LT(Differing(played, expected), 0.002);
+    }
+}
+
 // A PDF file is handed clip regions as they are until it holds tens of
 // thousands of their rectangles; what is drawn through the many-sided ones
 // after goes in as one image of what they leave, at 300 dots an inch and
@@ -1063,18 +1129,25 @@ TEST(MetafilePlayer, APathJoinedToAClipThatHoldsItLeavesTheClip)
 // A gradient record of rectangles, each over those before it, is drawn as
 // the painter shades each in turn, pixel for pixel: at random over the
 // picture and past its edges, left to right and top to bottom, as tiles,
-// through a clip, under a mapping that turns it over. Each is shaded only
-// about where it shows, so that a record of a hundred thousand costs what
-// the device shows: rectangles each inside the one before, whose frames
-// alone show, are shaded only there, a level apart where a frame's run
-// begins past its rectangle's edge. Turned round, they are shaded whole.
+// through a clip, under a mapping that turns it over; as a comb whose
+// teeth lie on each other, as the bars of a chart, each inside the one
+// before (only frames show) or over the left of the one before (only its
+// right shows). Each is shaded only about where it shows, so that a
+// record of a hundred thousand costs what the device shows; a part that
+// begins past its rectangle's edge is shaded as from that edge. Through a
+// clip that is no rectangle, such parts may land a level apart; turned
+// round, the rectangles are shaded whole.
 TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
 {
     const std::vector<TShadedRect> scattered = GradientRects(3000), tiles = GradientRects(2000, 0);
-    // Each inside the one before, showing a frame of it.
-    std::vector<TShadedRect> nested;
+    const std::vector<TShadedRect> comb = CombRects(3000), bars = BarRects(400);
+    // Each inside the one before, showing a frame of it; each over the
+    // left of the one before, showing its right.
+    std::vector<TShadedRect> nested, leftward;
     for (int i = 0; i < 180; ++i)
         nested.push_back({{2 * i, i, 0x0000FFu + std::uint32_t(i) * 0x010000u}, {1000 - i, 750 - 2 * i, 0x00FF00u + std::uint32_t(i)}});
+    for (int i = 0; i < 400; ++i)
+        leftward.push_back({{800 - 2 * i, i % 7 * 20, Hue(i)}, {1000 - 2 * i, 750 - i % 5 * 30, Hue(i + 1)}});
     const auto shade = [](QPainter &p, const std::vector<TShadedRect> &rects, bool across) {
         const auto colour = [](std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
         for (const TShadedRect &r : rects) {
@@ -1084,6 +1157,21 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
             gradient.setColorAt(1, colour(r.To.Color));
             p.fillRect(QRectF(from, to).normalized(), gradient);
         }
+    };
+    // The rectangles left to right through an ellipse the clip.
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(100, 50, 800, 650));
+    const auto inEllipse = [](const std::vector<TShadedRect> &rects) {
+        return [&rects](TEmfBuilder &b) {
+            b.BeginPath().Ellipse(100, 50, 900, 700).EndPath().SelectClipPath(5);
+            GradientRectsRecord(b, rects, 0);
+        };
+    };
+    const auto shadedInEllipse = [&](const std::vector<TShadedRect> &rects) {
+        return [&, &rects](QPainter &p) {
+            p.setClipPath(ellipse);
+            shade(p, rects, true);
+        };
     };
     const QTransform over(1, 0, 0, -1, 0, 750), round = QTransform().rotate(10);
     const struct
@@ -1098,19 +1186,16 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
         {"at random, top to bottom", [&](TEmfBuilder &b) { GradientRectsRecord(b, scattered, 1); },
          [&](QPainter &p) { shade(p, scattered, false); }},
         {"tiles", [&](TEmfBuilder &b) { GradientRectsRecord(b, tiles, 0); }, [&](QPainter &p) { shade(p, tiles, true); }},
-        {"nested", [&](TEmfBuilder &b) { GradientRectsRecord(b, nested, 0); }, [&](QPainter &p) { shade(p, nested, true); },
-         false},
-        {"through a clip",
-         [&](TEmfBuilder &b) {
-             b.BeginPath().Ellipse(100, 50, 900, 700).EndPath().SelectClipPath(5);
-             GradientRectsRecord(b, scattered, 0);
-         },
-         [&](QPainter &p) {
-             QPainterPath ellipse;
-             ellipse.addEllipse(QRectF(100, 50, 800, 650));
-             p.setClipPath(ellipse);
-             shade(p, scattered, true);
-         }},
+        {"a comb lying on itself", [&](TEmfBuilder &b) { GradientRectsRecord(b, comb, 0); },
+         [&](QPainter &p) { shade(p, comb, true); }},
+        {"bars", [&](TEmfBuilder &b) { GradientRectsRecord(b, bars, 0); }, [&](QPainter &p) { shade(p, bars, true); }},
+        {"bars, top to bottom", [&](TEmfBuilder &b) { GradientRectsRecord(b, bars, 1); },
+         [&](QPainter &p) { shade(p, bars, false); }},
+        {"nested", [&](TEmfBuilder &b) { GradientRectsRecord(b, nested, 0); }, [&](QPainter &p) { shade(p, nested, true); }},
+        {"each over the left of the one before", [&](TEmfBuilder &b) { GradientRectsRecord(b, leftward, 0); },
+         [&](QPainter &p) { shade(p, leftward, true); }},
+        {"through a clip", inEllipse(scattered), shadedInEllipse(scattered)},
+        {"each over the left of the one before, through a clip", inEllipse(leftward), shadedInEllipse(leftward), false},
         {"turned over",
          [&](TEmfBuilder &b) {
              b.WorldTransform(over);
