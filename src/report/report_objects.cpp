@@ -682,12 +682,16 @@ void TfrBandView::Draw(TCanvas &canvas)
 {
     FrameWidth = 1;
     const int kind = GetBandType();
+    // Drawn where no designer gave it a page (a band kept in a prepared
+    // page), it keeps the size it was stored with.
     if (IsCrossBand(kind)) {
         Top = 0;
-        Height = PageSize.cy;
+        if (PageSize.cy > 0)
+            Height = PageSize.cy;
     } else {
         Left = 0;
-        Width = PageSize.cx;
+        if (PageSize.cx > 0)
+            Width = PageSize.cx;
     }
     SetTarget(canvas);
     ScaleToCanvas();

@@ -317,7 +317,8 @@ public:
     void SetBandType(int kind) { FrameTyp = static_cast<std::uint16_t>(kind & 0x7F); }
 
     // The size of the page the designer draws the band on, in page units;
-    // the band stretches over it. Its designer sets it before each Draw.
+    // the band stretches over it. Its designer sets it before each Draw;
+    // left empty, the band keeps its own size.
     TSize PageSize;
     void Draw(TCanvas &canvas) override;
     std::vector<TfrPopupItem> PopupItems() const override;

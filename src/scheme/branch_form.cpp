@@ -813,9 +813,7 @@ bool TBranchForm::Apply()
     if (Modified) {
         // Under the numbers of the fit, before the branch's own flow and
         // number are stored.
-        if (m_fittedFlows && m_storeFittedFlows)
-            m_storeFittedFlows(*m_fittedFlows);
-        else if (m_fittedFlows)
+        if (m_fittedFlows && !(m_storeFittedFlows && m_storeFittedFlows(*m_fittedFlows)))
             m_t.BranchQ = *m_fittedFlows;
         const int k = values.IsGiven(TBranchField::No) ? static_cast<int>(values[TBranchField::No]) : Branch;
         if (k != Branch)

@@ -256,8 +256,9 @@ public:
     // Dropped when the network is edited meanwhile, as they are no longer
     // its flows then; "Отмена" never writes them. store, when given, writes
     // them where the network's own distribution is kept (a fire model keeps
-    // it aside while the tables show its own); unset, the tables take them.
-    using TFlowStore = std::function<void(const TTable<double> &q)>;
+    // it aside while the tables show its own) and says so; else the tables
+    // take them.
+    using TFlowStore = std::function<bool(const TTable<double> &q)>;
     void HoldFittedFlows(const TTable<double> &q, TFlowStore store = {})
     {
         m_fittedFlows = std::make_unique<TTable<double>>(q);

@@ -162,6 +162,13 @@ TEST(ReportObjects_Draw, BandsSubreportsAndEmptyPictures)
     EXPECT_EQ(caption->At, (TPoint{4, 83}));
     EXPECT_EQ(canvas.Ops[0].Brush.Style, TBrushStyle::bsChecker);
     EXPECT_EQ(band.GetRegion(false).size(), 2u);
+    // Without a designer's page it keeps the width it was stored with.
+    TfrBandView kept;
+    kept.SetBandType(5);
+    kept.Width = 640;
+    canvas.Clear();
+    kept.Draw(canvas);
+    EXPECT_EQ(kept.Width, 640);
 
     TfrSubReportView sub;
     sub.Width = 200;

@@ -40,8 +40,6 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     editor.Catalogue.Folder = fansFolder;
     if (normal)
         editor.NetworkCopy = normalAir.Copy;
-    else
-        editor.NetworkCopy = [&form] { return std::make_unique<TNetworkTables>(form.Tables()); };
     editor.FollowBranch = [&form] { return form.FollowBranch() ? form.Branch : 0; };
     if (!EditBranchFan(&dialog, editor, n, name, h, r, q, curve, efficiency))
         return;
@@ -89,8 +87,10 @@ void InstallFanEditor(TfrmMain &mainWindow)
         if (FireModelHooks.Exists && FireModelHooks.Exists()) {
             normalAir.Copy = [w] { return NormalAirCopy(*w); };
             normalAir.StoreFlows = [](const TTable<double> &q) {
-                if (FireModelHooks.Exists && FireModelHooks.Exists() && FireModelHooks.TakeNormalFlows)
-                    FireModelHooks.TakeNormalFlows(q);
+                if (!FireModelHooks.Exists() || !FireModelHooks.TakeNormalFlows)
+                    return false;
+                FireModelHooks.TakeNormalFlows(q);
+                return true;
             };
         }
         EditBranchFanCommand(dialog, w->GetFansFolder(), normalAir);

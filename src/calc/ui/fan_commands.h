@@ -14,11 +14,12 @@ class TfrmMain;
 
 // While a fire model keeps the normal distribution apart from the tables:
 // the network with it, as it stands when asked, and where the flows of a fit
-// solved on it go on the dialog's OK.
+// solved on it go on the dialog's OK (false: no model took them, and the
+// tables do).
 struct TNormalAirAccess
 {
     std::function<std::unique_ptr<TNetworkTables>()> Copy;
-    std::function<void(const TTable<double> &q)> StoreFlows;
+    std::function<bool(const TTable<double> &q)> StoreFlows;
 };
 
 // The command itself, with the fan folder to list. normalAir, when set: the

@@ -6292,6 +6292,13 @@ TEST_F(DocumentSession, AFanFitOffersNoPointWithoutASolveAndAnEditorOverItChange
         seen.Fans = FanEntries(Window->Storage().Doc);
         return seen;
     };
+    // What the editor and the dialog showed, the file and the fans.
+    const auto expectSame = [](const TSeen &seen, const TSeen &expected) {
+        EXPECT_EQ(seen.Editor, expected.Editor);
+        EXPECT_EQ(seen.Fields, expected.Fields);
+        EXPECT_TRUE(seen.File == expected.File);
+        EXPECT_EQ(seen.Fans, expected.Fans);
+    };
     // The dialog opened and confirmed without the fit.
     const auto unfitted = [&] {
         DialogOnScheme(fan, [](TfrmBranch &dialog) { QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton); });
@@ -6332,10 +6339,7 @@ TEST_F(DocumentSession, AFanFitOffersNoPointWithoutASolveAndAnEditorOverItChange
         ASSERT_EQ(nested.size(), 1);
         EXPECT_EQ(over.FailureWindows, 1);
         EXPECT_EQ(over.NoPoint, 1);
-        EXPECT_EQ(over.Editor, alone.Editor);
-        EXPECT_EQ(over.Fields, alone.Fields);
-        EXPECT_TRUE(over.File == alone.File);
-        EXPECT_EQ(over.Fans, alone.Fans);
+        expectSame(over, alone);
     }
 
     // The resistances typed in the table before the fit.
@@ -6361,10 +6365,7 @@ TEST_F(DocumentSession, AFanFitOffersNoPointWithoutASolveAndAnEditorOverItChange
         EXPECT_EQ(nested.size(), overIt ? 1 : 0);
         EXPECT_EQ(mended.FailureWindows, 1);
         EXPECT_EQ(mended.NoPoint, 0);
-        EXPECT_EQ(mended.Editor, before.Editor);
-        EXPECT_EQ(mended.Fields, before.Fields);
-        EXPECT_TRUE(mended.File == before.File);
-        EXPECT_EQ(mended.Fans, before.Fans);
+        expectSame(mended, before);
     }
 }
 
@@ -6406,32 +6407,30 @@ TEST_F(DocumentSession, AFanFittedDuringAFireLeavesTheAirOfTheSameStepsWithoutIt
     };
     // The windows whose branch dialog's fan button keeps the fire model
     // (a dialog straight over the main window asks to release it).
-    const struct
-    {
-        const char *Name;
-        std::function<void(std::function<void(TfrmBranch &)>)> Open;
-    } hosts[] = {
-        {"from the branch table", [&](auto drive) { DialogInTable(fan, drive); }},
-        {"from the node dialog", [&](auto drive) { DialogInNodeDialog(fan, drive); }},
-    };
-    for (const auto &host : hosts) {
+    int hosts = 0;
+    for (const TBranchDialogHost &host : BranchDialogHosts()) {
+        const std::string_view name = host.Name;
+        if (name != "from the branch table" && name != "from the node dialog")
+            continue;
+        ++hosts;
         SCOPED_TRACE(host.Name);
         Window->Document().OpenFile(Sample());
         ASSERT_TRUE(CalcAir(nullptr, Net));
         const double before = Net.BranchQ[1];
-        host.Open(fitOnAngle0);
+        (this->*host.Open)(fan, fitOnAngle0);
         // The fit moved the air of the whole mine, not only the fan's.
         ASSERT_NE(Net.BranchQ[1], before);
         const QByteArray expected = SavedAs(QStringLiteral("Без пожара.mine"), view);
 
         Window->Document().OpenFile(Sample());
         ModelFire(fire);
-        host.Open(fitOnAngle0);
+        (this->*host.Open)(fan, fitOnAngle0);
         ASSERT_NE(frmPojar, nullptr);
         EXPECT_TRUE(SavedAs(QStringLiteral("При пожаре.mine"), view) == expected);
         endFire();
         EXPECT_TRUE(SavedAs(QStringLiteral("После пожара.mine"), view) == expected);
     }
+    EXPECT_EQ(hosts, 2);
 }
 
 // The boost search of a network whose flows are all 0 (a file drawn by
