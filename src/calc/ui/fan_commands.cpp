@@ -40,14 +40,15 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     editor.Catalogue.Folder = fansFolder;
     if (normal)
         editor.NetworkCopy = normalAir.Copy;
-    editor.FollowBranch = [&form] { return form.FollowBranch() ? form.Branch : 0; };
+    // The dialog follows the branch itself, so that it shows its number now.
+    editor.FollowBranch = [&dialog] { return dialog.BranchAfter(); };
     if (!EditBranchFan(&dialog, editor, n, name, h, r, q, curve, efficiency))
         return;
     // A window opened over the editor may have renumbered or deleted the
     // branch: the entry written is its own, found now.
-    if (!form.FollowBranch())
+    const int branch = dialog.BranchAfter();
+    if (!branch)
         return;
-    const int branch = form.Branch;
     // The installed fan changes at once; the dialog's Cancel keeps it.
     if (fans.FindBranchFan(form.Tables(), branch)) {
         fans.SetFanName(name);
@@ -56,9 +57,18 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     } else {
         fans.AddBranchFan(form.Tables(), branch, name, curve, efficiency);
     }
+    // A fit that found no working point leaves the fan's parameters as they
+    // were, as the editor said: the fields stay as they are, and so does
+    // what they store.
+    if (editor.KeepsOpenedParameters()) {
+        form.Modified = true;
+        form.DropFittedFlows();
+        return;
+    }
     // The editor hands the depression and the flow back as the branch is
-    // stored: a fan drawn against its air drives it from the end to the
-    // start. Turned in the dialog since, the fields show the new drawing.
+    // stored now (turned meanwhile in a window over it, as it is drawn now):
+    // a fan drawn against its air drives it from the end to the start.
+    // Turned in the dialog since, the fields show the dialog's drawing.
     if (form.Reversed) {
         h = -h;
         q = -q;
