@@ -33,6 +33,8 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
         curve = fans.GetCurveIndex();
         efficiency = fans.GetEfficiency();
     }
+    const QString openedName = name;
+    const int openedCurve = curve, openedEfficiency = efficiency;
     // This editor's own state: one opened over it (from a window that a
     // failed solve of its fit opens) has its own.
     TFanEditor editor;
@@ -50,10 +52,17 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     if (!branch)
         return;
     // The installed fan changes at once; the dialog's Cancel keeps it.
+    // Only what this editor changed: an editor over it (from a window its
+    // fit opened) may have stored another fan on the branch meanwhile. The
+    // type and its characteristic go together, the characteristic's index
+    // as the editor shows it in the type's file now.
     if (fans.FindBranchFan(form.Tables(), branch)) {
-        fans.SetFanName(name);
-        fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
-        fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
+        if (name != openedName || curve != openedCurve) {
+            fans.SetFanName(name);
+            fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
+        }
+        if (efficiency != openedEfficiency)
+            fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
     } else {
         fans.AddBranchFan(form.Tables(), branch, name, curve, efficiency);
     }
