@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -373,26 +374,32 @@ TEST_F(FanCatalogue, TwoEditorsOnOneTypeKeepEachOthersChanges)
              erase(c, QStringLiteral("Кр 1"));
          }, {"внутр"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
+    // The type's file with two characteristics, read by both editors.
+    struct TEditors
+    {
+        TPlotState InnerPlot, OuterPlot;
+        TFanCatalogue Inner{InnerPlot}, Outer{OuterPlot};
+    };
+    const auto twoEditors = [&] {
         QFile::remove(Path(type + QStringLiteral(".Fan")));
         WriteType(type, {3, 4});
-        TPlotState innerPlot, outerPlot;
-        TFanCatalogue inner(innerPlot), outer(outerPlot);
-        open(outer);
-        open(inner);
-        c.Inner(inner);
-        c.Outer(outer);
+        auto editors = std::make_unique<TEditors>();
+        open(editors->Outer);
+        open(editors->Inner);
+        return editors;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto editors = twoEditors();
+        c.Inner(editors->Inner);
+        c.Outer(editors->Outer);
         EXPECT_EQ(stored(), c.Stored);
     }
 
     // The lists follow the file: read again only when it changed.
-    QFile::remove(Path(type + QStringLiteral(".Fan")));
-    WriteType(type, {3, 4});
-    TPlotState innerPlot, outerPlot;
-    TFanCatalogue inner(innerPlot), outer(outerPlot);
-    open(outer);
-    open(inner);
+    const auto editors = twoEditors();
+    TFanCatalogue &inner = editors->Inner, &outer = editors->Outer;
+    TPlotState &outerPlot = editors->OuterPlot;
     outerPlot.QStart = 1;  // a zoom, which a read would reset
     EXPECT_EQ(outer.FollowFiles(), TFanCatalogue::lrNoType);
     EXPECT_EQ(outerPlot.QStart, 1);
