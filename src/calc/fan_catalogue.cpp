@@ -9,7 +9,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,72 @@ bool PackFanCurves(TFanTypeRecord &record, const QString &typeName,
     return record.LastCurve >= 0;
 }
 
+namespace {
+
+// A characteristic as a file holds it.
+struct TStoredCurve
+{
+    std::uint8_t Flag = 0;
+    QString Name;
+    std::vector<double> Q, H;
+    bool operator==(const TStoredCurve &) const = default;
+};
+
+std::vector<TStoredCurve> StoredCurves(const TFanTypeRecord &record)
+{
+    std::vector<TStoredCurve> curves;
+    int pool = 0;
+    for (int k = 0; k <= record.LastCurve && k < MaxFanCurves; ++k) {
+        TStoredCurve curve{record.CurveFlags[k], record.CurveNames[k], {}, {}};
+        for (int j = 0; j <= record.LastPoint[k] && pool < FanPointPoolSize; ++j, ++pool) {
+            curve.Q.push_back(record.PointQ[pool]);
+            curve.H.push_back(record.PointH[pool]);
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}
+
+// The curves of from that are not in taken (each of taken matches one).
+std::vector<TStoredCurve> CurvesWithout(std::vector<TStoredCurve> from, const std::vector<TStoredCurve> &taken)
+{
+    for (const TStoredCurve &curve : taken)
+        if (const auto at = std::find(from.begin(), from.end(), curve); at != from.end())
+            from.erase(at);
+    return from;
+}
+
+} // namespace
+
+TFanTypeRecord MergeFanTypeChange(const TFanTypeRecord &base, const TFanTypeRecord &mine, const TFanTypeRecord &now)
+{
+    const std::vector<TStoredCurve> baseCurves = StoredCurves(base), mineCurves = StoredCurves(mine);
+    std::vector<TStoredCurve> curves = CurvesWithout(StoredCurves(now), CurvesWithout(baseCurves, mineCurves));
+    for (const TStoredCurve &added : CurvesWithout(mineCurves, baseCurves))
+        curves.push_back(added);
+    TFanTypeRecord merged;
+    merged.TypeName = mine.TypeName;
+    merged.LastCurve = -1;
+    int pool = 0;
+    for (const TStoredCurve &curve : curves) {
+        const int points = static_cast<int>(curve.Q.size());
+        // A full type keeps what it holds.
+        if (merged.LastCurve + 1 >= MaxFanCurves || pool + points > FanPointPoolSize)
+            break;
+        const int k = ++merged.LastCurve;
+        merged.CurveFlags[k] = curve.Flag;
+        merged.CurveNames[k] = curve.Name;
+        merged.LastPoint[k] = points - 1;
+        for (int j = 0; j < points; ++j, ++pool) {
+            merged.PointQ[pool] = curve.Q[static_cast<std::size_t>(j)];
+            merged.PointH[pool] = curve.H[static_cast<std::size_t>(j)];
+        }
+    }
+    merged.QAxisMax = mine.QAxisMax != base.QAxisMax ? mine.QAxisMax : now.QAxisMax;
+    merged.HAxisMax = mine.HAxisMax != base.HAxisMax ? mine.HAxisMax : now.HAxisMax;
+    return merged;
+}
+
 double FanAxisRange(double largest) { return (std::floor(largest / 5) * 5 + 5) * 1.1; }
 
 QString NewFanTypeEntry(int fileCount)
@@ -196,7 +264,7 @@ QString TFanCatalogue::TypeFileName(const QString &typeName) const
     return dir.filePath(wanted);
 }
 
-TFanCatalogue::TLoadResult TFanCatalogue::ScanFanTypes()
+void TFanCatalogue::ListFanTypes()
 {
     TypeList = {NoFanTypeEntry};
     const QDir dir(Folder);
@@ -204,6 +272,13 @@ TFanCatalogue::TLoadResult TFanCatalogue::ScanFanTypes()
     FileCount = static_cast<int>(files.size());
     for (const QString &file : files)
         TypeList << file.left(file.size() - 4);
+    if (FileCount > 0 && FileCount < MaxFanTypeFiles)
+        TypeList << NewFanTypeEntry(FileCount);
+}
+
+TFanCatalogue::TLoadResult TFanCatalogue::ScanFanTypes()
+{
+    ListFanTypes();
     if (FileCount == 0) {
         TypeIndex = 0;
         ShowMessageBox(LookupText(QStringLiteral("В базе нет ветиляторов !")) + u'\r' + LookupText(QStringLiteral("Путь "))
@@ -211,12 +286,38 @@ TFanCatalogue::TLoadResult TFanCatalogue::ScanFanTypes()
                        ApplicationTitle, mb::Ok | mb::IconInformation);
         return lrNoType;
     }
-    if (FileCount < MaxFanTypeFiles)
-        TypeList << NewFanTypeEntry(FileCount);
     TypeIndex = 0;
     for (int i = 0; i < TypeList.size(); ++i)
         if (TypeList[i] == TypeName)
             TypeIndex = i;
+    const TLoadResult result = LoadFanType();
+    if (result == lrFailed)
+        TypeIndex = 0;
+    return result;
+}
+
+TFanCatalogue::TLoadResult TFanCatalogue::FollowFiles()
+{
+    if (TypeIndex <= 0 || TypeIndex > FileCount)
+        return lrNoType;
+    const QString chosen = ChosenTypeText();
+    ListFanTypes();
+    TypeIndex = 0;
+    for (int i = 1; i <= FileCount; ++i)
+        if (TypeList[i] == chosen)
+            TypeIndex = i;
+    if (TypeIndex == 0)
+        return lrFailed;
+    TFanTypeRecord read;
+    try {
+        ReadFanTypeFile(TypeFileName(chosen), read);
+    } catch (const Exception &e) {
+        ShowFileError(e);
+        TypeIndex = 0;
+        return lrFailed;
+    }
+    if (read == Loaded)
+        return lrNoType;
     const TLoadResult result = LoadFanType();
     if (result == lrFailed)
         TypeIndex = 0;
@@ -235,7 +336,7 @@ TFanCatalogue::TLoadResult TFanCatalogue::LoadFanType()
         ShowFileError(e);
         return lrFailed;
     }
-    Record = read;
+    Record = Loaded = read;
     for (TFanCurve &curve : Curves)
         ClearFanCurve(curve);
     m_plot.QFormat = m_plot.HFormat = TAxisLabelFormat{5, 1};
@@ -268,10 +369,30 @@ int TFanCatalogue::PackFanType()
     return PackFanCurves(Record, ChosenTypeText(), Curves, CurveList, m_plot.QFull, m_plot.HFull) ? 0 : 1;
 }
 
+TFanTypeRecord TFanCatalogue::RecordToWrite() const
+{
+    // A new type is the editor's own whole.
+    if (TypeIndex <= 0 || TypeIndex > FileCount)
+        return Record;
+    const QString fileName = TypeFileName(ChosenTypeText());
+    TFanTypeRecord now;
+    now.LastCurve = -1;
+    // A file deleted meanwhile gets the editor's change alone.
+    if (QFile::exists(fileName)) {
+        try {
+            ReadFanTypeFile(fileName, now);
+        } catch (const Exception &) {
+            // A damaged file is replaced, as it always was.
+            return Record;
+        }
+    }
+    return MergeFanTypeChange(Loaded, Record, now);
+}
+
 bool TFanCatalogue::WriteFanType()
 {
     try {
-        WriteFanTypeFile(TypeFileName(ChosenTypeText()), Record);
+        WriteFanTypeFile(TypeFileName(ChosenTypeText()), RecordToWrite());
     } catch (const Exception &e) {
         ShowFileError(e);
         return false;

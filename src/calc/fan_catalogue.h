@@ -64,6 +64,14 @@ bool PackFanCurves(TFanTypeRecord &record, const QString &typeName,
                    const std::array<TFanCurve, MaxFanCurves> &curves, const QStringList &curveNames, double qFull,
                    double hFull);
 
+// What an editor's own change of a type (the characteristics it added,
+// deleted or replaced since it read the file, its axis maxima, the type's
+// name) makes of the file as it stands now, read after another editor may
+// have changed it: base is what the editor read, mine what it would store,
+// now what the file holds. Characteristics are told apart by name, flag and
+// points; what another editor added or deleted stays so.
+TFanTypeRecord MergeFanTypeChange(const TFanTypeRecord &base, const TFanTypeRecord &mine, const TFanTypeRecord &now);
+
 // The upper end of an axis over values up to largest: the next multiple of 5
 // strictly above it, times 1.1.
 double FanAxisRange(double largest);
@@ -92,6 +100,9 @@ public:
     QString Folder;
 
     TFanTypeRecord Record;
+    // The chosen type's file as last read or written: what the editor's own
+    // change is taken against when it writes.
+    TFanTypeRecord Loaded;
     std::array<TFanCurve, MaxFanCurves> Curves;
 
     // "Не определен", the types of the folder, and while there is room the
@@ -114,6 +125,13 @@ public:
     // not there) and loads it. An empty folder is reported and leaves only
     // "Не определен"; a type that fails to load leaves entry 0 chosen.
     TLoadResult ScanFanTypes();
+    // The folder and the chosen type's file as they stand now, after a window
+    // over the editor may have changed them: the type list is made again with
+    // the chosen type kept by its name, and the type is read again when its
+    // file changed. lrLoaded when the characteristics were read again,
+    // lrNoType when nothing of them changed, lrFailed when the type is gone
+    // or could not be read (entry 0 is then chosen).
+    TLoadResult FollowFiles();
     // Reads the chosen type into the record, the curves, the characteristic
     // list and the plot's axis ranges. Nothing is read for entry 0. A missing,
     // unreadable or damaged file is reported naming it, and nothing changes.
@@ -123,7 +141,14 @@ public:
     int PackFanType();
     // Writes the record under the chosen entry's name and lists the folder
     // again; a failed write is reported naming the file and the old file stays.
+    // A stored type's file gets the editor's own change made on what it holds
+    // when written (MergeFanTypeChange), so that another editor's saves and
+    // deletions since the editor read it stay; a new type is written whole.
     bool WriteFanType();
+    // The record WriteFanType would write for a stored type: the packed
+    // record's change made on the file as it stands (the packed record
+    // itself when the file cannot be read).
+    TFanTypeRecord RecordToWrite() const;
     // Asks "Удалить Вентилятор X ?"; on Yes erases the chosen type's file,
     // chooses no type and lists the folder again. False when the user said
     // No or the file could not be erased (reported).
@@ -136,5 +161,7 @@ public:
     QString ChosenTypeText() const { return TypeList.value(TypeIndex); }
 
 private:
+    // Fills the type list and the file count from the folder.
+    void ListFanTypes();
     TPlotState &m_plot;
 };

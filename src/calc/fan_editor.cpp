@@ -89,6 +89,8 @@ double SplineValue(int lastIndex, const double *q, const double *h, const double
            + (h[i - 1] - m[i - 1] * step * step / 6) * a / step + (h[i] - m[i] * step * step / 6) * c / step;
 }
 
+double FanDrive(double auxDepression, double flow) { return auxDepression < 0 || (auxDepression == 0 && flow < 0) ? -1 : 1; }
+
 double FanPower(double h, double q, int efficiency) { return h * q / (efficiency * 1.02); }
 
 QString WorkingPointLine(double a, double b, double q, double h, double n)
@@ -124,7 +126,7 @@ void TFanEditor::Open(int branch, const QString &fanName, double a, double b, do
     Catalogue.TypeName = OpenedName = fanName.left(CurrentFanNameCapacity);
     // A fan on a branch drawn against its air has a negative depression; the
     // characteristic is of the fan itself, whichever way its branch is drawn.
-    Drive = a < 0 || (a == 0 && Tables && ValidItemIndex(branch) && Tables->BranchQ[branch] < 0) ? -1 : 1;
+    Drive = FanDrive(a, Tables && ValidItemIndex(branch) ? Tables->BranchQ[branch] : 0);
     Plot.A = OpenedA = std::fabs(a);
     Plot.b = OpenedB = b;
     CurveIndex = OpenedCurveIndex = curveIndex;
@@ -498,7 +500,9 @@ void TFanEditor::DeleteCurve()
     ClearPointEntry();
     m_holdWorkingPoint = false;
     bool done = false;
-    if (Catalogue.PackFanType() == 1)
+    // The type goes with its last characteristic, unless another editor
+    // gave it one meanwhile, which stays.
+    if (Catalogue.PackFanType() == 1 && Catalogue.RecordToWrite().LastCurve < 0)
         done = Catalogue.DeleteFanType();
     else if (Catalogue.WriteFanType()) {
         CurveIndex = Catalogue.Record.LastCurve;
@@ -595,6 +599,28 @@ bool TFanEditor::WorkingPointStep(TNetworkTables *trial, bool showFailure)
     return solved;
 }
 
+bool TFanEditor::FollowCatalogue()
+{
+    const bool newCurve = IsNewCurve();
+    const QString curve = CurveText();
+    switch (Catalogue.FollowFiles()) {
+    case TFanCatalogue::lrNoType:
+        return true;
+    case TFanCatalogue::lrFailed:
+        TypeLoaded();
+        return false;
+    case TFanCatalogue::lrLoaded:
+        break;
+    }
+    int found = -1;
+    for (int i = Catalogue.LastCurve; i >= 0; --i)
+        if (Catalogue.CurveList.value(i) == curve)
+            found = i;
+    CurveIndex = newCurve ? Catalogue.LastCurve + 1 : std::max(found, 0);
+    TypeLoaded();
+    return newCurve || found >= 0;
+}
+
 std::unique_ptr<TNetworkTables> TFanEditor::TrialNetwork() const
 {
     if (NetworkCopy)
@@ -666,22 +692,38 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
         // the branches without resistance, the topology report), in which
         // the user may have mended the network: the fit starts again on it
         // as it stands now, with the fan's branch under its number now. The
-        // flows of an earlier fit are no longer its own.
+        // flows of an earlier fit are no longer its own. Another editor may
+        // have changed the fan's characteristics there, and the branch may
+        // have been turned: the fan drives the air as its depression stored
+        // now says, as it would on a fit started after that window.
         FittedFlows.reset();
+        const bool curveKept = FollowCatalogue();
         if (FollowBranch)
             BranchNo = FollowBranch();
-        if (!ValidItemIndex(BranchNo))
+        if (!curveKept || !ValidItemIndex(BranchNo))
             break;
         trial = TrialNetwork();
+        if (trial)
+            Drive = FanDrive(trial->BranchAuxDepression[BranchNo], trial->BranchQ[BranchNo]);
+        BuildSpline(CurrentCurve());
         fit.reset();
         restore();
         pass = -1;
     }
     if (!fit) {
         // The flows read back are those stored before the fit, not the air
-        // the fan drives: nothing of the fit is a result, and the editor
-        // holds what it held before it.
-        restore();
+        // the fan drives: nothing of the fit is a result. The fan keeps the
+        // parameters it came with, as said, whatever a redraw of the chosen
+        // characteristic put into A and b, and an earlier fit, made before
+        // the window that the failure opened changed the network, is no
+        // longer its point either.
+        Plot.A = m_heldA = OpenedA;
+        Plot.b = m_heldB = OpenedB;
+        m_holdWorkingPoint = true;
+        WorkQ = OpenedQ;
+        WorkH = 0;
+        N = 0;
+        FittedFlows.reset();
         Changed = changed;
         ShowMessageBox(LookupText(QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен."))
                            + u'\r' + LookupText(QStringLiteral("Параметры вентилятора не изменены.")),

@@ -57,6 +57,10 @@ struct TWorkingPoint
     QString ResultLine;
 };
 
+// 1 when a fan with this depression on its branch (flow, when the depression
+// is 0) drives the air from the branch's start to its end, -1 the other way.
+double FanDrive(double auxDepression, double flow);
+
 // The efficiency of a branch without an installed fan.
 constexpr int DefaultFanEfficiency = 75;
 
@@ -148,6 +152,9 @@ public:
     void WriteBack(QString &fanName, double &a, double &b, double &q, int &curveIndex, int &efficiency) const;
 
     bool IsNewCurve() const { return CurveIndex > Catalogue.LastCurve; }
+    // A, b and the working flow are still those the editor was opened with:
+    // no working point was found (or none was asked for).
+    bool KeepsOpenedParameters() const { return Plot.A == OpenedA && Plot.b == OpenedB && WorkQ == OpenedQ; }
     bool IsNewTypeChosen() const { return Catalogue.TypeIndex > Catalogue.FileCount; }
     QString CurveText() const { return Catalogue.CurveList.value(CurveIndex); }
     TFanCurve &CurrentCurve() { return Catalogue.Curves[static_cast<std::size_t>(std::clamp(CurveIndex, 0, MaxFanCurves - 1))]; }
@@ -214,6 +221,11 @@ public:
 private:
     // A copy of the network for the fit to solve; none without a network.
     std::unique_ptr<TNetworkTables> TrialNetwork() const;
+    // The catalogue as it stands after a window over the editor closed (in
+    // it another editor may have saved or deleted characteristics or types):
+    // the lists show the files, the chosen characteristic kept by its name.
+    // False when the chosen characteristic or its type is gone.
+    bool FollowCatalogue();
     void TypeLoaded();
     void NoFanType();
     void StartNewFanType();

@@ -158,6 +158,12 @@ bool TBranchForm::FollowBranch()
             Text(TBranchField::No) = QString::number(found);
         Branch = OpenedBranch = found;
     }
+    // Its ends as they stand (turned, or their nodes renumbered, there),
+    // with the dialog's own turn on them.
+    StartNode = m_t.BranchStartNode[found];
+    EndNode = m_t.BranchEndNode[found];
+    if (Reversed)
+        std::swap(StartNode, EndNode);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -307,6 +308,110 @@ TEST_F(FanCatalogue, WritingAndDeleting)
     EXPECT_FALSE(catalogue.WriteFanType());
     ASSERT_EQ(prompt.Asked.size(), 1u);
     EXPECT_TRUE(prompt.Asked[0].Text.contains(QStringLiteral("ВМ-8.Fan")));
+}
+
+// Two editors on one type, each with the catalogue it read: a save or a
+// delete writes its own change onto what the file holds when written, so
+// that the other's saves and deletions stay; FollowFiles shows the file as
+// it stands, and only reads it again when it changed.
+TEST_F(FanCatalogue, TwoEditorsOnOneTypeKeepEachOthersChanges)
+{
+    const QString type = QStringLiteral("вм-6");
+    const auto open = [&](TFanCatalogue &c) {
+        c.Folder = catalogue.Folder;
+        c.TypeName = type;
+        ASSERT_EQ(c.ScanFanTypes(), TFanCatalogue::lrLoaded);
+    };
+    const auto add = [](TFanCatalogue &c, const QString &name, int points) {
+        const int k = c.LastCurve + 1;
+        c.Curves[k] = Points(points, 2.5 + points);
+        c.CurveList[k] = name;
+        ASSERT_EQ(c.PackFanType(), 0);
+        ASSERT_TRUE(c.WriteFanType());
+    };
+    const auto erase = [](TFanCatalogue &c, const QString &name) {
+        const int k = static_cast<int>(c.CurveList.indexOf(name));
+        ASSERT_GE(k, 0);
+        ClearFanCurve(c.Curves[k]);
+        if (c.PackFanType() == 1 && c.RecordToWrite().LastCurve < 0)
+            EXPECT_TRUE(c.DeleteFanType());
+        else
+            EXPECT_TRUE(c.WriteFanType());
+    };
+    const auto stored = [&] {
+        TFanTypeRecord record;
+        if (!QFile::exists(Path(type + QStringLiteral(".Fan"))))
+            return QStringList{QStringLiteral("нет файла")};
+        ReadFanTypeFile(Path(type + QStringLiteral(".Fan")), record);
+        QStringList names;
+        for (int k = 0; k <= record.LastCurve; ++k)
+            names << record.CurveNames[k];
+        return names;
+    };
+    prompt.Answer(idYes);
+    const struct
+    {
+        const char *Name;
+        std::function<void(TFanCatalogue &inner)> Inner;
+        std::function<void(TFanCatalogue &outer)> Outer;
+        QStringList Stored;
+    } cases[] = {
+        {"both add", [&](auto &c) { add(c, QStringLiteral("внутр"), 3); },
+         [&](auto &c) { add(c, QStringLiteral("внешн"), 4); }, {"Кр 0", "Кр 1", "внутр", "внешн"}},
+        {"one deletes, the other adds", [&](auto &c) { erase(c, QStringLiteral("Кр 0")); },
+         [&](auto &c) { add(c, QStringLiteral("внешн"), 4); }, {"Кр 1", "внешн"}},
+        {"one adds, the other deletes", [&](auto &c) { add(c, QStringLiteral("внутр"), 3); },
+         [&](auto &c) { erase(c, QStringLiteral("Кр 1")); }, {"Кр 0", "внутр"}},
+        {"both delete the same", [&](auto &c) { erase(c, QStringLiteral("Кр 0")); },
+         [&](auto &c) { erase(c, QStringLiteral("Кр 0")); }, {"Кр 1"}},
+        {"one deletes the type, the other adds", [&](auto &c) {
+             erase(c, QStringLiteral("Кр 0"));
+             erase(c, QStringLiteral("Кр 1"));
+         }, [&](auto &c) { add(c, QStringLiteral("внешн"), 4); }, {"внешн"}},
+        {"one adds, the other deletes its last", [&](auto &c) { add(c, QStringLiteral("внутр"), 3); },
+         [&](auto &c) {
+             erase(c, QStringLiteral("Кр 0"));
+             erase(c, QStringLiteral("Кр 1"));
+         }, {"внутр"}},
+    };
+    // The type's file with two characteristics, read by both editors.
+    struct TEditors
+    {
+        TPlotState InnerPlot, OuterPlot;
+        TFanCatalogue Inner{InnerPlot}, Outer{OuterPlot};
+    };
+    const auto twoEditors = [&] {
+        QFile::remove(Path(type + QStringLiteral(".Fan")));
+        WriteType(type, {3, 4});
+        auto editors = std::make_unique<TEditors>();
+        open(editors->Outer);
+        open(editors->Inner);
+        return editors;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto editors = twoEditors();
+        c.Inner(editors->Inner);
+        c.Outer(editors->Outer);
+        EXPECT_EQ(stored(), c.Stored);
+    }
+
+    // The lists follow the file: read again only when it changed.
+    const auto editors = twoEditors();
+    TFanCatalogue &inner = editors->Inner, &outer = editors->Outer;
+    TPlotState &outerPlot = editors->OuterPlot;
+    outerPlot.QStart = 1;  // a zoom, which a read would reset
+    EXPECT_EQ(outer.FollowFiles(), TFanCatalogue::lrNoType);
+    EXPECT_EQ(outerPlot.QStart, 1);
+    add(inner, QStringLiteral("внутр"), 3);
+    EXPECT_EQ(outer.FollowFiles(), TFanCatalogue::lrLoaded);
+    EXPECT_EQ(outer.CurveList, (QStringList{"Кр 0", "Кр 1", "внутр", NewFanCurveEntry(4)}));
+    EXPECT_EQ(outer.ChosenTypeText(), type);
+    erase(inner, QStringLiteral("Кр 0"));
+    erase(inner, QStringLiteral("Кр 1"));
+    erase(inner, QStringLiteral("внутр"));
+    EXPECT_EQ(outer.FollowFiles(), TFanCatalogue::lrFailed);
+    EXPECT_EQ(outer.TypeIndex, 0);
 }
 
 TEST(FanNames, RefusedCharacters)

@@ -349,13 +349,18 @@ TEST(FanWorkingPoint, FailuresLeaveTheBranchAsItWas)
 // A failed solve is said once; the window it opens may mend the network,
 // and the fit then starts again on the network as it stands, giving what
 // the same fit gives on it from the start. A fit none of whose solves
-// succeeded offers no working point and leaves the editor as it was.
+// succeeded offers no working point and leaves the fan's parameters as the
+// editor was opened with, as it says, whatever a redraw put into A and b.
 TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
 {
     const auto fit = [](const std::function<bool(std::size_t)> &fails, bool mends) {
         auto w = std::make_unique<TWorking>(Falling);
         w->Plot.QminWork = 10;
         w->Plot.QmaxWork = 30;
+        w->Editor.OpenedA = 480;
+        w->Editor.OpenedB = 0.35;
+        w->Editor.OpenedQ = 16;
+        // The least squares of the characteristic chosen since.
         w->Plot.A = 500;
         w->Plot.b = 0.4;
         w->Editor.WorkQ = 17;
@@ -411,9 +416,10 @@ TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
         } else {
             EXPECT_EQ(w->Result.Outcome, TWorkingPoint::wpNotSolved);
             EXPECT_TRUE(w->Result.ResultLine.isEmpty());
-            EXPECT_EQ(w->Plot.A, 500);
-            EXPECT_EQ(w->Plot.b, 0.4);
-            EXPECT_EQ(w->Editor.WorkQ, 17);
+            EXPECT_EQ(w->Plot.A, 480);
+            EXPECT_EQ(w->Plot.b, 0.35);
+            EXPECT_EQ(w->Editor.WorkQ, 16);
+            EXPECT_TRUE(w->Editor.KeepsOpenedParameters());
             EXPECT_FALSE(w->Editor.Changed);
             EXPECT_FALSE(w->Editor.FittedFlows);
             EXPECT_FALSE(w->Editor.PrintVisible);
@@ -421,11 +427,12 @@ TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
             EXPECT_EQ(prompt.Asked[0].Caption, QStringLiteral("Расчет A и b - не производится!..."));
             EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения "
                                                            "невозможен.\rПараметры вентилятора не изменены."));
-            // A redraw shows the least squares again: no working point is held.
+            // A redraw (a zoom) keeps them: OK hands back what was said.
             TRecordingCanvas canvas;
             SetFullRanges(w->Plot, 33, 440);
             w->Editor.DrawFanPlot(canvas, 700, 450);
-            EXPECT_NE(w->Plot.b, 0.4);
+            EXPECT_EQ(w->Plot.b, 0.35);
+            EXPECT_TRUE(w->Editor.KeepsOpenedParameters());
         }
     }
 

@@ -33,6 +33,8 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
         curve = fans.GetCurveIndex();
         efficiency = fans.GetEfficiency();
     }
+    const QString openedName = name;
+    const int openedCurve = curve, openedEfficiency = efficiency;
     // This editor's own state: one opened over it (from a window that a
     // failed solve of its fit opens) has its own.
     TFanEditor editor;
@@ -40,25 +42,42 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     editor.Catalogue.Folder = fansFolder;
     if (normal)
         editor.NetworkCopy = normalAir.Copy;
-    editor.FollowBranch = [&form] { return form.FollowBranch() ? form.Branch : 0; };
+    // The dialog follows the branch itself, so that it shows its number now.
+    editor.FollowBranch = [&dialog] { return dialog.BranchAfter(); };
     if (!EditBranchFan(&dialog, editor, n, name, h, r, q, curve, efficiency))
         return;
     // A window opened over the editor may have renumbered or deleted the
     // branch: the entry written is its own, found now.
-    if (!form.FollowBranch())
+    const int branch = dialog.BranchAfter();
+    if (!branch)
         return;
-    const int branch = form.Branch;
     // The installed fan changes at once; the dialog's Cancel keeps it.
+    // Only what this editor changed: an editor over it (from a window its
+    // fit opened) may have stored another fan on the branch meanwhile. The
+    // type and its characteristic go together, the characteristic's index
+    // as the editor shows it in the type's file now.
     if (fans.FindBranchFan(form.Tables(), branch)) {
-        fans.SetFanName(name);
-        fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
-        fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
+        if (name != openedName || curve != openedCurve) {
+            fans.SetFanName(name);
+            fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
+        }
+        if (efficiency != openedEfficiency)
+            fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
     } else {
         fans.AddBranchFan(form.Tables(), branch, name, curve, efficiency);
     }
+    // A fit that found no working point leaves the fan's parameters as they
+    // were, as the editor said: the fields stay as they are, and so does
+    // what they store.
+    if (editor.KeepsOpenedParameters()) {
+        form.Modified = true;
+        form.DropFittedFlows();
+        return;
+    }
     // The editor hands the depression and the flow back as the branch is
-    // stored: a fan drawn against its air drives it from the end to the
-    // start. Turned in the dialog since, the fields show the new drawing.
+    // stored now (turned meanwhile in a window over it, as it is drawn now):
+    // a fan drawn against its air drives it from the end to the start.
+    // Turned in the dialog since, the fields show the dialog's drawing.
     if (form.Reversed) {
         h = -h;
         q = -q;

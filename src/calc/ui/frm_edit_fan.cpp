@@ -23,6 +23,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 constexpr int HelpTopicFanEditor = 50;
@@ -532,7 +534,15 @@ void TfrmEditFan::Button1Click()
 
 void TfrmEditFan::RunWorkingPoint()
 {
+    const TFanCatalogue &c = Editor.Catalogue;
+    const auto shown = std::tuple(c.TypeList, c.TypeIndex, c.CurveList, Editor.CurveIndex, c.Loaded);
     LastWorkingPoint = Editor.RunWorkingPoint();
+    // A window the fit opened may have changed the catalogue: the lists
+    // and the plot show it as it stands.
+    if (std::tuple(c.TypeList, c.TypeIndex, c.CurveList, Editor.CurveIndex, c.Loaded) != shown) {
+        FillLists();
+        DrawFanPlot();
+    }
     if (LastWorkingPoint.Outcome == TWorkingPoint::wpFound) {
         TQtCanvas canvas(&Image1->Picture);
         Editor.DrawWorkingPoint(canvas, LastWorkingPoint);

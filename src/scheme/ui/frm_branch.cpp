@@ -526,6 +526,7 @@ void TfrmBranch::TakeInput()
 void TfrmBranch::Fill(const QString &caption, int branch, bool deletable)
 {
     m_form.Load(branch);
+    m_shownBranch = branch;
     setWindowTitle(caption);
     ShowForm();
     const bool hasPhone = bool(BranchDialogHooks.PhoneNumber);
@@ -562,14 +563,18 @@ bool TfrmBranch::FollowBranch()
 
 bool TfrmBranch::FollowBranchQuietly()
 {
-    const int was = m_form.Branch;
+    const int was = m_shownBranch;
     // What the user typed in the number stays; a number shown as it was
     // filled follows the branch.
     m_form.Text(TBranchField::No) = edNo->text();
     if (!m_form.FollowBranch())
         return false;
+    lblDirection->setText(m_form.DirectionText());
     if (m_form.Branch == was)
         return true;
+    m_shownBranch = m_form.Branch;
+    if (!m_form.Edited(TBranchField::No))
+        m_form.Text(TBranchField::No) = QString::number(m_form.Branch);
     if (edNo->text() != m_form.Text(TBranchField::No)) {
         // Not the user's edit: no flag changes.
         const bool modified = m_form.Modified;

@@ -158,6 +158,9 @@ private:
     bool FollowBranchQuietly();
 
     TBranchForm m_form;
+    // The number the caption and the number field show: the form may have
+    // followed the branch before the dialog did.
+    int m_shownBranch = 0;
     bool m_filling = false;
 };
 

@@ -6124,11 +6124,14 @@ namespace {
 // no resistance of 0): every solve fails and opens the branch table on them.
 const std::vector<int> UnresistedLoop{59, 58, 61, 60};
 
-// Answers every efficiency prompt, with the value offered or the one given.
+// Answers every efficiency prompt, with the value offered or the one given,
+// and every name prompt with the next of Names (the name offered when none
+// is left).
 struct TEfficiencyAnswerer
 {
     QTimer Timer;
     int Value = 0;  // 0: the value offered
+    QStringList Names;
 
     TEfficiencyAnswerer()
     {
@@ -6137,8 +6140,12 @@ struct TEfficiencyAnswerer
             auto *asked = qobject_cast<TfrmSplein *>(QApplication::activeModalWidget());
             if (!asked || !asked->isVisible())
                 return;
-            if (Value)
+            if (!asked->Edit1->isHidden()) {
+                if (!Names.isEmpty())
+                    asked->Edit1->setText(Names.takeFirst());
+            } else if (Value) {
                 asked->SpinEdit1->setValue(Value);
+            }
             asked->btnOk->click();
         });
         Timer.start();
@@ -6367,6 +6374,365 @@ TEST_F(DocumentSession, AFanFitOffersNoPointWithoutASolveAndAnEditorOverItChange
         EXPECT_EQ(mended.NoPoint, 0);
         expectSame(mended, before);
     }
+}
+
+namespace {
+
+const QString MainFanType = QStringLiteral("ВЦД-31,5М");
+
+// The entry of a list chosen as a click on it does.
+void ChooseEntry(QComboBox *list, const QString &text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+// A point placed on the fan editor's plot with "Добавить Точку" where the mouse is.
+void AddPointThroughPopup(TfrmEditFan &editor, double q, double h)
+{
+    editor.Image1->ShowReadout(PlotX(editor.Editor.Plot, q), PlotY(editor.Editor.Plot, h));
+    editor.N3->trigger();
+}
+
+// A new characteristic of three falling points entered in the editor and
+// saved ("Сохранить"; its name from the prompt's answerer).
+void SaveNewCharacteristic(TfrmEditFan &editor)
+{
+    const int entry = editor.ComboBox5->count() - 1;
+    ChooseEntry(editor.ComboBox5, editor.ComboBox5->itemText(entry));
+    const TPlotState &plot = editor.Editor.Plot;
+    for (int i = 0; i < 3; ++i)
+        AddPointThroughPopup(editor, plot.QFull * (0.3 + 0.2 * i), plot.HFull * (0.7 - 0.2 * i));
+    ASSERT_TRUE(editor.BitBtn1->isVisible());
+    QTest::mouseClick(editor.BitBtn1, Qt::LeftButton);
+}
+
+// The characteristics a type's file holds, by name; none for no file.
+QStringList StoredCharacteristics(const QString &file)
+{
+    TFanTypeRecord record;
+    if (!QFile::exists(file))
+        return {};
+    ReadFanTypeFile(file, record);
+    QStringList names;
+    for (int k = 0; k <= record.LastCurve; ++k)
+        names << record.CurveNames[static_cast<std::size_t>(k)];
+    return names;
+}
+
+} // namespace
+
+// The fit of a fan from the dialog of its branch on the scheme ("Расчет"
+// beside "Доп.депр.", "Работа на ШВС", OK in the editor and in the dialog)
+// on the sample whose workings 59, 58, 61 and 60 have no resistance yet, and
+// what it leaves.
+class FanFitSession : public DocumentSession
+{
+protected:
+    void SetUp() override
+    {
+        DocumentSession::SetUp();
+        CopyFanCatalogue();
+        Start(Sample());
+        for (const int b : UnresistedLoop)
+            Resistances[b] = FormatFixedPD(Net.BranchR[b], 12, 8);
+    }
+
+    // The sample with the loop's resistances taken away.
+    void OpenUnresisted()
+    {
+        Window->Document().OpenFile(Sample());
+        for (const int b : UnresistedLoop)
+            Net.BranchR[b] = 0;
+    }
+    void TypeResistances(TfrmMineTab &table)
+    {
+        for (const auto &[b, r] : Resistances)
+            TypeIntoCells(table.SGMineTab, b, {{bcR, r}});
+    }
+
+    using TWindowDrive = std::function<void(QWidget &)>;
+    using TEditorDrive = std::function<void(TfrmEditFan &)>;
+    struct TFitSeen
+    {
+        // The editor after the fit (A, b, Q, H, its result line) and at its
+        // OK (the characteristic it shows); the dialog's fields before the
+        // editor and after it, its caption and number after it.
+        QStringList Editor;
+        QString Shown;
+        QStringList Before, Fields;
+        QString Caption, Number;
+        int FailureWindows = 0;
+        QByteArray File;
+        std::string Fans;
+        QString Flows;
+    };
+
+    // The fit of fan n, the editor driven by before ahead of it and by after
+    // behind it, the first window a failure opens by onFailure.
+    TFitSeen Fit(int n, const TWindowDrive &onFailure, const TEditorDrive &before = {}, const TEditorDrive &after = {})
+    {
+        TFitSeen seen;
+        TFailureWindows failures(onFailure);
+        const auto fields = [](TfrmBranch &d) {
+            return QStringList{d.edAuxDepr->text(), d.edRes->text(), d.edAirDebt->text(), d.xqeDepr->text(),
+                               d.lblDirection->text()};
+        };
+        DialogOnScheme(n, [&](TfrmBranch &dialog) {
+            seen.Before = fields(dialog);
+            QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                   if (before)
+                                       before(editor);
+                                   QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                                   const TFanEditor &e = editor.Editor;
+                                   seen.Editor = QStringList{QString::number(e.Plot.A, 'g', 17), QString::number(e.Plot.b, 'g', 17),
+                                                             QString::number(e.WorkQ, 'g', 17), QString::number(e.WorkH, 'g', 17),
+                                                             editor.LastWorkingPoint.ResultLine};
+                                   if (after)
+                                       after(editor);
+                                   seen.Shown = editor.ComboBox5->currentText();
+                                   QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                               }));
+            QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+            seen.Fields = fields(dialog);
+            seen.Caption = dialog.windowTitle();
+            seen.Number = dialog.edNo->text();
+            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+        });
+        seen.FailureWindows = failures.Count;
+        seen.File = Saved();
+        seen.Fans = FanEntries(Window->Storage().Doc);
+        for (int b = 1; b <= MaxBranchNo(Net); ++b)
+            seen.Flows += QString::number(Net.BranchQ[b], 'g', 17) + u' ';
+        return seen;
+    }
+
+    // The characteristic index of the installed fan on branch n; -1 for none.
+    int StoredCurveIndex(int n)
+    {
+        for (const InstalledFan &f : Window->Storage().Doc.InstalledFans.Items())
+            if (f.Branch == n)
+                return f.CurveIndex;
+        return -1;
+    }
+
+    std::map<int, QString> Resistances;
+    TEfficiencyAnswerer Prompts;
+};
+
+// Two fan editors on one type, the second over the first's fit (branch 4's
+// editor, "Работа на ШВС", the table its failure opens, F3 on 59, its
+// "Расчет", type ВЦД-31,5М): what either saves or deletes stays whatever the
+// other saves after it, and the first's OK stores the characteristic it
+// shows, found by its name in the file as it stands.
+TEST_F(FanFitSession, TwoEditorsOnOneFanTypeKeepWhatEachSavedOrDeleted)
+{
+    const QString typeFile = Program.filePath(QStringLiteral("Вентиляторы/") + MainFanType + QStringLiteral(".Fan"));
+    const QStringList shipped = StoredCharacteristics(typeFile);
+    ASSERT_EQ(shipped.size(), 4);
+    const int fan = 4;
+    // The second editor: on the first's type, act, then "Отмена" in it, in
+    // its dialog and in the table.
+    const auto overTheFit = [](TEditorDrive act) -> TWindowDrive {
+        return [act](QWidget &w) {
+            auto &table = static_cast<TfrmMineTab &>(w);
+            F3OnRow(table.SGMineTab, 59, Answer<TfrmBranch>([act](TfrmBranch &dialog) {
+                        QTimer::singleShot(0, Answer<TfrmEditFan>([act](TfrmEditFan &editor) {
+                                               ChooseEntry(editor.ComboBox4, MainFanType);
+                                               act(editor);
+                                               QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                                           }));
+                        QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                        QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+                    }));
+            table.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+            QTest::mouseClick(table.CancelBtn, Qt::LeftButton);
+        };
+    };
+    const auto deleteCurve = [](const QString &name) {
+        return [name](TfrmEditFan &editor) {
+            ChooseEntry(editor.ComboBox5, name);
+            ASSERT_TRUE(editor.BitBtn9->isVisible());
+            QTest::mouseClick(editor.BitBtn9, Qt::LeftButton);
+        };
+    };
+    const auto choose = [](const QString &name) { return [name](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, name); }; };
+
+    // Both save a characteristic of their own.
+    OpenUnresisted();
+    Prompts.Names = {QStringLiteral("внутр"), QStringLiteral("внешн")};
+    TFitSeen seen = Fit(fan, overTheFit(SaveNewCharacteristic), {}, SaveNewCharacteristic);
+    EXPECT_EQ(StoredCharacteristics(typeFile), shipped + QStringList({"внутр", "внешн"}));
+    EXPECT_EQ(seen.Shown, QStringLiteral("внешн"));
+    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+
+    // The second deletes one ahead of the first's: the first's OK stores
+    // the index its characteristic has now.
+    OpenUnresisted();
+    seen = Fit(fan, overTheFit(deleteCurve(QStringLiteral("внутр"))), choose(QStringLiteral("внешн")));
+    EXPECT_EQ(StoredCharacteristics(typeFile), shipped + QStringList({"внешн"}));
+    EXPECT_EQ(seen.Shown, QStringLiteral("внешн"));
+    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+
+    // The second deletes the first's own characteristic and one more, the
+    // first saves a new one: what was deleted stays deleted.
+    OpenUnresisted();
+    Prompts.Names = {QStringLiteral("третья")};
+    seen = Fit(fan, overTheFit([&](TfrmEditFan &editor) {
+                   deleteCurve(QStringLiteral("внешн"))(editor);
+                   deleteCurve(shipped[0])(editor);
+               }),
+               {}, SaveNewCharacteristic);
+    EXPECT_EQ(StoredCharacteristics(typeFile), shipped.mid(1) + QStringList({"третья"}));
+    EXPECT_EQ(seen.Shown, QStringLiteral("третья"));
+    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+}
+
+// A second editor on the same branch (fan 59's fit, the table its failure
+// opens, F3 on 59, its "Расчет") that stores another fan there (type
+// ВЦД-31,5М, "Угол 0°", OK in it, in its dialog and in the table): the
+// first editor's OK after its own characteristic chosen again stores
+// nothing it did not change, and the branch keeps the fan the second stored.
+TEST_F(FanFitSession, AnEditorOverAnotherOnItsBranchKeepsTheFanItStored)
+{
+    const int fan = 59;
+    OpenUnresisted();
+    std::string inner;
+    Fit(fan, [&](QWidget &w) {
+        auto &table = static_cast<TfrmMineTab &>(w);
+        F3OnRow(table.SGMineTab, fan, Answer<TfrmBranch>([&](TfrmBranch &dialog) {
+                    // The second fit's own failure window, "Отмена" at once.
+                    QTimer closer;
+                    closer.setInterval(5);
+                    QObject::connect(&closer, &QTimer::timeout, [&table] {
+                        auto *window = qobject_cast<TfrmMineTab *>(QApplication::activeModalWidget());
+                        if (window && window != &table && window->isVisible())
+                            window->reject();
+                    });
+                    closer.start();
+                    QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
+                                           ChooseEntry(editor.ComboBox4, MainFanType);
+                                           ChooseEntry(editor.ComboBox5, QStringLiteral("Угол 0°"));
+                                           QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                                       }));
+                    QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                    QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+                    inner = FanEntries(Window->Storage().Doc);
+                }));
+        table.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+        QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+    }, [](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, editor.ComboBox5->currentText()); });
+    ASSERT_NE(inner.find("59:ВЦД-31,5М:1:"), std::string::npos) << inner;
+    EXPECT_EQ(FanEntries(Window->Storage().Doc), inner);
+}
+
+// Fan 59's fit on the network its own loop leaves unsolvable, with 59
+// turned in the table its failure opens (F3, "Развернуть" with its
+// temperatures and depression, OK) and the four resistances typed there:
+// the fit starts again on the branch as it stands and ends as the fit on the
+// branch turned and given its resistances before it: the same A, b, Q and H,
+// the dialog's fields, the flows, the file and the fans.
+TEST_F(FanFitSession, AFitFollowsItsBranchTurnedInTheWindowItsFailureOpens)
+{
+    const int fan = 59;
+    OpenUnresisted();
+    DialogInTable(fan, [](TfrmBranch &dialog) {
+        TurnInDialog(dialog);
+        dialog.bbtnOK->click();
+    });
+    WhenModal([&] {
+        auto *table = Modal<TfrmMineTab>();
+        ASSERT_NE(table, nullptr);
+        TypeResistances(*table);
+        QTest::mouseClick(table->OKBtn, Qt::LeftButton);
+    });
+    Act("mnuMuchBranches")->trigger();
+    const TFitSeen before = Fit(fan, [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    ASSERT_EQ(before.FailureWindows, 0);
+    ASSERT_TRUE(before.Editor.value(4).startsWith(QStringLiteral("  A="))) << before.Editor.join(u'|').toStdString();
+
+    OpenUnresisted();
+    const TFitSeen turned = Fit(fan, [&](QWidget &w) {
+        auto &table = static_cast<TfrmMineTab &>(w);
+        F3OnRow(table.SGMineTab, fan, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                    TurnInDialog(dialog);
+                    dialog.bbtnOK->click();
+                }));
+        table.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+        TypeResistances(table);
+        QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(turned.FailureWindows, 1);
+    EXPECT_EQ(turned.Editor, before.Editor);
+    EXPECT_EQ(turned.Fields, before.Fields);
+    EXPECT_EQ(turned.Flows, before.Flows);
+    EXPECT_TRUE(turned.File == before.File);
+    EXPECT_EQ(turned.Fans, before.Fans);
+}
+
+// A characteristic chosen in the editor (the one it shows, or another),
+// then "Работа на ШВС" on the network it cannot solve: the editor says that
+// the fan's parameters are not changed, and its OK leaves them so: the
+// dialog's fields stay as they were, and with the characteristic it had the
+// file and the fans are those of the dialog confirmed without the editor.
+TEST_F(FanFitSession, AFitThatFindsNoPointAfterACharacteristicIsChosenChangesNoParameter)
+{
+    const int fan = 4;
+    OpenUnresisted();
+    DialogOnScheme(fan, [](TfrmBranch &dialog) { QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton); });
+    const QByteArray unfitted = Saved();
+    const std::string fans = FanEntries(Window->Storage().Doc);
+    const auto cancel = [](QWidget &w) { static_cast<QDialog &>(w).reject(); };
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another characteristic" : "the characteristic shown");
+        OpenUnresisted();
+        Prompt.Asked.clear();
+        const TFitSeen seen = Fit(fan, cancel, [another](TfrmEditFan &editor) {
+            ChooseEntry(editor.ComboBox5, another ? editor.ComboBox5->itemText((editor.ComboBox5->currentIndex() + 1) % 4)
+                                                  : editor.ComboBox5->currentText());
+        });
+        EXPECT_EQ(seen.FailureWindows, 1);
+        int noPoint = 0;
+        for (const auto &asked : Prompt.Asked)
+            noPoint += asked.Text.contains(QStringLiteral("Параметры вентилятора не изменены."));
+        EXPECT_EQ(noPoint, 1);
+        EXPECT_EQ(seen.Fields, seen.Before);
+        if (!another) {
+            EXPECT_TRUE(seen.File == unfitted);
+            EXPECT_EQ(seen.Fans, fans);
+        }
+    }
+}
+
+// Fan 4's branch renumbered 80 in the window its fit's failure opens (the
+// branch table's range widened, F3 on 4, the number typed, OK): back from the
+// editor the dialog names the branch by its number now, and its OK stores
+// the fan on it.
+TEST_F(FanFitSession, TheFansBranchRenumberedOverItsFitIsShownByItsNumberNow)
+{
+    OpenUnresisted();
+    const TFitSeen seen = Fit(4, [](QWidget &w) {
+        auto &table = static_cast<TfrmMineTab &>(w);
+        table.cmbDiap->lineEdit()->selectAll();
+        QTest::keyClicks(table.cmbDiap->lineEdit(), QStringLiteral("1-5000"));
+        F3OnRow(table.SGMineTab, 4, Answer<TfrmBranch>([](TfrmBranch &dialog) {
+                    TypeInto(dialog.edNo, QStringLiteral("80"));
+                    dialog.bbtnOK->click();
+                }));
+        table.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+        QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+    }, [](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, editor.ComboBox5->currentText()); });
+    EXPECT_EQ(seen.Caption, QStringLiteral("Ветвь 80"));
+    EXPECT_EQ(seen.Number, QStringLiteral("80"));
+    EXPECT_TRUE(BranchPresent(Net, 80));
+    EXPECT_FALSE(BranchPresent(Net, 4));
+    EXPECT_NE(seen.Fans.find("80:ВЦД-31,5М"), std::string::npos) << seen.Fans;
 }
 
 // Fan 4 fitted on characteristic "Угол 0°" at 75 % during fire 36 (a branch
