@@ -46,10 +46,10 @@ constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 // stays near the rows and runs of the two there, never the device's). On
 // an image, where the painter turns a clip path into pixels anyway, the
 // clipper is given only paths whose sizes multiplied stay within
-// MaxClipSizes, and all of a play's within MaxClipSizesWork (the path it
-// forms is drawn through for each shape after it, which costs more than a
-// region of its pixels once it is larger), and an intersection or a path
-// taken away only while it costs less than the pixels. On a printer or a
+// MaxClipSizes, and what it forms is kept only while no larger than
+// MaxClipPathSize (the path is drawn through for each shape after it,
+// which costs more than a region of its pixels once it is larger); an
+// intersection, only while it costs less than the pixels. On a printer or a
 // PDF writer, which take a path as it is and a region as so many
 // rectangles, the clipper is preferred. Its own cost grows with the
 // square of the lines of the paths flattened and the points where they
@@ -59,7 +59,6 @@ constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 // times that. Past any of these the paths are combined as pixels. Clips
 // given as rectangles and regions are always combined as regions.
 constexpr std::int64_t MaxClipSizes = 25000;
-constexpr std::int64_t MaxClipSizesWork = 150000;
 constexpr std::int64_t MaxClipStep = 25000000;
 constexpr std::int64_t MaxClipWork = 100000000;
 // A clip path made of rectangles stops at this size. One made by joining
@@ -1259,10 +1258,10 @@ private:
 
     // The clip and a path combined as the device pixels they cover, worked
     // out only where the result can differ from the clip and the device
-    // shows it: intersected, within the bounds of both; taken away, within
-    // the path's (the clip path, when there is one, stays as it is);
-    // joined, the clip as its pixels (worked out once for a clip path)
-    // and the path's pixels waiting with others joined after it.
+    // shows it: intersected, within the bounds of both; taken away or
+    // joined, the clip as its pixels (those of a clip path worked out
+    // once, shared by the states saved with it) and the path's within its
+    // own bounds, those joined waiting with others joined after them.
     void ClipByPixels(const QPainterPath &path, int mode)
     {
         Join();
@@ -1283,6 +1282,10 @@ private:
             break;
         }
         case RgnDiff:
+            if (s.ClipPath) {
+                s.ClipRegion = ClipAsRegion();
+                SetClipPath({});
+            }
             s.ClipRegion -= PathPixels(path, reach & s.ClipRegion.boundingRect());
             break;
         case RgnOr:
@@ -1638,7 +1641,7 @@ private:
         std::int64_t sizes = 1;
         for (const QPainterPath *path : paths)
             sizes *= paths.size() == 1 ? PathSize(*path) * PathSize(*path) : PathSize(*path);
-        if (m_raster && sizes > std::min(MaxClipSizes, m_clipSizes))
+        if (m_raster && sizes > MaxClipSizes)
             return false;
         std::int64_t scanned = 0;
         const std::int64_t allowed = std::min({MaxClipStep, m_clipWork, ceiling});
@@ -1651,31 +1654,26 @@ private:
             return false;
         }
         m_clipWork -= work;
-        if (m_raster)
-            m_clipSizes -= sizes;
         return true;
     }
 
     // The clip path and a path combined by the clipper. On an image the
-    // clip intersected with a path, or a path taken from it, is as soon
-    // worked out as the pixels of both where the result can differ from
-    // the clip (which the painter would scan convert anyway): the clipper
-    // is given them only while it costs less than those.
+    // clip intersected with a path is as soon worked out as the pixels of
+    // both where the two lie (which the painter would scan convert
+    // anyway): the clipper is given them only while it costs less than
+    // those; and what it forms is kept only while it is small, for the
+    // painter scan converts it again for each shape drawn through it.
     std::optional<QPainterPath> Combined(const QPainterPath &a, const QPainterPath &b, int mode)
     {
         std::int64_t ceiling = std::numeric_limits<std::int64_t>::max();
-        if (m_raster && (mode == RgnAnd || mode == RgnDiff)) {
-            const QRect reach = m_visible & OuterPixels(b.controlPointRect());
-            const QRect box = mode == RgnAnd ? reach & ClipBounds() : reach & m_state.ClipRegion.boundingRect();
-            ceiling = PixelCost(box, {&a, &b});
-        }
+        if (m_raster && mode == RgnAnd)
+            ceiling = PixelCost(m_visible & OuterPixels(b.controlPointRect()) & ClipBounds(), {&a, &b});
         if (!Afford({&a, &b}, ceiling))
             return std::nullopt;
-        switch (mode) {
-        case RgnAnd: return a.intersected(b);
-        case RgnOr: return a.united(b);
-        default: return a.subtracted(b);
-        }
+        QPainterPath combined = mode == RgnAnd ? a.intersected(b) : mode == RgnOr ? a.united(b) : a.subtracted(b);
+        if (m_raster && PathSize(combined) > MaxClipPathSize)
+            return std::nullopt;
+        return combined;
     }
 
     // The area of a path filled by its own rule, as a path filled even-odd.
@@ -3541,7 +3539,6 @@ private:
     QTransform m_transform;
     QTransform m_device;
     std::int64_t m_clipWork = MaxClipWork;
-    std::int64_t m_clipSizes = MaxClipSizesWork;
     bool m_clipDirty = false;
     double m_scale = 0;
     bool m_valid = false;
