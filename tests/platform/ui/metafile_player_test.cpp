@@ -1299,20 +1299,22 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
             shade(p, rects, true);
         };
     };
-    // The world transform as a picture holds it, in single precision.
-    const QTransform over(1, 0, 0, -1, 0, 750), round = QTransform().rotate(10), narrow = QTransform::fromScale(0.2f, 1);
-    // A unit wide every 0.4 units, each over the one before, from the left
-    // or the right; at random by their left edges.
+    const QTransform over(1, 0, 0, -1, 0, 750), round = QTransform().rotate(10);
+    // Stripes a unit wide every 0.4 units, each over the one before, from
+    // the left or the right, under the world transform that narrows them
+    // (as a picture holds it, in single precision); at random by their
+    // left edges.
+    const QTransform narrow = QTransform::fromScale(0.2f, 1);
     const std::vector<TShadedRect> stripes = StripeRects(2400, 1000), leftStripes = StripeRects(2400, 1000, true);
     const std::vector<TShadedRect> sorted = SortedGradientRects(3000);
     const auto narrowed = [&](const std::vector<TShadedRect> &rects) {
-        return [&, &rects](TEmfBuilder &b) {
+        return [&narrow, &rects](TEmfBuilder &b) {
             b.WorldTransform(narrow);
             GradientRectsRecord(b, rects, 0);
         };
     };
     const auto shadedNarrow = [&](const std::vector<TShadedRect> &rects) {
-        return [&, &rects](QPainter &p) {
+        return [&shade, &narrow, &rects](QPainter &p) {
             p.setTransform(narrow, true);
             shade(p, rects, true);
         };
