@@ -654,6 +654,45 @@ double Differing(const QImage &a, const QImage &b)
     return double(differ) / (a.width() * a.height());
 }
 
+// A region of the pixels an image of size holds where open says.
+QRegion Pixels(QSize size, const std::function<bool(std::size_t)> &open)
+{
+    std::vector<QRect> runs;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width();) {
+            int end = x;
+            while (end < size.width() && open(std::size_t(y * size.width() + end)))
+                ++end;
+            if (end > x)
+                runs.emplace_back(x, y, end - x, 1);
+            x = std::max(end, x + 1);
+        }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region;
+}
+
+QPainterPath Polygon(const std::vector<QPoint> &corners, Qt::FillRule rule = Qt::OddEvenFill)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+    path.closeSubpath();
+    path.setFillRule(rule);
+    return path;
+}
+
+// How clip records combine a clip and an area, pixel by pixel.
+bool Combine(int mode, bool clip, bool area)
+{
+    switch (mode) {
+    case 1: return clip && area;
+    case 2: return clip || area;
+    case 3: return clip != area;
+    case 4: return clip && !area;
+    default: return area;
+    }
+}
+
 } // namespace
 
 // Clip paths that the path clipper cannot afford to combine (paths of
@@ -743,23 +782,9 @@ TEST(MetafilePlayer, PathsWhoseLinesLieOnEachOtherCombineAsTheirAreas)
             return Covered(mapped, size);
         };
         const std::vector<bool> inClip = winding(c.Exclusive ? star : square), inRects = winding(shifted);
-        // What the two leave, as runs of pixels row by row.
-        const auto open = [&](int x, int y) {
-            const size_t at = size_t(y * size.width() + x);
-            return c.Exclusive ? inClip[at] != inRects[at] : inClip[at] && inRects[at];
-        };
-        std::vector<QRect> runs;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width();) {
-                int end = x;
-                while (end < size.width() && open(end, y))
-                    ++end;
-                if (end > x)
-                    runs.emplace_back(x, y, end - x, 1);
-                x = std::max(end, x + 1);
-            }
-        QRegion clip;
-        clip.setRects(runs.data(), int(runs.size()));
+        // What the two leave.
+        const QRegion clip =
+            Pixels(size, [&](std::size_t at) { return Combine(c.Exclusive ? 3 : 1, inClip[at], inRects[at]); });
         const auto [played, expected] = PlayedAndPainted(bytes, target, [&](QPainter &painter) {
             const QTransform frame = painter.transform();
             painter.resetTransform();
@@ -773,49 +798,6 @@ TEST(MetafilePlayer, PathsWhoseLinesLieOnEachOtherCombineAsTheirAreas)
         EXPECT_LT(Differing(played, expected), 0.002);
     }
 }
-
-namespace {
-
-// A region of the pixels an image of size holds where open says.
-QRegion Pixels(QSize size, const std::function<bool(std::size_t)> &open)
-{
-    std::vector<QRect> runs;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width();) {
-            int end = x;
-            while (end < size.width() && open(std::size_t(y * size.width() + end)))
-                ++end;
-            if (end > x)
-                runs.emplace_back(x, y, end - x, 1);
-            x = std::max(end, x + 1);
-        }
-    QRegion region;
-    region.setRects(runs.data(), int(runs.size()));
-    return region;
-}
-
-QPainterPath Polygon(const std::vector<QPoint> &corners, Qt::FillRule rule = Qt::OddEvenFill)
-{
-    QPainterPath path;
-    path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
-    path.closeSubpath();
-    path.setFillRule(rule);
-    return path;
-}
-
-// How clip records combine a clip and an area, pixel by pixel.
-bool Combine(int mode, bool clip, bool area)
-{
-    switch (mode) {
-    case 1: return clip && area;
-    case 2: return clip || area;
-    case 3: return clip != area;
-    case 4: return clip && !area;
-    default: return area;
-    }
-}
-
-} // namespace
 
 // A plan of rooms, each a path combined with the clip the plan's outline
 // made (intersected, joined, exclusive, cut out or replacing it) between
