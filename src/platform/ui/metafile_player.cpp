@@ -66,11 +66,12 @@ constexpr std::int64_t MaxClipWork = 100000000;
 // whole of it for each shape drawn after: past this size, or twice the
 // path a record joins to it when that is larger, it is combined as pixels.
 constexpr std::int64_t MaxClipPathSize = 1000;
-// What the pixels of paths cost to work out, in the clipper's measure: a
-// row of a box, where each path's edges cross it and its runs are kept,
-// and an element of a path flattened and cut to the box.
+// What the pixels of paths cost to work out and draw through, in the
+// clipper's measure: a row of a box, an element of a path flattened and
+// cut to the box, and a row an edge crosses.
 constexpr std::int64_t PixelRowCost = 40;
 constexpr std::int64_t PixelElementCost = 8;
+constexpr std::int64_t PixelCrossingCost = 50;
 // A clip formed from pixels is worked out on at most so many of them; on a
 // device of more (a printer's page) it is as much coarser.
 constexpr double MaxClipPixels = 16.0 * 1024 * 1024;
@@ -1621,14 +1622,27 @@ private:
     }
 
     // What working out the pixels of the paths within box costs, in the
-    // clipper's measure: each element flattened and cut to the box, and
-    // each row the edges cross, and of each row of the box its runs.
+    // clipper's measure: each row of the box, each element flattened and
+    // cut to the box, and each row an edge (or a curve's control
+    // polygon) crosses there, where a run begins or ends that the painter
+    // meets again in the region it draws through.
     static std::int64_t PixelCost(const QRect &box, std::initializer_list<const QPainterPath *> paths)
     {
-        std::int64_t cost = PixelRowCost * std::max(0, box.height());
-        for (const QPainterPath *path : paths)
-            cost += PixelElementCost * PathSize(*path) + PixelRowCost * std::max(0, box.height());
-        return cost;
+        if (box.isEmpty())
+            return 0;
+        const double top = box.top(), bottom = box.bottom() + 1.0;
+        double cost = double(PixelRowCost) * box.height(), crossings = 0;
+        for (const QPainterPath *path : paths) {
+            cost += double(PixelElementCost) * double(PathSize(*path));
+            double at = 0;
+            for (int i = 0, n = path->elementCount(); i < n; ++i) {
+                const QPainterPath::Element &e = path->elementAt(i);
+                if (e.type != QPainterPath::MoveToElement)
+                    crossings += std::clamp(std::max(at, e.y), top, bottom) - std::clamp(std::min(at, e.y), top, bottom);
+                at = e.y;
+            }
+        }
+        return std::int64_t(std::min(cost + double(PixelCrossingCost) * crossings, 1e18));
     }
 
     // Whether the clipper may work on the paths (one alone filled by its
