@@ -19,14 +19,19 @@
 // bottom lines (lying on each other past 600) joined by XOR to a clip, or
 // of 400 intersected with a square's path; a gradient record of 10,000 to
 // 1,000,000 thin rectangles as a comb whose teeth lie on each other, or of
-// 1,240 to 124,000 bars apart. Every picture is played whole, whatever it
+// 1,240 to 124,000 bars apart; plans of 200 to 20,000 rooms, each a path
+// intersected with (or joined by XOR or OR to, or cut out of) the
+// outline made the clip, drawn between SAVEDC and RESTOREDC; 100 to
+// 10,000 squares joined by XOR to a star; a gradient record of 10,000
+// stripes each over the one before, and of 100,000 rectangles at random
+// ordered by their left edges. Every picture is played whole, whatever it
 // asks: its cost must follow what it covers on the device, each play held
 // to a bound here.
 // Damaged copies (cut short, or with bytes changed at random) must end as
 // soon as their damage, held to the same bound. The pictures of very many
 // parts play on an image of a printer's page too (300 dots an inch, A4),
 // each within five seconds; the bars at 600 dots an inch as well, and the
-// XOR'd paths into a PDF file at 300.
+// XOR'd paths, the plans and the squares into a PDF file at 300.
 #include "metafile_builder.h"
 #include "platform/ui/metafile_player.h"
 
@@ -154,6 +159,18 @@ const std::vector<THeavy> &ManyParts()
         {"EMF, 1240 gradient bars", GradientRectsEmf(BarRects(1240), {2480, 1000})},
         {"EMF, 12400 gradient bars", GradientRectsEmf(BarRects(12400), {24800, 1000})},
         {"EMF, 124000 gradient bars", GradientRectsEmf(BarRects(124000), {248000, 1000})},
+        {"EMF, plan of 200 rooms each clipped inside the outline", PlanEmf(200)},
+        {"EMF, plan of 2000 rooms each clipped inside the outline", PlanEmf(2000), true, 0.3},
+        {"EMF, plan of 20000 rooms each clipped inside the outline", PlanEmf(20000), true, 3.0},
+        {"EMF, plan of 2000 rooms each joined to the outline by XOR", PlanEmf(2000, 3)},
+        {"EMF, plan of 2000 rooms each joined to the outline by OR", PlanEmf(2000, 2)},
+        {"EMF, plan of 2000 rooms each cut out of the outline", PlanEmf(2000, 4)},
+        {"EMF, 100 squares joined by XOR to a star", SquaresClipEmf(100)},
+        {"EMF, 1000 squares joined by XOR to a star", SquaresClipEmf(1000), true, 0.5},
+        {"EMF, 10000 squares joined by XOR to a star", SquaresClipEmf(10000), true, 5.0},
+        {"EMF, 10000 gradient stripes each over the one before", StripesEmf(10000, 4001)},
+        {"EMF, 100000 gradient rectangles at random by their left edges",
+         GradientRectsEmf(SortedGradientRects(100000), {1000, 750})},
     };
     return pictures;
 }
@@ -216,7 +233,7 @@ void BM_PlayManyParts(benchmark::State &state)
     const THeavy &picture = ManyParts()[size_t(state.range(0))];
     Play(state, picture, QSize(800, 600), picture.Bound);
 }
-BENCHMARK(BM_PlayManyParts)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayManyParts)->DenseRange(0, 37)->Unit(benchmark::kMillisecond);
 
 // The pictures of the fewest parts of each kind (not those ten and a
 // hundred times over) on an image of a printer's page.
@@ -226,7 +243,8 @@ void BM_PlayManyPartsOnAPage(benchmark::State &state)
     Play(state, picture, QSize(2480, 3508), 5.0);
 }
 BENCHMARK(BM_PlayManyPartsOnAPage)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(10)->Arg(11)->Arg(13)->Arg(15)->Arg(16)
-    ->Arg(17)->Arg(20)->Arg(21)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond);
+    ->Arg(17)->Arg(20)->Arg(21)->Arg(22)->Arg(24)->Arg(28)->Arg(30)->Arg(31)->Arg(32)->Arg(34)->Arg(36)->Arg(37)
+    ->Unit(benchmark::kMillisecond);
 
 // The bars on an image of a page at 600 dots an inch.
 void BM_PlayManyPartsOnAFinePage(benchmark::State &state)
@@ -242,6 +260,7 @@ void BM_PlayManyPartsToPdf(benchmark::State &state)
     const THeavy &picture = ManyParts()[size_t(state.range(0))];
     Play(state, picture, QSize(2480, 3508), 5.0, true);
 }
-BENCHMARK(BM_PlayManyPartsToPdf)->Arg(15)->Arg(16)->Arg(17)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayManyPartsToPdf)->Arg(15)->Arg(16)->Arg(17)->Arg(20)->Arg(28)->Arg(30)->Arg(31)->Arg(32)->Arg(34)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -836,3 +836,142 @@ inline QByteArray GradientRectsEmf(const std::vector<TShadedRect> &rects, QSize 
     const QSize frame(int(std::lround(units.width() * 26.458)), int(std::lround(units.height() * 26.458)));
     return b.Bytes(QRect(QPoint(0, 0), units), QRect(QPoint(0, 0), frame), {1000, 1000}, {265, 265}, 2);
 }
+
+// Pictures of many clips, each joined to a clip that stands.
+
+// A closed outline of as many corners round the centre given, its radii
+// rising and falling a few times round, as a mine's or a building's
+// outline: a 16-bit polygon.
+inline std::vector<QPoint> WavyOutline(QPointF centre, QSizeF radii, int corners, double wave, int waves = 5)
+{
+    std::vector<QPoint> points;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * 3.14159265358979 * k / corners;
+        const double r = 1 - wave + wave * std::cos(waves * angle);
+        points.emplace_back(int(std::lround(centre.x() + radii.width() * r * std::cos(angle))),
+                            int(std::lround(centre.y() + radii.height() * r * std::sin(angle))));
+    }
+    return points;
+}
+
+// The rooms of a plan of 4000 x 3000 units in rows: each an outline of
+// as many corners round the middle of its cell (or, with corners 4, a
+// rectangle leaving a gap to the next room), and its cell.
+struct TPlanRoom
+{
+    std::vector<QPoint> Corners;
+    QRect Cell; // left, top, right and bottom as a record gives them
+};
+
+inline std::vector<TPlanRoom> PlanRooms(int rooms, int corners = 24)
+{
+    const int across = int(std::ceil(std::sqrt(rooms * 4.0 / 3.0))), down = (rooms + across - 1) / across;
+    const double width = 4000.0 / across, height = 3000.0 / down;
+    const auto at = [](double v) { return int(std::lround(v)); };
+    std::vector<TPlanRoom> plan;
+    for (int i = 0; i < rooms; ++i) {
+        const double left = (i % across) * width, top = (i / across) * height;
+        TPlanRoom room;
+        if (corners == 4)
+            room.Corners = {{at(left + width * 0.1), at(top + height * 0.1)}, {at(left + width * 0.9), at(top + height * 0.1)},
+                            {at(left + width * 0.9), at(top + height * 0.9)}, {at(left + width * 0.1), at(top + height * 0.9)}};
+        else
+            room.Corners = WavyOutline({left + width / 2, top + height / 2}, {width * 0.55, height * 0.55}, corners, 0.1, 3 + i % 3);
+        room.Cell = QRect(QPoint(int(left), int(top)), QPoint(int(left + width), int(top + height)));
+        plan.push_back(std::move(room));
+    }
+    return plan;
+}
+
+// The plan's outline: 60 corners over the picture.
+inline std::vector<QPoint> PlanOutline() { return WavyOutline({2000, 1500}, {1950, 1450}, 60, 0.06); }
+
+// A plan of 4000 x 3000 units as a mine's or a building's drawing holds
+// one: its outline made the clip; then for each room, SAVEDC, the room's
+// outline made the clip by mode (AND unless given), its cell filled (in
+// one of two colours by turns) and outlined, a line across it, and
+// RESTOREDC.
+inline QByteArray PlanEmf(int rooms, int mode = 1, int corners = 24)
+{
+    TEmfBuilder b;
+    b.Pen(1, 0, 4, 0x402000).Select(1).Brush(2, 0, 0xC0E0FF).Select(2).Brush(3, 0, 0x80FFC0);
+    b.BeginPath().Polygon16(PlanOutline()).EndPath().SelectClipPath(5);
+    int i = 0;
+    for (const TPlanRoom &room : PlanRooms(rooms, corners)) {
+        const QRect &c = room.Cell;
+        b.SaveDC().BeginPath().Polygon16(room.Corners).EndPath().SelectClipPath(mode).Select(i++ % 2 ? 2 : 3);
+        b.Rectangle(c.left(), c.top(), c.right(), c.bottom());
+        b.MoveTo(c.left(), c.top()).LineTo(c.right(), c.bottom()).RestoreDC();
+    }
+    return b.Bytes(QRect(0, 0, 4000, 3000), QRect(0, 0, 105833, 79375), {1000, 1000}, {265, 265}, 4);
+}
+
+// Squares of 200 x 200 units at random over a picture of side units.
+inline std::vector<QRect> RandomSquares(int squares, int side = 1000, unsigned seed = 61)
+{
+    std::mt19937 rng(seed);
+    std::vector<QRect> all;
+    for (int k = 0; k < squares; ++k) {
+        const int x = int(rng() % std::uint32_t(side - 200));
+        all.emplace_back(x, int(rng() % std::uint32_t(side - 200)), 200, 200);
+    }
+    return all;
+}
+
+// A star that crosses itself filled by the winding rule made the clip,
+// then squares of 200 x 200 units at random over a picture of side units
+// (RandomSquares) each a path joined to it by mode (XOR unless given),
+// then one filled rectangle over it all.
+inline QByteArray SquaresClipEmf(int squares, int mode = 3, int side = 1000)
+{
+    TEmfBuilder b;
+    b.Record(19, {2}).Select(0x80000008).Brush(1, 0, 0x0080FF).Select(1).BeginPath();
+    std::vector<QPoint> star = CrossedStar();
+    for (QPoint &p : star)
+        p = p * side / 1000;
+    b.Polygon16(star).EndPath().SelectClipPath(5);
+    for (const QRect &r : RandomSquares(squares, side))
+        b.BeginPath()
+            .Polygon16({r.topLeft(), {r.left() + 200, r.top()}, {r.left() + 200, r.top() + 200}, {r.left(), r.top() + 200}})
+            .EndPath()
+            .SelectClipPath(mode);
+    b.Rectangle(0, 0, side, side);
+    const int frame = int(std::lround(side * 26.458));
+    return b.Bytes(QRect(0, 0, side, side), QRect(0, 0, frame, frame), {1000, 1000}, {265, 265}, 2);
+}
+
+// Rectangles 5 units wide over the full height of 1000 units, one every 2
+// units from the left (or, with leftward, from the right of 5 * width
+// units), each over part of the one before: a unit wide every 0.4 units
+// under a world transform that narrows them five times, as a chart's fine
+// steps come.
+inline std::vector<TShadedRect> StripeRects(int count, int width, bool leftward = false)
+{
+    std::vector<TShadedRect> rects;
+    rects.reserve(std::size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const int x = leftward ? 5 * width - 5 - 2 * k : 2 * k;
+        rects.push_back({{x, 0, Hue(k)}, {x + 5, 1000, Hue(k + 3)}});
+    }
+    return rects;
+}
+
+// One gradient record of StripeRects on a picture width units across,
+// under the transform that narrows them.
+inline QByteArray StripesEmf(int count, int width, bool leftward = false, int mode = 0)
+{
+    TEmfBuilder b;
+    b.WorldTransform(QTransform::fromScale(0.2, 1));
+    GradientRectsRecord(b, StripeRects(count, width, leftward), mode);
+    const QSize units(width, 1000);
+    const QSize frame(int(std::lround(units.width() * 26.458)), int(std::lround(units.height() * 26.458)));
+    return b.Bytes(QRect(QPoint(0, 0), units), QRect(QPoint(0, 0), frame), {1000, 1000}, {265, 265}, 2);
+}
+
+// GradientRects' rectangles at random ordered by their left edges.
+inline std::vector<TShadedRect> SortedGradientRects(int count, int maxSide = 300, unsigned seed = 51)
+{
+    std::vector<TShadedRect> rects = GradientRects(count, maxSide, seed);
+    std::stable_sort(rects.begin(), rects.end(), [](const TShadedRect &a, const TShadedRect &b) { return a.From.X < b.From.X; });
+    return rects;
+}

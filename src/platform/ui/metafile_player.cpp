@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -41,11 +42,16 @@ constexpr int MaxDibSide = 32768;
 constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 
 // Clip paths are combined by a path clipper, or as the device pixels they
-// cover, combined as regions, whose cost stays near the pixels. The
+// cover where the result can differ from the clip (regions, whose cost
+// stays near the rows and runs of the two there, never the device's). On
+// an image, where the painter turns a clip path into pixels anyway, the
 // clipper is given only paths whose sizes multiplied stay within
-// MaxClipSizes, and all of a play's within MaxClipSizesWork: the path it
-// forms is drawn through for each shape after it, which costs more than a
-// region of its pixels once it is larger. Its own cost grows with the
+// MaxClipSizes, and what it forms is kept only while no larger than
+// MaxClipPathSize (the path is drawn through for each shape after it,
+// which costs more than a region of its pixels once it is larger); an
+// intersection, only while it costs less than the pixels. On a printer or a
+// PDF writer, which take a path as it is and a region as so many
+// rectangles, the clipper is preferred. Its own cost grows with the
 // square of the lines of the paths flattened and the points where they
 // meet together (it looks through every piece again for each point it
 // follows), which their sizes do not tell: one combination may cost it
@@ -53,7 +59,6 @@ constexpr std::int64_t MaxDibPixels = 64ll * 1024 * 1024;
 // times that. Past any of these the paths are combined as pixels. Clips
 // given as rectangles and regions are always combined as regions.
 constexpr std::int64_t MaxClipSizes = 25000;
-constexpr std::int64_t MaxClipSizesWork = 150000;
 constexpr std::int64_t MaxClipStep = 25000000;
 constexpr std::int64_t MaxClipWork = 100000000;
 // A clip path made of rectangles stops at this size. One made by joining
@@ -61,6 +66,12 @@ constexpr std::int64_t MaxClipWork = 100000000;
 // whole of it for each shape drawn after: past this size, or twice the
 // path a record joins to it when that is larger, it is combined as pixels.
 constexpr std::int64_t MaxClipPathSize = 1000;
+// What the pixels of paths cost to work out and draw through, in the
+// clipper's measure: a row of a box, an element of a path flattened and
+// cut to the box, and a row an edge crosses.
+constexpr std::int64_t PixelRowCost = 40;
+constexpr std::int64_t PixelElementCost = 8;
+constexpr std::int64_t PixelCrossingCost = 50;
 // A clip formed from pixels is worked out on at most so many of them; on a
 // device of more (a printer's page) it is as much coarser.
 constexpr double MaxClipPixels = 16.0 * 1024 * 1024;
@@ -224,6 +235,10 @@ struct TDcState
     // rectangles made) and, when a path took part, that path as well.
     QRegion ClipRegion;
     std::optional<QPainterPath> ClipPath;
+    // The pixels of ClipPath within what the device shows, once worked
+    // out: shared by the states saved with the same path, so that a clip
+    // given back by RestoreDC is not worked out again.
+    std::shared_ptr<std::optional<QRegion>> ClipPathPixels;
     QPointF Position;
     bool Clockwise = false;
 };
@@ -787,7 +802,9 @@ public:
         m_objects.resize(static_cast<size_t>(std::clamp(m_wmf ? header.ObjectCount : header.HandleCount, 0, MaxObjects)));
         // Nothing falls outside the target and the painter's own clip; the
         // state saved here is what each new clip of the picture starts from.
-        m_rectOuter = !m_painter.hasClipping() || m_painter.clipRegion().rectCount() <= 1;
+        const bool outerClipped = m_painter.hasClipping();
+        const QRegion outerClip = outerClipped ? m_painter.clipRegion() : QRegion();
+        m_rectOuter = !outerClipped || outerClip.rectCount() <= 1;
         m_painter.setClipRect(target, Qt::IntersectClip);
         m_painter.save();
         const QRectF whole = m_outer.mapRect(target);
@@ -802,6 +819,15 @@ public:
         if (const QPaintDevice *device = m_painter.device()) {
             m_visible &= QRect(0, 0, device->width(), device->height());
             m_dpi = std::max(device->logicalDpiX(), device->logicalDpiY());
+        }
+        // The pixels the painter's clip of a rectangle leaves: its edges
+        // rounded to the nearest pixel edge, as it fills a rectangle.
+        if (m_rectOuter && m_outer.type() <= QTransform::TxScale) {
+            const auto near = [](double v) { return qRound(std::clamp(v, -1e9, 1e9)); };
+            QRect shown(QPoint(near(whole.left()), near(whole.top())), QPoint(near(whole.right()) - 1, near(whole.bottom()) - 1));
+            if (outerClipped)
+                shown &= m_outer.map(outerClip).boundingRect();
+            m_painterRect = shown & m_visible;
         }
         // Images are drawn on pixel by pixel; printers and PDF writers take
         // shapes as they are.
@@ -1122,7 +1148,7 @@ private:
         case RgnDiff: s.ClipRegion -= region; break;
         case RgnCopy:
             s.ClipRegion = region & QRegion(m_whole);
-            s.ClipPath.reset();
+            SetClipPath({});
             break;
         case RgnOr:
         case RgnXor: {
@@ -1141,37 +1167,53 @@ private:
     }
 
     // A path in device coordinates combined with the clip: by the path
-    // clipper while the combination costs no more than is left for it,
-    // else as the device pixels each covers. On an image a large path is
+    // clipper where that costs little (and, on an image, less than the
+    // pixels), else as the pixels the two cover where the result can
+    // differ from the clip (ClipByPixels). On an image a large path is
     // taken as its pixels at once: the painter would scan convert it again
     // for each shape drawn.
     void ClipPath(const QPainterPath &path, int mode)
     {
         Flush();
-        Join();
         if (mode < RgnAnd || mode > RgnCopy)
             return;
+        TDcState &s = m_state;
+        // A run of paths joined as pixels joins as the regions do: each
+        // waits with them, not the clip worked out anew for each.
+        if ((mode == RgnOr || mode == RgnXor) && !s.ClipPath && !m_joining.empty() && mode == m_joiningMode) {
+            JoinPixels(path, mode);
+            return;
+        }
+        Join();
         if (mode == RgnOr && Covers(path))
             return;
         if (Large(path, QTransform(), 0, LargeFillRows)) {
             ClipByPixels(path, mode);
             return;
         }
-        TDcState &s = m_state;
         std::optional<QPainterPath> result;
         switch (mode) {
         case RgnCopy:
             s.ClipRegion = QRegion(m_whole);
-            s.ClipPath = path;
+            SetClipPath(path);
             m_clipDirty = true;
             return;
         case RgnAnd:
-            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnAnd) : path;
+            if (!s.ClipPath) {
+                SetClipPath(path);
+                m_clipDirty = true;
+                return;
+            }
+            result = Combined(*s.ClipPath, path, RgnAnd);
             break;
         case RgnDiff:
             // Taken from the whole area, a path is the whole with it
-            // joined under the even-odd rule: no clipper needed.
-            result = s.ClipPath ? Combined(*s.ClipPath, path, RgnDiff) : Joined(WholePath(), path);
+            // joined under the even-odd rule: no clipper needed. On an
+            // image the pixels it leaves cost only its own bounds.
+            if (s.ClipPath)
+                result = Combined(*s.ClipPath, path, RgnDiff);
+            else if (!m_raster)
+                result = Joined(WholePath(), path);
             break;
         case RgnOr:
             if (const std::optional<QPainterPath> clip = ClipAsPath())
@@ -1189,8 +1231,14 @@ private:
         }
         if (mode == RgnOr || mode == RgnXor)
             s.ClipRegion = QRegion(m_whole);
-        s.ClipPath = std::move(result);
+        SetClipPath(std::move(result));
         m_clipDirty = true;
+    }
+
+    void SetClipPath(std::optional<QPainterPath> path)
+    {
+        m_state.ClipPath = std::move(path);
+        m_state.ClipPathPixels = m_state.ClipPath ? std::make_shared<std::optional<QRegion>>() : nullptr;
     }
 
     QPainterPath WholePath() const { return RectPath(QRectF(m_whole)); }
@@ -1209,14 +1257,59 @@ private:
         return reach.isEmpty() || QRegion(reach).subtracted(s.ClipRegion).isEmpty();
     }
 
-    // The clip and a path combined as the device pixels they cover. Only
-    // what the device shows is worked out: the clip beyond it shows nowhere.
+    // The clip and a path combined as the device pixels they cover, worked
+    // out only where the result can differ from the clip and the device
+    // shows it: intersected, within the bounds of both; taken away or
+    // joined, the clip as its pixels (those of a clip path worked out
+    // once, shared by the states saved with it) and the path's within its
+    // own bounds, those joined waiting with others joined after them.
     void ClipByPixels(const QPainterPath &path, int mode)
     {
         Join();
-        m_state.ClipRegion = CombinedWithPath(mode == RgnCopy ? QRegion() : ClipAsRegion(), path,
-                                              mode == RgnCopy ? RgnOr : mode);
-        m_state.ClipPath.reset();
+        TDcState &s = m_state;
+        const QRect reach = m_visible & m_whole & OuterPixels(path.controlPointRect());
+        switch (mode) {
+        case RgnCopy:
+            s.ClipRegion = PathPixels(path, reach);
+            SetClipPath({});
+            break;
+        case RgnAnd: {
+            const QRect box = reach & ClipBounds();
+            QRegion area = PathPixels(path, box);
+            if (s.ClipPath)
+                area &= ClipPathPixels(box);
+            s.ClipRegion &= area;
+            SetClipPath({});
+            break;
+        }
+        case RgnDiff:
+            if (s.ClipPath) {
+                s.ClipRegion = ClipAsRegion();
+                SetClipPath({});
+            }
+            s.ClipRegion -= PathPixels(path, reach & s.ClipRegion.boundingRect());
+            break;
+        case RgnOr:
+        case RgnXor:
+            if (s.ClipPath) {
+                s.ClipRegion = ClipAsRegion();
+                SetClipPath({});
+            }
+            JoinPixels(path, mode);
+            return;
+        default: return;
+        }
+        m_clipDirty = true;
+    }
+
+    // A path's pixels joined to a clip of no path, waiting with the
+    // regions joined the same way.
+    void JoinPixels(const QPainterPath &path, int mode)
+    {
+        if (mode != m_joiningMode)
+            Join();
+        m_joining.push_back(PathPixels(path, m_visible & m_whole & OuterPixels(path.controlPointRect())));
+        m_joiningMode = mode;
         m_clipDirty = true;
     }
 
@@ -1234,17 +1327,30 @@ private:
         default: return;
         }
         m_state.ClipRegion = clip & QRegion(m_whole);
-        m_state.ClipPath.reset();
+        SetClipPath({});
         m_clipDirty = true;
     }
 
-    // The whole clip as the device pixels it leaves.
+    // The whole clip as the device pixels it leaves (of its path, only
+    // where the device shows them).
     QRegion ClipAsRegion()
     {
-        QRegion clip = m_state.ClipRegion;
-        if (m_state.ClipPath)
-            clip = CombinedWithPath(clip, *m_state.ClipPath, RgnAnd);
-        return clip;
+        const QRegion &clip = m_state.ClipRegion;
+        return m_state.ClipPath ? clip & ClipPathPixels(clip.boundingRect() & m_visible) : clip;
+    }
+
+    // The pixels of the clip path within box (on the device): worked out
+    // there while the path is small beside the box's rows, else taken from
+    // all its pixels, worked out once.
+    QRegion ClipPathPixels(const QRect &box)
+    {
+        const TDcState &s = m_state;
+        std::optional<QRegion> &all = *s.ClipPathPixels;
+        const QRect reach = m_visible & OuterPixels(s.ClipPath->controlPointRect()), within = reach & box;
+        if (!all && (PathSize(*s.ClipPath) > 4 * std::int64_t(within.height())
+                     || 2 * double(within.width()) * within.height() >= double(reach.width()) * reach.height()))
+            all = PathPixels(*s.ClipPath, reach);
+        return all ? *all & box : PathPixels(*s.ClipPath, within);
     }
 
     // How much finer than the device pixels are worked out for it: no
@@ -1268,85 +1374,68 @@ private:
         return QRect(QPoint(down(r.left()), down(r.top())), QPoint(up(r.right()), up(r.bottom())));
     }
 
-    // The clip and a path in device coordinates (filled by its rule)
-    // combined as the device pixels they cover, within what the device
-    // shows; on a device of more pixels than MaxClipPixels on as much
-    // coarser a grid, each cell taking what lies at its centre. Rows of the
-    // same runs make one band of rectangles.
-    QRegion CombinedWithPath(const QRegion &clip, const QPainterPath &path, int mode) const
+    // The cells pixels of a box of the device are worked out on: the
+    // device's pixels; on a printer or a PDF writer no finer than
+    // VectorPixelDpi, and on a box of more pixels than MaxClipPixels as
+    // much coarser, each cell taking what lies at its centre. Cells of the
+    // same size lie on one lattice from the corner of the picture, so that
+    // areas worked out apart meet as the device would have them meet.
+    struct TCells
     {
-        const QRect area = m_visible & OuterPixels(path.controlPointRect());
-        const QRect held = clip.boundingRect() & m_visible;
-        const QRect box = mode == RgnAnd ? held & area : mode == RgnDiff ? held : held | area;
+        double Fine = 1;
+        QPoint Origin;
+        QRect Cells; // in cells from Origin
+        QTransform ToCells;
+        int X(int cell) const { return Origin.x() + int(std::lround(cell / Fine)); }
+        int Y(int cell) const { return Origin.y() + int(std::lround(cell / Fine)); }
+    };
+
+    TCells CellsOf(const QRect &box) const
+    {
+        TCells c;
+        c.Fine = std::min({1.0, std::sqrt(MaxClipPixels / (double(box.width()) * box.height())), VectorFine()});
+        c.Origin = m_whole.topLeft();
+        const auto down = [&](int v, int origin) { return int(std::floor((v - origin) * c.Fine)); };
+        const auto up = [&](int v, int origin) { return int(std::ceil((v - origin) * c.Fine)); };
+        c.Cells = QRect(QPoint(down(box.left(), c.Origin.x()), down(box.top(), c.Origin.y())),
+                        QPoint(up(box.right() + 1, c.Origin.x()) - 1, up(box.bottom() + 1, c.Origin.y()) - 1));
+        c.ToCells = QTransform::fromTranslate(-c.Origin.x(), -c.Origin.y()) * QTransform::fromScale(c.Fine, c.Fine);
+        return c;
+    }
+
+    // The device pixels within box that a path in device coordinates
+    // covers, filled by its rule, as a region: worked out on the cells of
+    // the box (CellsOf), rows of the same runs one band of rectangles.
+    QRegion PathPixels(const QPainterPath &path, const QRect &box) const
+    {
         if (box.isEmpty())
             return {};
-        const double fine =
-            std::min({1.0, std::sqrt(MaxClipPixels / (double(box.width()) * box.height())), VectorFine()});
-        const QRect grid(0, 0, std::max(1, int(std::ceil(box.width() * fine))),
-                         std::max(1, int(std::ceil(box.height() * fine))));
-        const QTransform toGrid = QTransform::fromTranslate(-box.left(), -box.top()) * QTransform::fromScale(fine, fine);
-        TScanRaster raster(grid, path.fillRule() == Qt::WindingFill ? TScanRaster::TMode::Winding
-                                                                    : TScanRaster::TMode::OddEven);
-        for (const TPolyline &line : Flatten(path, toGrid, QRectF(grid), 0))
+        const TCells cells = CellsOf(box);
+        TScanRaster raster(cells.Cells, path.fillRule() == Qt::WindingFill ? TScanRaster::TMode::Winding
+                                                                           : TScanRaster::TMode::OddEven);
+        for (const TPolyline &line : Flatten(path, cells.ToCells, QRectF(cells.Cells), 0))
             raster.AddOutline(line.Points.data(), line.Points.size());
-
         std::vector<QRect> rects;
-        std::vector<std::pair<int, int>> runs, last;
-        std::vector<std::uint8_t> row(std::size_t(grid.width()));
+        TScanRaster::TRuns last;
         std::size_t band = 0;
-        const auto x = [&](int c) { return box.left() + int(std::lround(c / fine)); };
-        const auto y = [&](int r) { return box.top() + int(std::lround(r / fine)); };
-        TRegionRows clipRows(clip);
-        raster.Scan([&](int top, int rows, const std::uint8_t *covered, int stride) {
-            for (int r = 0; r < rows; ++r) {
-                clipRows.Cells(box.top() + int(std::floor((top + r + 0.5) / fine)), box.left(), fine, row);
-                const std::uint8_t *in = covered + std::size_t(r) * std::size_t(stride);
-                std::uint8_t *cell = row.data();
-                const int width = grid.width();
-                switch (mode) {
-                case RgnAnd:
-                    for (int c = 0; c < width; ++c)
-                        cell[c] &= in[c];
-                    break;
-                case RgnXor:
-                    for (int c = 0; c < width; ++c)
-                        cell[c] ^= in[c];
-                    break;
-                case RgnDiff:
-                    for (int c = 0; c < width; ++c)
-                        cell[c] &= std::uint8_t(in[c] ^ 1);
-                    break;
-                default:
-                    for (int c = 0; c < width; ++c)
-                        cell[c] |= in[c];
-                    break;
-                }
-                runs.clear();
-                const std::uint8_t *cells = row.data();
-                for (int c = 0; c < grid.width();) {
-                    const auto *on = static_cast<const std::uint8_t *>(std::memchr(cells + c, 1, std::size_t(grid.width() - c)));
-                    if (!on)
-                        break;
-                    const int from = int(on - cells);
-                    const auto *off = static_cast<const std::uint8_t *>(std::memchr(on, 0, std::size_t(grid.width() - from)));
-                    c = off ? int(off - cells) : grid.width();
-                    runs.emplace_back(from, c);
-                }
-                const int row0 = y(top + r), row1 = y(top + r + 1);
-                if (!runs.empty() && runs == last) {
-                    for (std::size_t i = band; i < rects.size(); ++i)
-                        rects[i].setBottom(row1 - 1);
-                } else {
-                    band = rects.size();
-                    for (const auto &[from, to] : runs)
-                        rects.emplace_back(QPoint(x(from), row0), QPoint(x(to) - 1, row1 - 1));
-                }
-                std::swap(runs, last);
+        const int left = cells.Cells.left(), top = cells.Cells.top();
+        raster.ScanRuns([&](int row, const TScanRaster::TRuns &runs) {
+            const int row0 = cells.Y(top + row), row1 = cells.Y(top + row + 1);
+            if (row1 <= row0)
+                return;
+            if (!runs.empty() && runs == last) {
+                for (std::size_t i = band; i < rects.size(); ++i)
+                    rects[i].setBottom(row1 - 1);
+            } else {
+                band = rects.size();
+                for (const auto &[from, to] : runs)
+                    rects.emplace_back(QPoint(cells.X(left + from), row0), QPoint(cells.X(left + to) - 1, row1 - 1));
             }
+            last = runs;
         });
         QRegion region;
         region.setRects(rects.data(), int(rects.size()));
-        return region;
+        return region & box;
     }
 
     // The path through map as lines, a piece a subpath: each curve in as
@@ -1532,18 +1621,44 @@ private:
         return c1 * d1 <= 0 && side(c, d, a) * side(c, d, b) <= 0;
     }
 
+    // What working out the pixels of the paths within box costs, in the
+    // clipper's measure: each row of the box, each element flattened and
+    // cut to the box, and each row an edge (or a curve's control
+    // polygon) crosses there, where a run begins or ends that the painter
+    // meets again in the region it draws through.
+    static std::int64_t PixelCost(const QRect &box, std::initializer_list<const QPainterPath *> paths)
+    {
+        if (box.isEmpty())
+            return 0;
+        const double top = box.top(), bottom = box.bottom() + 1.0;
+        double cost = double(PixelRowCost) * box.height(), crossings = 0;
+        for (const QPainterPath *path : paths) {
+            cost += double(PixelElementCost) * double(PathSize(*path));
+            double at = 0;
+            for (int i = 0, n = path->elementCount(); i < n; ++i) {
+                const QPainterPath::Element &e = path->elementAt(i);
+                if (e.type != QPainterPath::MoveToElement)
+                    crossings += std::clamp(std::max(at, e.y), top, bottom) - std::clamp(std::min(at, e.y), top, bottom);
+                at = e.y;
+            }
+        }
+        return std::int64_t(std::min(cost + double(PixelCrossingCost) * crossings, 1e18));
+    }
+
     // Whether the clipper may work on the paths (one alone filled by its
     // rule, or two combined): while their sizes and its cost stay within
-    // what is left of the play's share; what it spends is taken from that.
-    bool Afford(std::initializer_list<const QPainterPath *> paths)
+    // what is left of the play's share, and its cost within ceiling; what
+    // it spends is taken from that.
+    bool Afford(std::initializer_list<const QPainterPath *> paths,
+                std::int64_t ceiling = std::numeric_limits<std::int64_t>::max())
     {
         std::int64_t sizes = 1;
         for (const QPainterPath *path : paths)
             sizes *= paths.size() == 1 ? PathSize(*path) * PathSize(*path) : PathSize(*path);
-        if (sizes > std::min(MaxClipSizes, m_clipSizes))
+        if (m_raster && sizes > MaxClipSizes)
             return false;
         std::int64_t scanned = 0;
-        const std::int64_t allowed = std::min(MaxClipStep, m_clipWork);
+        const std::int64_t allowed = std::min({MaxClipStep, m_clipWork, ceiling});
         const std::int64_t work = ClipperCost(paths, allowed, scanned);
         if (work > allowed) {
             // Telling was work as well (a pair of lines looked at costing
@@ -1553,19 +1668,26 @@ private:
             return false;
         }
         m_clipWork -= work;
-        m_clipSizes -= sizes;
         return true;
     }
 
+    // The clip path and a path combined by the clipper. On an image the
+    // clip intersected with a path is as soon worked out as the pixels of
+    // both where the two lie (which the painter would scan convert
+    // anyway): the clipper is given them only while it costs less than
+    // those; and what it forms is kept only while it is small, for the
+    // painter scan converts it again for each shape drawn through it.
     std::optional<QPainterPath> Combined(const QPainterPath &a, const QPainterPath &b, int mode)
     {
-        if (!Afford({&a, &b}))
+        std::int64_t ceiling = std::numeric_limits<std::int64_t>::max();
+        if (m_raster && mode == RgnAnd)
+            ceiling = PixelCost(m_visible & OuterPixels(b.controlPointRect()) & ClipBounds(), {&a, &b});
+        if (!Afford({&a, &b}, ceiling))
             return std::nullopt;
-        switch (mode) {
-        case RgnAnd: return a.intersected(b);
-        case RgnOr: return a.united(b);
-        default: return a.subtracted(b);
-        }
+        QPainterPath combined = mode == RgnAnd ? a.intersected(b) : mode == RgnOr ? a.united(b) : a.subtracted(b);
+        if (m_raster && PathSize(combined) > MaxClipPathSize)
+            return std::nullopt;
+        return combined;
     }
 
     // The area of a path filled by its own rule, as a path filled even-odd.
@@ -2741,6 +2863,11 @@ private:
         const QTransform toLogical = mapping.inverted();
         const bool uprightClip = m_rectOuter && !m_state.ClipPath && m_state.ClipRegion.rectCount() == 1
                                  && m_bands.empty() && m_painter.device()->devicePixelRatio() == 1;
+        if (QImage *image = across && uprightClip ? OpaqueImage() : nullptr) {
+            ShadedOnImage(*image, parts, [&](std::uint32_t rect) { return std::pair(area(rects[rect]), shade(rects[rect])); },
+                          box);
+            return;
+        }
         const double most = MaxShadeSpread * double(box.width()) * box.height();
         double spread = 0;
         std::vector<QRect> fills, rows;
@@ -2794,6 +2921,65 @@ private:
                     painter.fillRect(toLogical.mapRect(QRectF(fill)), gradient);
             });
             k = end;
+        }
+    }
+
+    // The image the painter draws on, where its pixels can be written as
+    // the painter writes an opaque colour: 32 bits a pixel, at the
+    // painter's own scale, painting over what lies beneath.
+    QImage *OpaqueImage() const
+    {
+        QPaintDevice *device = m_painter.device();
+        if (!device || !m_painterRect || device->devType() != QInternal::Image || device->devicePixelRatio() != 1
+            || m_painter.opacity() != 1 || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return nullptr;
+        auto *image = static_cast<QImage *>(device);
+        const QImage::Format format = image->format();
+        return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                       || format == QImage::Format_ARGB32_Premultiplied
+                   ? image
+                   : nullptr;
+    }
+
+    // Rectangles shaded left to right on the parts given (in the order
+    // they are painted, each rectangle's together) of an image, where the
+    // clip is an upright rectangle whose pixels within box are all the
+    // parts': each pixel written once. As the painter shades a rectangle,
+    // it works each row out from where the clip and the device let the
+    // rectangle begin, every row alike: one row of each rectangle is
+    // shaded on an image of its own from there to its parts' right, and
+    // copied onto every pixel of its parts where the painter would have
+    // written it.
+    template <typename TShade>
+    void ShadedOnImage(QImage &image, const std::vector<TShownPart> &parts, TShade &&shade, const QRect &box)
+    {
+        const QTransform mapping = m_painter.transform();
+        // The row's columns are the device's, so that the shading is
+        // worked out at each pixel as on the device.
+        QImage row(box.right() + 1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&row);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (std::size_t k = 0; k < parts.size();) {
+            const std::uint32_t rect = parts[k].Rect;
+            std::size_t end = k;
+            int right = box.left();
+            for (; end < parts.size() && parts[end].Rect == rect; ++end)
+                right = std::max(right, parts[end].Pixels.right());
+            const auto [logical, gradient] = shade(rect);
+            const int from = std::max(box.left(), qRound(std::clamp(mapping.mapRect(logical).left(), -1e9, 1e9)));
+            painter.setTransform(QTransform());
+            painter.setClipRect(QRect(from, 0, right + 1 - from, 1));
+            painter.setTransform(mapping * QTransform::fromTranslate(0, -parts[k].Pixels.top()));
+            painter.fillRect(logical, gradient);
+            const auto *shaded = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+            // Written where the painter writes: the image's own pixels,
+            // never a copy of them.
+            for (; k < end; ++k) {
+                const QRect part = parts[k].Pixels & *m_painterRect;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(reinterpret_cast<QRgb *>(const_cast<uchar *>(image.constScanLine(y))) + part.left(),
+                                shaded + part.left(), sizeof(QRgb) * std::size_t(part.width()));
+            }
         }
     }
 
@@ -3014,7 +3200,7 @@ private:
             Flush();
             m_joining.clear();
             m_state.ClipRegion = QRegion(m_whole);
-            m_state.ClipPath.reset();
+            SetClipPath({});
             m_clipDirty = true;
             return true;
         }
@@ -3343,6 +3529,8 @@ private:
     QRect m_visible;
     // Whether the painter's own clip, with the target, is an upright rectangle.
     bool m_rectOuter = true;
+    // The device pixels that rectangle leaves, when it stands upright.
+    std::optional<QRect> m_painterRect;
     // The clip region in bands, when it is set a band at a time.
     std::vector<QRegion> m_bands;
     // What was drawn through a clip formed of pixels on a printer or a PDF
@@ -3365,7 +3553,6 @@ private:
     QTransform m_transform;
     QTransform m_device;
     std::int64_t m_clipWork = MaxClipWork;
-    std::int64_t m_clipSizes = MaxClipSizesWork;
     bool m_clipDirty = false;
     double m_scale = 0;
     bool m_valid = false;

@@ -526,3 +526,84 @@ void TScanRaster::Scan(const TBand &band) const
         std::erase_if(active, [&](std::uint32_t i) { return bottoms[i] <= bandLast; });
     }
 }
+
+void TScanRaster::ScanRuns(const TRow &found) const
+{
+    const int width = m_box.width(), height = m_box.height();
+    if (width <= 0 || height <= 0)
+        return;
+    TRuns runs;
+    // Each edge crosses each of its rows once.
+    std::vector<std::int32_t> tops(m_pieces.size()), bottoms(m_pieces.size());
+    double crossings = 0;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        tops[i] = std::max(TopRow(i), 0);
+        bottoms[i] = std::min(BottomRow(i), height - 1);
+        crossings += std::max(0, bottoms[i] - tops[i] + 1);
+    }
+    // A crossing sorted into its row costs about as much as a few pixels.
+    if (m_mode == TMode::Lines || crossings * 16 > double(width) * height) {
+        Scan([&](int top, int rows, const std::uint8_t *covered, int stride) {
+            for (int r = 0; r < rows; ++r) {
+                const std::uint8_t *cells = covered + std::size_t(r) * std::size_t(stride);
+                runs.clear();
+                for (int c = 0; c < width;) {
+                    const auto *on = static_cast<const std::uint8_t *>(std::memchr(cells + c, 1, std::size_t(width - c)));
+                    if (!on)
+                        break;
+                    const int from = int(on - cells);
+                    const auto *off = static_cast<const std::uint8_t *>(std::memchr(on, 0, std::size_t(width - from)));
+                    c = off ? int(off - cells) : width;
+                    runs.emplace_back(from, c);
+                }
+                found(top + r, runs);
+            }
+        });
+        return;
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(m_pieces.size());
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        if (tops[i] <= bottoms[i])
+            order.push_back(std::uint32_t(i));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return tops[a] < tops[b]; });
+    std::vector<std::uint32_t> active;
+    // Where each edge crosses the row: the first pixel right of it, and its winding.
+    std::vector<std::pair<int, std::int32_t>> crossing;
+    std::size_t next = 0;
+    for (int r = 0; r < height; ++r) {
+        while (next < order.size() && tops[order[next]] <= r)
+            active.push_back(order[next++]);
+        std::erase_if(active, [&](std::uint32_t i) { return bottoms[i] < r; });
+        runs.clear();
+        if (!active.empty()) {
+            crossing.clear();
+            for (const std::uint32_t i : active) {
+                const TPiece &piece = m_pieces[i];
+                const double ax = piece.Ax, ay = piece.Ay, bx = piece.Bx, by = piece.By;
+                const double x = ax + (r + 0.5 - ay) * ((bx - ax) / (by - ay));
+                const double c = std::ceil(x - 0.5);
+                crossing.emplace_back(c <= 0 ? 0 : c >= width ? width : int(c), by > ay ? 1 : -1);
+            }
+            std::sort(crossing.begin(), crossing.end());
+            std::int32_t sum = 0;
+            int from = -1;
+            for (std::size_t k = 0; k < crossing.size();) {
+                const int at = crossing[k].first;
+                for (; k < crossing.size() && crossing[k].first == at; ++k)
+                    sum += crossing[k].second;
+                const bool in = m_mode == TMode::OddEven ? (sum & 1) != 0 : sum != 0;
+                if (in && from < 0) {
+                    from = at;
+                } else if (!in && from >= 0) {
+                    if (at > from)
+                        runs.emplace_back(from, at);
+                    from = -1;
+                }
+            }
+            if (from >= 0 && from < width)
+                runs.emplace_back(from, width);
+        }
+        found(r, runs);
+    }
+}

@@ -68,6 +68,15 @@ public:
     using TBand = std::function<void(int top, int rows, const std::uint8_t *covered, int stride)>;
     void Scan(const TBand &band) const;
 
+    // The box's rows from the top, each as the runs of pixels covered
+    // (first column, one past the last, in box columns) left to right.
+    // Outlines whose edges cross few of the box's rows beside its pixels
+    // are followed edge by edge along each row, so that a row costs the
+    // edges crossing it, not its pixels; the rest go a band at a time.
+    using TRuns = std::vector<std::pair<int, int>>;
+    using TRow = std::function<void(int row, const TRuns &runs)>;
+    void ScanRuns(const TRow &row) const;
+
 private:
     // An edge of an outline, a piece of a thin line or a segment of a wide
     // one, in box coordinates; a wide segment's corner and ends beside it.

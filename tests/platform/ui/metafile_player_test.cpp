@@ -654,6 +654,45 @@ double Differing(const QImage &a, const QImage &b)
     return double(differ) / (a.width() * a.height());
 }
 
+// A region of the pixels an image of size holds where open says.
+QRegion Pixels(QSize size, const std::function<bool(std::size_t)> &open)
+{
+    std::vector<QRect> runs;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width();) {
+            int end = x;
+            while (end < size.width() && open(std::size_t(y * size.width() + end)))
+                ++end;
+            if (end > x)
+                runs.emplace_back(x, y, end - x, 1);
+            x = std::max(end, x + 1);
+        }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region;
+}
+
+QPainterPath Polygon(const std::vector<QPoint> &corners, Qt::FillRule rule = Qt::OddEvenFill)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+    path.closeSubpath();
+    path.setFillRule(rule);
+    return path;
+}
+
+// How clip records combine a clip and an area, pixel by pixel.
+bool Combine(int mode, bool clip, bool area)
+{
+    switch (mode) {
+    case 1: return clip && area;
+    case 2: return clip || area;
+    case 3: return clip != area;
+    case 4: return clip && !area;
+    default: return area;
+    }
+}
+
 } // namespace
 
 // Clip paths that the path clipper cannot afford to combine (paths of
@@ -743,23 +782,9 @@ TEST(MetafilePlayer, PathsWhoseLinesLieOnEachOtherCombineAsTheirAreas)
             return Covered(mapped, size);
         };
         const std::vector<bool> inClip = winding(c.Exclusive ? star : square), inRects = winding(shifted);
-        // What the two leave, as runs of pixels row by row.
-        const auto open = [&](int x, int y) {
-            const size_t at = size_t(y * size.width() + x);
-            return c.Exclusive ? inClip[at] != inRects[at] : inClip[at] && inRects[at];
-        };
-        std::vector<QRect> runs;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width();) {
-                int end = x;
-                while (end < size.width() && open(end, y))
-                    ++end;
-                if (end > x)
-                    runs.emplace_back(x, y, end - x, 1);
-                x = std::max(end, x + 1);
-            }
-        QRegion clip;
-        clip.setRects(runs.data(), int(runs.size()));
+        // What the two leave.
+        const QRegion clip =
+            Pixels(size, [&](std::size_t at) { return Combine(c.Exclusive ? 3 : 1, inClip[at], inRects[at]); });
         const auto [played, expected] = PlayedAndPainted(bytes, target, [&](QPainter &painter) {
             const QTransform frame = painter.transform();
             painter.resetTransform();
@@ -772,6 +797,89 @@ TEST(MetafilePlayer, PathsWhoseLinesLieOnEachOtherCombineAsTheirAreas)
         });
         EXPECT_LT(Differing(played, expected), 0.002);
     }
+}
+
+// A plan of rooms, each a path combined with the clip the plan's outline
+// made (intersected, joined, exclusive, cut out or replacing it) between
+// SAVEDC and RESTOREDC, draws each room as the painter draws it through
+// the clip so formed, whether the path clipper combines them or (each
+// combination where the room lies) their pixels do: a few rooms and
+// hundreds, of 24 corners and rectangles, on an image and its half.
+TEST(MetafilePlayer, EachRoomOfAPlanIsDrawnThroughItsOwnClip)
+{
+    const QPainterPath outline = Polygon(PlanOutline());
+    const struct
+    {
+        int Rooms, Corners;
+    } plans[] = {{6, 24}, {300, 24}, {300, 4}};
+    for (const auto &plan : plans)
+        for (int mode = 1; mode <= 5; ++mode)
+            for (const QSize size : {QSize(400, 300), QSize(200, 150)}) {
+                SCOPED_TRACE(testing::Message() << plan.Rooms << " rooms of " << plan.Corners << " corners, mode " << mode
+                                                << " on " << size.width());
+                const QByteArray bytes = PlanEmf(plan.Rooms, mode, plan.Corners);
+                const QRectF target(QPointF(0, 0), QSizeF(size));
+                const QTransform onTarget = FrameOnTarget(bytes, target);
+                const std::vector<bool> inOutline = Covered(onTarget.map(outline), size);
+                const std::vector<TPlanRoom> rooms = PlanRooms(plan.Rooms, plan.Corners);
+                const auto [played, expected] = PlayedAndPainted(bytes, target, [&](QPainter &painter) {
+                    const QTransform frame = painter.transform();
+                    int i = 0;
+                    for (const TPlanRoom &room : rooms) {
+                        const std::vector<bool> inRoom = Covered(onTarget.map(Polygon(room.Corners)), size);
+                        painter.save();
+                        painter.resetTransform();
+                        painter.setClipRegion(
+                            Pixels(size, [&](std::size_t at) { return Combine(mode, inOutline[at], inRoom[at]); }),
+                            Qt::IntersectClip);
+                        painter.setTransform(frame);
+                        QPainterPath cell;
+                        cell.addRect(QRectF(room.Cell.topLeft(), room.Cell.bottomRight()));
+                        const QPen pen(Colour(0x402000), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                        painter.fillPath(cell, Colour(i++ % 2 ? 0xC0E0FF : 0x80FFC0));
+                        painter.strokePath(cell, pen);
+                        painter.setPen(pen);
+                        painter.drawLine(room.Cell.topLeft(), room.Cell.bottomRight());
+                        painter.restore();
+                    }
+                });
+                EXPECT_LT(Differing(played, expected), 0.002);
+            }
+}
+
+// Squares at random each a path joined to a clip the winding star made,
+// by XOR, OR, AND or taken away, leave the clip their areas make pixel by
+// pixel: a few (combined as paths) and hundreds (as pixels, each where
+// it lies).
+TEST(MetafilePlayer, ManySmallClipPathsJoinAsTheirAreas)
+{
+    for (const int squares : {12, 400})
+        for (int mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE(testing::Message() << squares << " squares, mode " << mode);
+            const QByteArray bytes = SquaresClipEmf(squares, mode);
+            // A scale that sets no edge within the painter's rounding of
+            // edges (to 1/64 of a pixel) of a pixel's centre, where it
+            // decides either way.
+            const QRectF target(QPointF(0, 0), ReadMetafileFrame(bytes)->Logical.size() * 0.28);
+            const QSize size = target.size().toSize();
+            const QTransform onTarget = FrameOnTarget(bytes, target);
+            std::vector<bool> clip = Covered(onTarget.map(Polygon(CrossedStar(), Qt::WindingFill)), size);
+            for (const QRect &r : RandomSquares(squares)) {
+                QPainterPath square;
+                square.addRect(QRectF(r));
+                const std::vector<bool> area = Covered(onTarget.map(square), size);
+                for (std::size_t at = 0; at < clip.size(); ++at)
+                    clip[at] = Combine(mode, clip[at], area[at]);
+            }
+            const auto [played, expected] = PlayedAndPainted(bytes, target, [&](QPainter &painter) {
+                const QTransform frame = painter.transform();
+                painter.resetTransform();
+                painter.setClipRegion(Pixels(size, [&](std::size_t at) { return bool(clip[at]); }), Qt::IntersectClip);
+                painter.setTransform(frame);
+                painter.fillRect(QRectF(0, 0, 1000, 1000), Colour(0x0080FF));
+            });
+            EXPECT_LT(Differing(played, expected), 0.002);
+        }
 }
 
 // A PDF file is handed clip regions as they are until it holds tens of
@@ -1174,6 +1282,25 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
         };
     };
     const QTransform over(1, 0, 0, -1, 0, 750), round = QTransform().rotate(10);
+    // Stripes a unit wide every 0.4 units, each over the one before, from
+    // the left or the right, under the world transform that narrows them
+    // (as a picture holds it, in single precision); at random by their
+    // left edges.
+    const QTransform narrow = QTransform::fromScale(0.2f, 1);
+    const std::vector<TShadedRect> stripes = StripeRects(2400, 1000), leftStripes = StripeRects(2400, 1000, true);
+    const std::vector<TShadedRect> sorted = SortedGradientRects(3000);
+    const auto narrowed = [&](const std::vector<TShadedRect> &rects) {
+        return [&narrow, &rects](TEmfBuilder &b) {
+            b.WorldTransform(narrow);
+            GradientRectsRecord(b, rects, 0);
+        };
+    };
+    const auto shadedNarrow = [&](const std::vector<TShadedRect> &rects) {
+        return [&shade, &narrow, &rects](QPainter &p) {
+            p.setTransform(narrow, true);
+            shade(p, rects, true);
+        };
+    };
     const struct
     {
         const char *Name;
@@ -1194,6 +1321,19 @@ TEST(MetafilePlayer, GradientRectanglesAreShadedAsThePainterShadesThemInTurn)
         {"nested", [&](TEmfBuilder &b) { GradientRectsRecord(b, nested, 0); }, [&](QPainter &p) { shade(p, nested, true); }},
         {"each over the left of the one before", [&](TEmfBuilder &b) { GradientRectsRecord(b, leftward, 0); },
          [&](QPainter &p) { shade(p, leftward, true); }},
+        {"stripes, each over the one before", narrowed(stripes), shadedNarrow(stripes)},
+        {"stripes from the right", narrowed(leftStripes), shadedNarrow(leftStripes)},
+        {"at random by their left edges", [&](TEmfBuilder &b) { GradientRectsRecord(b, sorted, 0); },
+         [&](QPainter &p) { shade(p, sorted, true); }},
+        {"at random by their left edges, through a clip rectangle",
+         [&](TEmfBuilder &b) {
+             b.IntersectClipRect(130, 70, 870, 640);
+             GradientRectsRecord(b, sorted, 0);
+         },
+         [&](QPainter &p) {
+             p.setClipRect(QRectF(130, 70, 740, 570), Qt::IntersectClip);
+             shade(p, sorted, true);
+         }},
         {"through a clip", inEllipse(scattered), shadedInEllipse(scattered)},
         {"each over the left of the one before, through a clip", inEllipse(leftward), shadedInEllipse(leftward), false},
         {"turned over",

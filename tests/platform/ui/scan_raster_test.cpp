@@ -26,6 +26,29 @@ QImage Scanned(const TScanRaster &raster)
     return image;
 }
 
+// The same found as runs row by row.
+QImage ScannedAsRuns(const TScanRaster &raster)
+{
+    const QRect box = raster.Box();
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int next = 0;
+    raster.ScanRuns([&](int row, const TScanRaster::TRuns &runs) {
+        EXPECT_EQ(row, next++);
+        int last = -1;
+        for (const auto &[from, to] : runs) {
+            EXPECT_LT(last, from);
+            EXPECT_LT(from, to);
+            EXPECT_LE(to, box.width());
+            last = to;
+            for (int c = from; c < to; ++c)
+                image.setPixel(c, row, qRgb(0, 0, 0));
+        }
+    });
+    EXPECT_EQ(next, box.height());
+    return image;
+}
+
 // The same drawn by the painter on an image of box's size.
 QImage Painted(const QRect &box, const std::function<void(QPainter &)> &draw)
 {
@@ -121,7 +144,8 @@ std::vector<QPointF> RandomPoints(int count, unsigned seed, const QRectF &within
 // rule, crossing themselves, reaching out of the box on every side (far
 // out too), over boxes of several bands and of one row. The painter
 // decides the same pixels but for its rounding of the edges to 1/64 of a
-// pixel, which moves a centre very near an edge to either side.
+// pixel, which moves a centre very near an edge to either side. Found as
+// runs row by row, they are the same pixels.
 TEST(ScanRaster, OutlinesCoverThePixelsThePainterFills)
 {
     const struct
@@ -139,12 +163,20 @@ TEST(ScanRaster, OutlinesCoverThePixelsThePainterFills)
         {"far out of it", QRect(0, 0, 200, 200), {{-1e7, 50}, {150, -1e6}, {1e7, 1e7}, {20, 180}}, Qt::WindingFill},
         {"many bands", QRect(-50, -20, 900, 1300), RandomPoints(500, 3, QRectF(-60, -40, 920, 1340)), Qt::WindingFill},
         {"a box of one row", QRect(0, 77, 300, 1), RandomPoints(80, 4, QRectF(0, 0, 300, 200)), Qt::OddEvenFill},
+        // Few edges over many pixels: followed edge by edge along each row.
+        {"a star over a wide box", QRect(-20, 10, 1500, 700),
+         {{700.3, -40.1}, {1010.7, 690.2}, {120.1, 230.6}, {1390.4, 250.3}, {350.2, 760.9}, {700.3, -40.1}, {720.6, 300.5}, {730.3, 300.5}},
+         Qt::WindingFill},
+        {"the same, odd", QRect(-20, 10, 1500, 700),
+         {{700.3, -40.1}, {1010.7, 690.2}, {120.1, 230.6}, {1390.4, 250.3}, {350.2, 760.9}, {700.3, -40.1}, {720.6, 300.5}, {730.3, 300.5}},
+         Qt::OddEvenFill},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TScanRaster raster(c.Box, c.Rule == Qt::WindingFill ? TScanRaster::TMode::Winding : TScanRaster::TMode::OddEven);
         raster.AddOutline(c.Points.data(), c.Points.size());
         const QImage scanned = Scanned(raster);
+        EXPECT_EQ(ScannedAsRuns(raster), scanned);
         const TCount exact = Compare(scanned, Wound(c.Box, c.Points, c.Rule));
         EXPECT_GT(exact.Covered, 0);
         EXPECT_LE(exact.Differ, 2) << exact.Covered;
