@@ -53,8 +53,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
+        case QEvent::MouseButtonPress: {
             auto *target = qobject_cast<QWidget *>(watched);
             // The window's own copy of the press is left to reach its widget.
             if (!target || !InDesigner(target))

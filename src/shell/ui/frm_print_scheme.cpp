@@ -70,7 +70,8 @@ namespace {
 // Which printer a printer prints on: a PDF file or a named one.
 QString PrinterIdentity(const QPrinter &printer)
 {
-    return printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : QStringLiteral("printer:") + printer.printerName();
+    return printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                         : QStringLiteral("printer:") + printer.printerName();
 }
 
 } // namespace
