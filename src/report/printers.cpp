@@ -126,8 +126,9 @@ void TPrinterSettings::SelectPrinter(int index)
 
 void TPrinterSettings::SetPaper(int code, int width, int height, int orientation)
 {
-    // Others print on the same printer (the charts, the scheme) and may
-    // have turned it since: what the device holds counts, not what was set.
+    // Others print on the same printer (the charts, the scheme, a page set
+    // up in the print dialog) and may have turned it or widened its margins
+    // since: what the device holds counts, not what was set.
     if (SameSettings(code, width, height, orientation) && DeviceHoldsPaper())
         return;
     PaperCode = code;
@@ -141,6 +142,8 @@ bool TPrinterSettings::DeviceHoldsPaper() const
 {
     if (IsVirtual() || !Printer)
         return true;
+    if (!Printer->HoldsDeviceMargins())
+        return false;
     const TDeviceMode mode = Printer->GetDeviceMode();
     if ((mode.Fields & dm::Orientation) && mode.Orientation != (Orientation == 1 ? 2 : 1))
         return false;

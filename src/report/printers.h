@@ -113,6 +113,9 @@ public:
     // The device takes a new paper for the next page within one job (a file
     // writer does); a printer's paper is set for a whole job.
     virtual bool ChangesPaperWithinJob() const { return false; }
+    // The page's margins are still the printer's unprintable border that a
+    // report lays its page out from (a page setup may have widened them).
+    virtual bool HoldsDeviceMargins() const { return true; }
 };
 
 class TPrinterSettings
@@ -142,8 +145,8 @@ public:
     void SelectPrinter(int index);
     void SetPaper(int code, int width, int height, int orientation);
     bool SameSettings(int code, int width, int height, int orientation) const;
-    // The printer device still holds the paper and orientation set last
-    // (always so for the printer-less entry).
+    // The printer device still holds the paper, orientation and margins set
+    // last (always so for the printer-less entry).
     bool DeviceHoldsPaper() const;
     void FillPrinterInfo(TPrinterInfo &info) const;
     int FindPaperIndex(int code) const;

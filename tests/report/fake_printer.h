@@ -12,6 +12,9 @@ public:
     // Paper codes the driver refuses (it answers with A4).
     std::vector<int> Refused;
     QStringList Log;
+    // A page setup widened the margins by that many dots on each side; a
+    // device mode set gives the driver's own back.
+    int ExtraMargin = 0;
     TRecordingCanvas Paper{600, 600, true};
     bool InJob = false;
 
@@ -27,6 +30,7 @@ public:
     void SetDeviceMode(const TDeviceMode &mode) override
     {
         Mode = mode;
+        ExtraMargin = 0;
         if (std::find(Refused.begin(), Refused.end(), mode.PaperSize) != Refused.end())
             Mode.PaperSize = 9;
     }
@@ -51,8 +55,10 @@ public:
         }
         if (Mode.Orientation == 2)
             std::swap(w, h);
-        return {w, h, 100, 120, w - 200, h - 240};
+        const int m = ExtraMargin;
+        return {w, h, 100 + m, 120 + m, w - 200 - 2 * m, h - 240 - 2 * m};
     }
+    bool HoldsDeviceMargins() const override { return ExtraMargin == 0; }
     std::vector<int> PaperCodes() const override { return {9, 8, CustomPaperCode}; }
     QStringList PaperNames() const override { return {QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("Другой")}; }
 

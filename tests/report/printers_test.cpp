@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 TEST(PrinterSettings, VirtualPrinterLaysOutA4WithFiveMillimetreMargins)
 {
     // As the engine starts without a printer: A4 portrait, the paper table loaded.
@@ -121,28 +124,42 @@ TEST(PageList, TextsGiveThePagesToPrint)
 }
 
 // Another part of the program turned the shared printer (a chart prints
-// landscape): the settings read what the device holds, and a page asking for
-// the paper set before gets it back.
+// landscape), gave it another paper or widened its margins (a page setup):
+// the settings read what the device holds, and a page asking for the paper
+// set before gets it back, laid out as before.
 TEST(PrinterSettings, APrinterTurnedBehindTheSettingsIsTurnedBack)
 {
-    for (const bool reattached : {false, true}) {
-        SCOPED_TRACE(reattached ? "attached again" : "kept attached");
-        TFakePrinter printer;
-        TPrinterSettings settings;
-        settings.AttachPrinter(&printer);
-        settings.SetPaper(9, 0, 0, 0);
-        printer.Mode.Orientation = 2;
-        printer.Mode.PaperSize = 8;
-        if (reattached) {
+    const struct
+    {
+        const char *Name;
+        std::function<void(TFakePrinter &)> Change;
+        // What the settings read from the device when attached again.
+        int Code, Orientation;
+    } changes[] = {
+        {"turned to A3", [](TFakePrinter &p) { p.Mode.Orientation = 2, p.Mode.PaperSize = 8; }, 8, 1},
+        {"turned", [](TFakePrinter &p) { p.Mode.Orientation = 2; }, 9, 1},
+        {"margins widened", [](TFakePrinter &p) { p.ExtraMargin = 945; }, 9, 0},
+    };
+    for (const auto &change : changes)
+        for (const bool reattached : {false, true}) {
+            SCOPED_TRACE(std::string(change.Name) + (reattached ? ", attached again" : ", kept attached"));
+            TFakePrinter printer;
+            TPrinterSettings settings;
             settings.AttachPrinter(&printer);
-            EXPECT_EQ(settings.Orientation, 1);
-            EXPECT_EQ(settings.PaperCode, 8);
+            settings.SetPaper(9, 0, 0, 0);
+            TPrinterInfo before;
+            settings.FillPrinterInfo(before);
+            change.Change(printer);
+            if (reattached) {
+                settings.AttachPrinter(&printer);
+                EXPECT_EQ(settings.PaperCode, change.Code);
+                EXPECT_EQ(settings.Orientation, change.Orientation);
+            }
+            settings.SetPaper(9, 0, 0, 0);
+            EXPECT_EQ(printer.Mode.Orientation, 1);
+            EXPECT_EQ(printer.Mode.PaperSize, 9);
+            TPrinterInfo info;
+            settings.FillPrinterInfo(info);
+            EXPECT_EQ(info, before);
         }
-        settings.SetPaper(9, 0, 0, 0);
-        EXPECT_EQ(printer.Mode.Orientation, 1);
-        EXPECT_EQ(printer.Mode.PaperSize, 9);
-        TPrinterInfo info;
-        settings.FillPrinterInfo(info);
-        EXPECT_LT(info.PageWidth, info.PageHeight);
-    }
 }

@@ -53,10 +53,12 @@ bool PrintChartPage(QChart *chart, const QString &jobTitle, const QString &capti
     InstallQtPrinter();
     TQtPrinter &device = *InstalledQtPrinter();
     QPrinter &printer = device.Device();
-    // The chart's page is landscape; the program's printer is shared with the
-    // reports and the scheme, so it gets its own page layout back however the
+    // The chart's page is the printer's own, landscape, whatever paper or
+    // margins a report or a page setup left on it; the program's printer is
+    // shared with the reports, so it gets their page layout back however the
     // print ends.
     const auto restore = qScopeGuard([&printer, layout = printer.pageLayout()] { printer.setPageLayout(layout); });
+    printer.setPageLayout(device.FreshPageLayout());
     printer.setPageOrientation(QPageLayout::Landscape);
     try {
         device.BeginDoc(jobTitle);

@@ -18,7 +18,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QMouseEvent>
@@ -41,8 +40,10 @@ QString DialogFolder(const TfrDesignerForm &form)
     return form.FilesFolder.isEmpty() ? StartFolder() : form.FilesFolder;
 }
 
-// While a help pick is on, the next mouse press anywhere in the program
-// goes to the designer instead of the control under it.
+// While a help pick of a designer waits, the next mouse press in that
+// designer (its window or a tool window of its own) goes to the pick instead
+// of the control under it. A window shown meanwhile ends the pick: that
+// window takes the mouse.
 class THelpPick : public QObject
 {
 public:
@@ -51,26 +52,40 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() != QEvent::MouseButtonPress)
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *target = qobject_cast<QWidget *>(watched);
+            // The window's own copy of the press is left to reach its widget.
+            if (!target || !InDesigner(target))
+                return false;
+            m_form->FormMouseDown(target, static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::Show: {
+            auto *window = qobject_cast<QWidget *>(watched);
+            if (window && window->isWindow() && window != m_form && window->windowType() != Qt::ToolTip)
+                m_form->EndHelpPick();
             return false;
-        // The window's own copy of the press is left to reach its widget.
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (!target)
+        }
+        case QEvent::Hide:
+            if (watched == m_form)
+                m_form->EndHelpPick();
             return false;
-        const QPoint global = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
-        // Deferred: the pick removes this filter.
-        QMetaObject::invokeMethod(
-            m_form, [form = m_form, target = QPointer<QWidget>(target), global] { form->FormMouseDown(target, global); },
-            Qt::QueuedConnection);
-        return true;
+        default:
+            return false;
+        }
     }
 
 private:
+    bool InDesigner(QWidget *w) const
+    {
+        for (; w; w = w->parentWidget())
+            if (w == m_form)
+                return true;
+        return false;
+    }
     TfrDesignerForm *m_form;
 };
-
-// The help pick in progress; one designer at a time has the mouse.
-QPointer<THelpPick> HelpPick;
 
 } // namespace
 
@@ -465,25 +480,36 @@ void TfrDesignerForm::N22Click() { ShowHelpTopic(HelpContents); }
 
 void TfrDesignerForm::HelpBtnClick()
 {
-    if (HelpPick)
+    if (m_helpPick)
         return;
     Button(QStringLiteral("HelpBtn"))->SetDown(true);
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
     grabMouse();
-    HelpPick = new THelpPick(this);
-    qApp->installEventFilter(HelpPick);
+    m_helpPick = new THelpPick(this);
+    qApp->installEventFilter(m_helpPick);
+}
+
+void TfrDesignerForm::EndHelpPick()
+{
+    if (!m_helpPick)
+        return;
+    // The pick may end from within its own filter: it goes once that returns.
+    qApp->removeEventFilter(m_helpPick);
+    m_helpPick->deleteLater();
+    m_helpPick = nullptr;
+    if (TfrTBButton *helpButton = Button(QStringLiteral("HelpBtn")))
+        helpButton->SetDown(false);
+    QApplication::restoreOverrideCursor();
+    if (mouseGrabber() == this)
+        releaseMouse();
 }
 
 void TfrDesignerForm::FormMouseDown(QWidget *target, const QPoint &global)
 {
-    if (!HelpPick || HelpPick->parent() != this)
+    if (!m_helpPick)
         return;
-    qApp->removeEventFilter(HelpPick);
-    delete HelpPick;
+    EndHelpPick();
     TfrTBButton *helpButton = Button(QStringLiteral("HelpBtn"));
-    helpButton->SetDown(false);
-    QApplication::restoreOverrideCursor();
-    releaseMouse();
     // Under a mouse grab the press comes to the designer itself.
     if (!target || target == this)
         target = QApplication::widgetAt(global);

@@ -575,9 +575,12 @@ bool TfrDesignerForm::FormKeyDown(QKeyEvent *e, QWidget *receiver)
     const bool typing = TypingInBox(focus);
 
     // Esc is no cancel here: the designer closes by its close command or its
-    // window frame, never by a stray key in the middle of an edit.
-    if (key == Qt::Key_Escape)
+    // window frame, never by a stray key in the middle of an edit. It ends
+    // a help pick that waits.
+    if (key == Qt::Key_Escape) {
+        EndHelpPick();
         return true;
+    }
     if (enter && focus && (focus == C3 || C3->isAncestorOf(focus))) {
         DoClick(C3);
         return true;

@@ -145,6 +145,7 @@ TfrDesignerForm::TfrDesignerForm(QWidget *parent) : QDialog(parent)
 
 TfrDesignerForm::~TfrDesignerForm()
 {
+    EndHelpPick();
     if (CurrentDesignerForm == this)
         CurrentDesignerForm = FirstForm != this ? FirstForm : nullptr;
     if (EngineRunning() && Engine().ReportDesignerInstance == this)

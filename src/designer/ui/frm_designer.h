@@ -174,6 +174,10 @@ public:
     void HelpBtnClick();
     // The click that ends a help pick: `target` is the widget that got it.
     void FormMouseDown(QWidget *target, const QPoint &global);
+    // Ends this designer's help pick, if one waits: the button goes up, the
+    // cursor and the mouse are given back.
+    void EndHelpPick();
+    bool HelpPickWaits() const { return m_helpPick != nullptr; }
     // "Сохранить изменения?" on a changed template; false ends the command.
     bool AskSaveChanges();
     // The last save, save as or page options ended confirmed.
@@ -246,6 +250,8 @@ private:
     QWidget *m_client;
     bool m_holdToolWindows = false;
     std::vector<QPointer<QWidget>> m_heldToolWindows;
+    // This designer's help pick while it waits for its click.
+    QObject *m_helpPick = nullptr;
     std::map<QString, TfrTBButton *> m_buttons;
     std::map<QString, QAction *> m_items;
 };

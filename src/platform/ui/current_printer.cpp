@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
@@ -10,6 +11,27 @@
 
 namespace {
 std::function<QPrinter *()> Source;
+std::function<QPageLayout()> SourceFreshPage;
+
+// Our own printer and the page it started with.
+struct TOwnPrinter
+{
+    TOwnPrinter() : Printer(QPrinter::HighResolution)
+    {
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            Printer.setOutputFormat(QPrinter::PdfFormat);
+        FreshPage = Printer.pageLayout();
+    }
+    QPrinter Printer;
+    QPageLayout FreshPage;
+};
+
+TOwnPrinter &OwnPrinter()
+{
+    static TOwnPrinter own;
+    return own;
+}
+
 } // namespace
 
 QPrinter &CurrentPrinter()
@@ -17,18 +39,20 @@ QPrinter &CurrentPrinter()
     if (Source)
         if (QPrinter *printer = Source())
             return *printer;
-    static std::unique_ptr<QPrinter> own;
-    if (!own) {
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (QPrinterInfo::availablePrinterNames().isEmpty())
-            own->setOutputFormat(QPrinter::PdfFormat);
-    }
-    return *own;
+    return OwnPrinter().Printer;
 }
 
-void SetCurrentPrinterSource(std::function<QPrinter *()> source)
+QPageLayout CurrentPrinterFreshPage()
+{
+    if (Source && SourceFreshPage && Source())
+        return SourceFreshPage();
+    return OwnPrinter().FreshPage;
+}
+
+void SetCurrentPrinterSource(std::function<QPrinter *()> source, std::function<QPageLayout()> freshPage)
 {
     Source = std::move(source);
+    SourceFreshPage = std::move(freshPage);
 }
 
 QString PrintFailureReason(const QPrinter &printer)

@@ -7,11 +7,17 @@
 
 #include <functional>
 
+class QPageLayout;
 class QPrinter;
 
 QPrinter &CurrentPrinter();
-// The printer device's printer of the moment (null: our own); empty removes it.
-void SetCurrentPrinterSource(std::function<QPrinter *()> source);
+// The page the current printer starts with (its paper, orientation and
+// smallest margins), whatever another print set on it since: a window that
+// keeps a page of its own starts from it.
+QPageLayout CurrentPrinterFreshPage();
+// The printer device's printer of the moment (null: our own) and the page it
+// starts with; empty removes them.
+void SetCurrentPrinterSource(std::function<QPrinter *()> source, std::function<QPageLayout()> freshPage = {});
 
 // Why a job on the printer could not start, in words for the user: the PDF
 // file that cannot be written, or the printer that is missing or not ready.

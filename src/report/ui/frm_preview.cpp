@@ -224,8 +224,7 @@ TfrPreviewForm::TfrPreviewForm(QWidget *parent) : QDialog(parent)
 
 TfrPreviewForm::~TfrPreviewForm()
 {
-    if (m_helpMode)
-        QApplication::restoreOverrideCursor();
+    EndHelpMode();
     if (isActiveWindow())
         SetHelpFile(SavedHelpFile);
     if (PreviewReport)
@@ -801,9 +800,7 @@ bool TfrPreviewForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_helpMode && event->type() == QEvent::MouseButtonPress) {
         // The click after the help button names the control to explain.
-        m_helpMode = false;
-        QApplication::restoreOverrideCursor();
-        HelpBtn->SetDown(false);
+        EndHelpMode();
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget != HelpBtn) {
             for (QWidget *w = widget; w && w != this; w = w->parentWidget()) {
@@ -827,8 +824,21 @@ void TfrPreviewForm::StartHelpMode()
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
 }
 
+void TfrPreviewForm::EndHelpMode()
+{
+    if (!m_helpMode)
+        return;
+    m_helpMode = false;
+    QApplication::restoreOverrideCursor();
+    HelpBtn->SetDown(false);
+}
+
 void TfrPreviewForm::changeEvent(QEvent *event)
 {
+    // A window opened over the preview (a designer by Ctrl+E, the print
+    // dialog) ends its help mode: the help cursor is not that window's.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        EndHelpMode();
     if (event->type() == QEvent::ActivationChange)
         SetHelpFile(isActiveWindow() ? QStringLiteral("KRuser.hlp") : SavedHelpFile);
     QDialog::changeEvent(event);

@@ -119,6 +119,7 @@ private:
     void PopupZoomMenu(const QPoint &global, bool editing);
     void PlaceScrollRanges();
     void StartHelpMode();
+    void EndHelpMode();
     bool m_programmaticScroll = false;
     bool m_helpMode = false;
     bool m_modal = false;

@@ -67,13 +67,23 @@ void TQtPrinter::Select(int index)
     }
     SetDeviceMargins();
     m_printer->setFullPage(false);
+    m_freshLayout = m_printer->pageLayout();
 }
 
 void TQtPrinter::SetDeviceMargins()
 {
     const double mm = IsPdf() ? PdfUnprintableMm : 0;
     m_printer->setPageMargins(QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter);
+    // A printer's driver keeps at least its own smallest margins.
+    m_deviceMargins = m_printer->pageLayout().margins(QPageLayout::Millimeter);
 }
+
+bool TQtPrinter::HoldsDeviceMargins() const
+{
+    return m_printer->pageLayout().margins(QPageLayout::Millimeter) == m_deviceMargins;
+}
+
+QPageLayout TQtPrinter::FreshPageLayout() const { return m_freshLayout; }
 
 void TQtPrinter::SetPrinterIndex(int index) { Select(index); }
 
@@ -210,8 +220,9 @@ void InstallQtPrinter()
     };
     SetReportPrinter(Installed.get());
     PrinterSettings->AttachPrinter(Installed.get());
-    // The scheme prints on the same printer.
-    SetCurrentPrinterSource([] { return Installed ? &Installed->Device() : nullptr; });
+    // The scheme prints on the same printer, on a page of its own.
+    SetCurrentPrinterSource([] { return Installed ? &Installed->Device() : nullptr; },
+                            [] { return Installed ? Installed->FreshPageLayout() : QPageLayout(); });
 }
 
 void RemoveQtPrinter()

@@ -7,7 +7,9 @@
 // job is one file whose pages each keep their own paper.
 #include "report/printers.h"
 
+#include <QtCore/QMargins>
 #include <QtCore/QString>
+#include <QtGui/QPageLayout>
 
 #include <functional>
 #include <memory>
@@ -52,6 +54,10 @@ public:
     bool Printing() const override { return m_canvas != nullptr; }
     TCanvas *Canvas() override;
     bool ChangesPaperWithinJob() const override { return IsPdf(); }
+    bool HoldsDeviceMargins() const override;
+    // The page the selected printer starts with: its paper, orientation and
+    // smallest margins, whatever was set on it since.
+    QPageLayout FreshPageLayout() const;
 
     // The border a PDF page leaves unprinted, as an office laser printer
     // does: templates that print from the printer's offsets keep it.
@@ -62,6 +68,9 @@ private:
     void SetDeviceMargins();
     void Select(int index);
     QStringList m_systemPrinters;
+    // What the device gave for its smallest margins, and its page at selection.
+    QMarginsF m_deviceMargins;
+    QPageLayout m_freshLayout;
     int m_index = 0;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<TQtCanvas> m_canvas;

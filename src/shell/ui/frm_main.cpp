@@ -19,6 +19,7 @@
 #include "shell/scheme_storage.h"
 #include "shell/ui/frm_about.h"
 #include "shell/ui/frm_options.h"
+#include "shell/ui/frm_print_scheme.h"
 #include "shell/ui/scheme_tools.h"
 #include "shell/ui/toolbar_layout.h"
 #include "shell/view_settings.h"
@@ -127,6 +128,13 @@ TfrmMain::TfrmMain(const QStringList &arguments, const QString &startFolder, QWi
     connect(&m_clock, &QTimer::timeout, this, &TfrmMain::ClockTick);
     RefreshCommandStates();
     setWindowTitle(FormatCaption());
+}
+
+TSchemePrintPrinter &TfrmMain::SchemePrinter()
+{
+    if (!m_schemePrinter)
+        m_schemePrinter = std::make_unique<TSchemePrintPrinter>();
+    return *m_schemePrinter;
 }
 
 TfrmMain::~TfrmMain()

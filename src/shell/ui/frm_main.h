@@ -31,6 +31,7 @@ class QToolButton;
 class TMineObject;
 struct TOptionsHost;
 class TSchemeFileStorage;
+class TSchemePrintPrinter;
 class TSchemePaintBox;
 class TSchemeTools;
 
@@ -47,6 +48,8 @@ public:
     TMineDocument &Document() { return *m_document; }
     TOptionsSet &Options() { return m_options; }
     TSchemeFileStorage &Storage() { return *m_storage; }
+    // The scheme print's own printer, kept for the run (frm_print_scheme.h).
+    TSchemePrintPrinter &SchemePrinter();
 
     // An action by its name (the menu item or action name of the command).
     QAction *Action(const QString &name) const;
@@ -247,6 +250,7 @@ private:
     TOptionsSet m_options;
     std::unique_ptr<TSchemeFileStorage> m_storage;
     std::unique_ptr<TMineDocument> m_document;
+    std::unique_ptr<TSchemePrintPrinter> m_schemePrinter;
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_handlers;

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
+#include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
@@ -63,6 +64,40 @@ void TQtSchemePrinter::EndDoc()
 }
 
 TCanvas &TQtSchemePrinter::Canvas() { return *m_canvas; }
+
+namespace {
+
+// Which printer a printer prints on: a PDF file or a named one.
+QString PrinterIdentity(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                         : QStringLiteral("printer:") + printer.printerName();
+}
+
+} // namespace
+
+TSchemePrintPrinter::TSchemePrintPrinter() = default;
+
+TSchemePrintPrinter::~TSchemePrintPrinter() = default;
+
+QPrinter &TSchemePrintPrinter::Printer()
+{
+    QPrinter &program = CurrentPrinter();
+    const QString followed = PrinterIdentity(program);
+    // A printer chosen in the scheme's own setup stays this print's.
+    const bool chosenHere = m_printer && PrinterIdentity(*m_printer) != m_followed;
+    if (m_printer && (chosenHere || followed == m_followed))
+        return *m_printer;
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (program.outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    else
+        m_printer->setPrinterName(program.printerName());
+    m_printer->setFullPage(program.fullPage());
+    m_printer->setPageLayout(CurrentPrinterFreshPage());
+    m_followed = followed;
+    return *m_printer;
+}
 
 namespace {
 
@@ -276,6 +311,6 @@ void TfrmPrintScheme::btnOkClick()
 
 void ShowPrintScheme(TfrmMain &mainWindow)
 {
-    TfrmPrintScheme dialog(mainWindow, CurrentPrinter());
+    TfrmPrintScheme dialog(mainWindow, mainWindow.SchemePrinter().Printer());
     dialog.exec();
 }

@@ -68,6 +68,26 @@ private:
     TQtSchemePrinter m_device;
 };
 
+// The scheme print's own printer, which the main window keeps for its next
+// scheme print: the program's printer (the reports print on it) until the
+// scheme's own setup chooses another, with a paper, orientation, margins and
+// output file of its own. Nothing set here reaches a report, nor a report's
+// page the scheme.
+class TSchemePrintPrinter
+{
+public:
+    TSchemePrintPrinter();
+    ~TSchemePrintPrinter();
+    // The printer for the next scheme print: the program's printer, starting
+    // with its fresh page, while the scheme's setup has chosen no other.
+    QPrinter &Printer();
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    // The program's printer that m_printer was made to follow.
+    QString m_followed;
+};
+
 // Asked for the PDF file when the printer writes PDF, with the proposed
 // file; empty cancels the printing.
 extern std::function<QString(QWidget *parent, const QString &proposed)> ChooseSchemePdfFile;

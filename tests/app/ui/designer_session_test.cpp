@@ -11,6 +11,7 @@
 #include "report/engine.h"
 #include "report/report_objects.h"
 #include "report/report_page.h"
+#include "report/ui/frm_preview.h"
 #include "report/ui/speed_button.h"
 #include "designer/ui/design_page.h"
 #include "shell/ui/frm_main.h"
@@ -378,5 +379,160 @@ TEST_F(DesignerSession, ALongFirstLineIsCutInTheStatusLineAndTheWindowKeepsItsWi
             Prompt.Answer(idNo);
             QTest::mouseClick(form.Button(QStringLiteral("ExitB")), Qt::LeftButton);
         });
+    }
+}
+
+namespace {
+
+// A click as the window system gives it: to the widget's window, where a
+// mouse grab or a modal window decides which widget gets it.
+void ClickAsUser(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QWidget *window = widget->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+}
+
+QPushButton *ButtonCaptioned(QWidget &window, const QString &caption)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text().remove(u'&') == caption)
+            return button;
+    return nullptr;
+}
+
+// Nothing of a help pick is left: no mouse grab, no help cursor.
+void ExpectNoPickLeft()
+{
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+// "?" or Shift+F1 starts the designer's help pick. A window that opens
+// before its click takes the mouse and ends the pick: the preview (Ctrl+P)
+// closes with "Выход", the second designer that Ctrl+E opens in it closes
+// with its close button after a help pick of its own, the text editor (Enter
+// on a selected text) closes with "Отмена". Esc ends the pick; the next
+// click does what it does without one. The preview's own help mode ends
+// likewise when the second designer opens over it.
+TEST_F(DesignerSession, AWindowOpenedDuringTheHelpPickTakesTheMouse)
+{
+    const auto start = [](bool key) {
+        return [key](TfrDesignerForm &form) {
+            if (key)
+                QTest::keyClick(&form, Qt::Key_F1, Qt::ShiftModifier);
+            else
+                ClickAsUser(form.Button(QStringLiteral("HelpBtn")));
+        };
+    };
+    const auto preview = [this](TfrDesignerForm &form) {
+        bool previewClosed = false, secondClosed = false;
+        TOnModal inPreview([](QWidget *w) { return dynamic_cast<TfrPreviewForm *>(w) != nullptr; }, [&](QWidget &w) {
+            auto &shown = static_cast<TfrPreviewForm &>(w);
+            ExpectNoPickLeft();
+            TOnModal inSecond(
+                [&form](QWidget *d) { return d != &form && dynamic_cast<TfrDesignerForm *>(d) != nullptr; },
+                [&](QWidget &d) {
+                    auto &second = static_cast<TfrDesignerForm &>(d);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(&second));
+                    ExpectNoPickLeft();
+                    EXPECT_FALSE(form.HelpPickWaits());
+                    // Its own pick: the click names the grid button and leaves it as it was.
+                    ClickAsUser(second.Button(QStringLiteral("HelpBtn")));
+                    EXPECT_TRUE(second.HelpPickWaits());
+                    EXPECT_TRUE(second.Button(QStringLiteral("HelpBtn"))->Down());
+                    const bool grid = second.Button(QStringLiteral("GB1"))->Down();
+                    Prompt.Asked.clear();
+                    ClickAsUser(second.Button(QStringLiteral("GB1")));
+                    EXPECT_FALSE(second.HelpPickWaits());
+                    EXPECT_EQ(second.Button(QStringLiteral("GB1"))->Down(), grid);
+                    ASSERT_EQ(Prompt.Asked.size(), 1u);
+                    EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Раздел справки 455 недоступен."));
+                    ExpectNoPickLeft();
+                    ClickAsUser(second.Button(QStringLiteral("ExitB")));
+                    secondClosed = !second.isVisible();
+                });
+            // The preview's own help mode ends as the second designer opens.
+            ClickAsUser(shown.HelpBtn);
+            EXPECT_NE(QApplication::overrideCursor(), nullptr);
+            QTest::keyClick(shown.PageBox, Qt::Key_E, Qt::ControlModifier);
+            EXPECT_TRUE(inSecond.Ran);
+            EXPECT_FALSE(shown.HelpBtn->Down());
+            ClickAsUser(shown.ExitBtn);
+            previewClosed = !shown.isVisible();
+        });
+        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(inPreview.Ran);
+        EXPECT_TRUE(secondClosed);
+        EXPECT_TRUE(previewClosed);
+    };
+    const auto editor = [](TfrDesignerForm &form) {
+        bool closed = false;
+        TOnModal inEditor([](QWidget *w) { return w->windowTitle() == QStringLiteral("Редактор текста"); },
+                          [&](QWidget &w) {
+                              ExpectNoPickLeft();
+                              ClickAsUser(ButtonCaptioned(w, QStringLiteral("Отмена")));
+                              closed = !w.isVisible();
+                          });
+        QTest::keyClick(&form, Qt::Key_Return);
+        EXPECT_TRUE(inEditor.Ran);
+        EXPECT_TRUE(closed);
+    };
+    const auto escape = [](TfrDesignerForm &form) {
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.HelpPickWaits());
+        EXPECT_FALSE(form.Button(QStringLiteral("HelpBtn"))->Down());
+        ExpectNoPickLeft();
+        EXPECT_TRUE(form.isVisible());
+        // The grid button works again.
+        TfrTBButton *grid = form.Button(QStringLiteral("GB1"));
+        const bool down = grid->Down();
+        ClickAsUser(grid);
+        EXPECT_NE(grid->Down(), down);
+        ClickAsUser(grid);
+        EXPECT_EQ(grid->Down(), down);
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TfrDesignerForm &)> Start, Then;
+    } cases[] = {
+        {"\"?\", Ctrl+P", start(false), preview},
+        {"Shift+F1, Ctrl+P", start(true), preview},
+        {"\"?\", Enter", start(false), editor},
+        {"Shift+F1, Enter", start(true), editor},
+        {"\"?\", Esc", start(false), escape},
+        {"Shift+F1, Esc, Enter", start(true),
+         [&](TfrDesignerForm &form) {
+             QTest::keyClick(&form, Qt::Key_Escape);
+             editor(form);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DesignFromManager(QStringLiteral("Стандартный отчет без сетки.frf"), [&](TfrDesignerForm &form) {
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            // One text selected, for Enter.
+            TfrView *text = nullptr;
+            for (const auto &v : form.Page->TemplateObjects)
+                if (v->ReportObjectType == gtMemo && !text)
+                    text = v.get();
+            ASSERT_NE(text, nullptr);
+            QTest::mouseClick(form.PageView, Qt::LeftButton, {}, QPoint(text->Left + 3, text->Top + 3));
+            ASSERT_EQ(form.Selection.Count, 1);
+            c.Start(form);
+            ASSERT_TRUE(form.HelpPickWaits());
+            ASSERT_NE(QWidget::mouseGrabber(), nullptr);
+            c.Then(form);
+            EXPECT_FALSE(form.HelpPickWaits());
+            ExpectNoPickLeft();
+            ClickAsUser(form.Button(QStringLiteral("ExitB")));
+            EXPECT_FALSE(form.isVisible());
+        });
+        ExpectNoPickLeft();
     }
 }

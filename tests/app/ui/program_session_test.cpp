@@ -60,6 +60,7 @@
 #include "shell/ui/frm_br_select.h"
 #include "shell/ui/frm_find.h"
 #include "shell/ui/frm_main.h"
+#include "shell/ui/frm_print_scheme.h"
 #include "shell/ui/xq_edit.h"
 #include "../../model/scheme_test_support.h"
 #include "../../shell/ui/main_window_fixture.h"
@@ -84,6 +85,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -7632,4 +7635,192 @@ TEST_F(DocumentSession, AnEvacuationWithoutAWayToFreshAirNamesNoEnd)
         EXPECT_FALSE(texts.contains(QStringLiteral("в узел"))) << texts.toStdString();
     }
     FreeFireWindow();
+}
+
+namespace {
+
+// What a report's pages are laid out on and show, and what its print wrote.
+struct TReportOutput
+{
+    std::vector<TPrinterInfo> Pages;
+    QStringList Texts;
+    // Of the printed file: each page's paper, and the streams that draw (its
+    // metadata, which names the time of writing, left out).
+    QList<QByteArray> Papers;
+    QList<QByteArray> Drawing;
+};
+
+void ReadPdf(const QByteArray &pdf, TReportOutput &output)
+{
+    for (qsizetype at = pdf.indexOf("/MediaBox"); at >= 0; at = pdf.indexOf("/MediaBox", at + 1))
+        output.Papers << pdf.mid(at, pdf.indexOf(']', at) - at);
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        const qsizetype to = pdf.indexOf("\nendstream", at);
+        if (to < 0)
+            break;
+        const QByteArray stream = pdf.mid(at + 7, to - at - 7);
+        if (!stream.contains("<?xpacket"))
+            output.Drawing << stream;
+        at = to + 1;
+    }
+}
+
+// "Отчеты...", the standard template, "Просмотр"; in the preview "Печать",
+// its "ОК", and the PDF file.
+TReportOutput PreviewAndPrintReport(QAction *reports, const QString &pdf)
+{
+    TReportOutput output;
+    QFile::remove(pdf);
+    PreviewFromReports(reports, QStringLiteral("Стандартный отчет без сетки.frf"), [&](TfrPreviewForm &preview) {
+        TfrReport &report = *preview.PreviewReport;
+        for (int i = 0; i < report.PreparedPages.Count(); ++i)
+            output.Pages.push_back(report.PreparedPages[i].PrinterInfo);
+        output.Texts = PreparedTexts(report);
+        const auto stop = std::make_shared<bool>(false);
+        WhenUp([](QWidget &window) { return dynamic_cast<TfrPrintForm *>(&window) != nullptr; },
+               [&](QWidget &window) {
+                   QTest::mouseClick(dynamic_cast<TfrPrintForm &>(window).Button1, Qt::LeftButton);
+               },
+               stop, false);
+        WhenUp([](QWidget &window) { return window.inherits("QFileDialog"); },
+               [&](QWidget &window) { ChooseInFileDialog(static_cast<QFileDialog &>(window), 0, pdf); }, stop, false);
+        QTest::mouseClick(preview.PrintBtn, Qt::LeftButton);
+        *stop = true;
+    });
+    ReadPdf(ReadAll(pdf), output);
+    return output;
+}
+
+void ExpectSameOutput(const TReportOutput &output, const TReportOutput &fresh)
+{
+    ASSERT_FALSE(fresh.Pages.empty());
+    EXPECT_EQ(output.Pages, fresh.Pages);
+    EXPECT_EQ(output.Texts, fresh.Texts);
+    ASSERT_FALSE(fresh.Papers.isEmpty());
+    EXPECT_EQ(output.Papers, fresh.Papers);
+    ASSERT_FALSE(fresh.Drawing.isEmpty());
+    EXPECT_TRUE(output.Drawing == fresh.Drawing);
+}
+
+// In the page setup of Qt's print dialog that is up: A4, portrait, margins
+// of `mm` each, typed as a user types them, then OK.
+void SetUpPage(QWidget &setup, int mm)
+{
+    // The tab of the page setup.
+    auto *page = setup.findChild<QWidget *>(QStringLiteral("pageSetup"));
+    ASSERT_NE(page, nullptr);
+    if (auto *tabs = setup.findChild<QTabWidget *>(QStringLiteral("tabs"))) {
+        const int tab = tabs->indexOf(page->parentWidget());
+        ASSERT_GE(tab, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        ASSERT_EQ(tabs->currentIndex(), tab);
+    }
+    auto *sizes = setup.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    ASSERT_NE(sizes, nullptr);
+    const int a4 = sizes->findText(QStringLiteral("A4"));
+    ASSERT_GE(a4, 0);
+    sizes->setCurrentIndex(a4);
+    auto *portrait = setup.findChild<QRadioButton *>(QStringLiteral("portrait"));
+    ASSERT_NE(portrait, nullptr);
+    // On its circle: the button takes clicks on its circle and caption only.
+    QTest::mouseClick(portrait, Qt::LeftButton, {}, QPoint(6, portrait->height() / 2));
+    ASSERT_TRUE(portrait->isChecked());
+    for (const char *name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"}) {
+        auto *margin = setup.findChild<QDoubleSpinBox *>(QString::fromLatin1(name));
+        ASSERT_NE(margin, nullptr) << name;
+        margin->selectAll();
+        QTest::keyClicks(margin, QString::number(mm));
+        QTest::keyClick(margin, Qt::Key_Tab);
+        ASSERT_EQ(margin->value(), mm) << name;
+    }
+    auto *box = setup.findChild<QDialogButtonBox *>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+// What the scheme print showed: its printed size and the output file that
+// its printer setup offered.
+struct TSchemePrintSeen
+{
+    QString Size;
+    QString Offered;
+};
+
+// Ctrl+P; "Принтер..." and in Qt's print dialog "Properties" with the page
+// set up with margins of `mm` each (none: the setup is only looked at),
+// then "Print" to `pdf`; "Отмена".
+TSchemePrintSeen SchemePrintSetup(QAction *print, std::optional<int> mm, const QString &pdf)
+{
+    TSchemePrintSeen seen;
+    const auto stop = std::make_shared<bool>(false);
+    WhenUp([](QWidget &window) { return qobject_cast<TfrmPrintScheme *>(&window) != nullptr; },
+           [&](QWidget &window) {
+               auto &dialog = static_cast<TfrmPrintScheme &>(window);
+               TOnModal inSetup([](QWidget *w) { return w->inherits("QPrintDialog"); }, [&](QWidget &setup) {
+                   auto *file = setup.findChild<QLineEdit *>(QStringLiteral("filename"));
+                   ASSERT_NE(file, nullptr);
+                   seen.Offered = file->text();
+                   if (mm) {
+                       TOnModal inProperties([](QWidget *w) { return w->inherits("QPrintPropertiesDialog"); },
+                                             [&](QWidget &properties) { SetUpPage(properties, *mm); });
+                       QTest::mouseClick(setup.findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
+                       ASSERT_TRUE(inProperties.Ran);
+                   }
+                   // A file of its own: the dialog asks nothing.
+                   file->setText(pdf);
+                   auto *box = setup.findChild<QDialogButtonBox *>();
+                   ASSERT_NE(box, nullptr);
+                   for (QAbstractButton *button : box->buttons())
+                       if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           break;
+                       }
+               });
+               QTest::mouseClick(dialog.btnPrinterSetup, Qt::LeftButton);
+               EXPECT_TRUE(inSetup.Ran);
+               seen.Size = dialog.lblSizeBecome->text();
+               QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+           },
+           stop);
+    print->trigger();
+    *stop = true;
+    return seen;
+}
+
+} // namespace
+
+// The scheme print's printer setup with A4 portrait and margins of 40 mm
+// each: the scheme print reads "130 x 217 мм" and keeps its margins through
+// the reports printed afterwards, while the standard report, previewed and printed to a PDF
+// file, is laid out, shows and prints as before the setup (the same papers,
+// the same texts whole, the same drawing). Its setup offers no report's PDF
+// as its file.
+TEST_F(ProgramSession, EachPrintKeepsItsOwnPageWhateverAnotherWindowSetOnThePrinter)
+{
+    Put(TUNVEX_SOURCE_DIR "/data/Отчеты/Стандартный отчет без сетки.frf",
+        QStringLiteral("Отчеты/Стандартный отчет без сетки.frf"));
+    Start(Sample());
+    ASSERT_TRUE(CalcAir(nullptr, Net));
+    const QString reportPdf = Program.filePath(QStringLiteral("Отчет.pdf"));
+    const TReportOutput fresh = PreviewAndPrintReport(Act("mnuFastRep"), reportPdf);
+    ASSERT_FALSE(fresh.Pages.empty());
+    ASSERT_FALSE(fresh.Texts.filter(QStringLiteral("Главный вентиляционный штрек")).isEmpty());
+
+    const QString schemePdf = Program.filePath(QStringLiteral("Схема.pdf"));
+    const QString size40 = QStringLiteral("Что составит область печати размером 130 x 217 мм");
+    TSchemePrintSeen seen = SchemePrintSetup(Act("FilePrint"), 40, schemePdf);
+    EXPECT_EQ(seen.Size.toStdString(), size40.toStdString());
+    EXPECT_NE(seen.Offered, reportPdf);
+
+    {
+        SCOPED_TRACE("after the scheme print's setup");
+        ExpectSameOutput(PreviewAndPrintReport(Act("mnuFastRep"), reportPdf), fresh);
+    }
+    // The scheme print's own page after the report's print: opening, the
+    // dialog turns it to the sheet's orientation (landscape for the sample),
+    // its margins kept.
+    seen = SchemePrintSetup(Act("FilePrint"), std::nullopt, schemePdf);
+    EXPECT_EQ(seen.Size.toStdString(),
+              QStringLiteral("Что составит область печати размером 217 x 130 мм").toStdString());
+    EXPECT_NE(seen.Offered, reportPdf);
 }

@@ -23,6 +23,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QPageLayout>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -475,6 +477,51 @@ TEST(FanEditorWindow, ThePrintShowsEveryCharacteristicAndPrintsOneLandscapePage)
     e.WorkQ = plot.QmaxWork + 1;
     TfrmPrintFan outside(nullptr, e, MainFan, place);
     EXPECT_EQ(outside.Series1->count(), 0);
+    EXPECT_TRUE(prompt.Asked.empty());
+}
+
+// The chart prints on the printer's own page, landscape, whatever paper and
+// margins a report or a page setup left on the program's printer; the
+// printer gets them back afterwards.
+TEST(FanEditorWindow, TheChartPrintsOnThePrintersOwnPageWhateverWasLeftOnIt)
+{
+    TScriptedPrompt prompt;
+    TPlotState plot;
+    TFanEditor e(plot);
+    e.Catalogue.Folder = SampleFolder;
+    e.Open(1, MainFan, 0, 0, 0, 2, 80);
+    e.Start();
+    TPdfPrinter printer;
+    QPrinter &device = InstalledQtPrinter()->Device();
+    QTemporaryDir dir;
+    // The file's paper and the streams that draw (its metadata names the time).
+    const auto printed = [&](const QString &name) {
+        const QString pdf = dir.filePath(name);
+        TfrmPrintFan form(nullptr, e, MainFan, QRect(0, 0, 760, 500));
+        printer.AnswerFile(pdf);
+        form.show();
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        const QByteArray bytes = ReadAll(pdf);
+        QList<QByteArray> parts;
+        const qsizetype box = bytes.indexOf("/MediaBox");
+        parts << bytes.mid(box, bytes.indexOf(']', box) - box);
+        for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+            const qsizetype to = bytes.indexOf("\nendstream", at);
+            if (to < 0)
+                break;
+            if (const QByteArray stream = bytes.mid(at + 7, to - at - 7); !stream.contains("<?xpacket"))
+                parts << stream;
+            at = to + 1;
+        }
+        return parts;
+    };
+    const QList<QByteArray> fresh = printed(QStringLiteral("fresh.pdf"));
+    ASSERT_GT(fresh.size(), 1);
+    device.setPageSize(QPageSize(QPageSize::A3));
+    device.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Millimeter);
+    const QPageLayout left = device.pageLayout();
+    EXPECT_TRUE(printed(QStringLiteral("after.pdf")) == fresh);
+    EXPECT_TRUE(device.pageLayout().isEquivalentTo(left));
     EXPECT_TRUE(prompt.Asked.empty());
 }
 

@@ -5,6 +5,8 @@
 #include "report/ui/qt_printer.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QPageLayout>
+#include <QtPrintSupport/QPrinter>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
@@ -123,6 +125,26 @@ TEST_F(PdfPrinting, PdfPagesKeepAnOfficePrintersBorder)
     const auto sheet = DumpSheet(Report.PreparedPages, 0);
     ASSERT_EQ(sheet.size(), 1u);
     EXPECT_GE(sheet[0].Top, TenthMmToDesignY(40));
+}
+
+// Margins widened on the program's printer by a page setup (the scheme's,
+// the print dialog's "Свойства") do not reach a report: the next page asking
+// for its paper is laid out as on a fresh printer, in either orientation.
+TEST_F(PdfPrinting, WidenedMarginsAreGivenBackBeforeAPageIsLaidOut)
+{
+    for (const int orientation : {0, 1}) {
+        SCOPED_TRACE(orientation);
+        PrinterSettings->SetPaper(9, 0, 0, orientation);
+        TPrinterInfo fresh;
+        PrinterSettings->FillPrinterInfo(fresh);
+        Printer.Device().setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Millimeter);
+        EXPECT_FALSE(Printer.HoldsDeviceMargins());
+        TPrinterInfo info;
+        PrinterSettings->SetPaper(9, 0, 0, orientation);
+        PrinterSettings->FillPrinterInfo(info);
+        EXPECT_EQ(info, fresh);
+        EXPECT_TRUE(Printer.HoldsDeviceMargins());
+    }
 }
 
 TEST_F(PdfPrinting, PageListAndCopiesAndCancel)
