@@ -8,10 +8,11 @@
 
 class TfrmMain;
 
-// The node pressures of t solved as it stands, no failure shown. While a fire
-// model holds the main tables its flows are the model's to keep: the solve
-// goes through it (TFireModel::QuietSolve) and the pressures are those of the
-// distribution it shows. A failed solve leaves pressures as it was.
+// The node pressures of t solved as it stands, apart from its flows (they
+// stay as they are), no failure shown. While a fire model holds the main
+// tables the solve goes through it (TFireModel::QuietSolve) and the
+// pressures are those of the distribution it shows. A failed solve leaves
+// pressures as it was.
 CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures);
 
 void InstallNodePressureCommands(TfrmMain &mainWindow);
