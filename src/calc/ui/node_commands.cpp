@@ -46,6 +46,19 @@ CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures)
     return NodePressuresApart(t, pressures);
 }
 
+CalcResult SolveForReports(TNetworkTables &t, std::vector<double> &pressures)
+{
+    if (&t == &Net && FireModelHooks.Exists && FireModelHooks.Exists())
+        return SolveNodePressures(t, pressures);
+    const auto q = std::make_unique<TTable<double>>();
+    const CalcResult code = CalcTablesAirApart(t, *q);
+    if (code == crSolved) {
+        t.BranchQ = *q;
+        NodePressuresOfSolved(t, pressures);
+    }
+    return code;
+}
+
 void InstallNodePressureCommands(TfrmMain &mainWindow)
 {
     InstallReportChooserOutput();

@@ -15,4 +15,12 @@ class TfrmMain;
 // pressures as it was.
 CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures);
 
+// What the report manager prints is the normal air distribution of one
+// solve, its flows and its pressures: like every command that computes from
+// it, opening the reports solves t and its flows become the solve's. A
+// failed solve leaves the flows as they were (and pressures as it was).
+// While a fire model holds the main tables its sets are its own: the solve
+// is SolveNodePressures's, apart.
+CalcResult SolveForReports(TNetworkTables &t, std::vector<double> &pressures);
+
 void InstallNodePressureCommands(TfrmMain &mainWindow);

@@ -1825,11 +1825,14 @@ TEST_F(DocumentSession, PressureLabelsLeaveTheFlowsAndShowNoneThatWasNotComputed
     }
 }
 
-// The node pressure window and the report manager show the pressures of the
-// network solved apart: a network that does not solve is said so and keeps
-// its flows, one that does keeps the flows stored (here stale, after a
-// resistance typed) while the window shows those of the solve.
-TEST_F(DocumentSession, PressureWindowAndReportsLeaveTheFlows)
+// The node pressure window shows the pressures of the network solved apart:
+// one that solves keeps the flows stored (here stale, after a resistance
+// typed), one that does not is said so. The report manager, which prints
+// flows and pressures of one solve, takes the solve's flows, as every
+// command that computes from the air distribution does; a network that
+// does not solve keeps its flows there too, and its reports print no
+// pressure, not 0.
+TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
 {
     Start(Sample());
     const TViewport view = Window->View();
@@ -1897,9 +1900,13 @@ TEST_F(DocumentSession, PressureWindowAndReportsLeaveTheFlows)
                 NodePressuresOfSolved(*solved, p);
                 EXPECT_EQ(shownUnderground, FloatToStrF(p[underground], ffFixed, 15, 1));
             }
-            EXPECT_EQ(Net.BranchQ, *flows);
+            if (solves && std::string(command) == "mnuFastRep") {
+                EXPECT_EQ(Net.BranchQ, solved->BranchQ);
+            } else {
+                EXPECT_EQ(Net.BranchQ, *flows);
+                EXPECT_TRUE(SavedAs(QStringLiteral("Сравнение.mine"), view) == before);
+            }
         }
-        EXPECT_TRUE(SavedAs(QStringLiteral("Сравнение.mine"), view) == before);
     }
 }
 
