@@ -48,8 +48,17 @@ CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures)
 
 CalcResult SolveForReports(TNetworkTables &t, std::vector<double> &pressures)
 {
-    if (&t == &Net && FireModelHooks.Exists && FireModelHooks.Exists())
+    if (&t == &Net && FireModelHooks.Exists && FireModelHooks.Exists()) {
+        // The model's normal set takes the solve's flows, as the tables do
+        // without a model; the pressures are those of the distribution on show.
+        if (frmMain && FireModelHooks.TakeNormalFlows)
+            if (const auto normal = NormalAirCopy(*frmMain)) {
+                const auto q = std::make_unique<TTable<double>>();
+                if (CalcTablesAirApart(*normal, *q) == crSolved)
+                    FireModelHooks.TakeNormalFlows(*q);
+            }
         return SolveNodePressures(t, pressures);
+    }
     const auto q = std::make_unique<TTable<double>>();
     const CalcResult code = CalcTablesAirApart(t, *q);
     if (code == crSolved) {

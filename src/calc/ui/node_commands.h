@@ -19,8 +19,9 @@ CalcResult SolveNodePressures(TNetworkTables &t, std::vector<double> &pressures)
 // solve, its flows and its pressures: like every command that computes from
 // it, opening the reports solves t and its flows become the solve's. A
 // failed solve leaves the flows as they were (and pressures as it was).
-// While a fire model holds the main tables its sets are its own: the solve
-// is SolveNodePressures's, apart.
+// While a fire model holds the main tables its normal set takes the flows
+// of the normal air solved (TFireModel::TakeNormalFlows), and the pressures
+// are SolveNodePressures's, of the distribution on show.
 CalcResult SolveForReports(TNetworkTables &t, std::vector<double> &pressures);
 
 void InstallNodePressureCommands(TfrmMain &mainWindow);

@@ -1527,10 +1527,11 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
     }
 }
 
-// The program's own solves while fire 35 is modelled (the node dialog's
-// "Давление в узле", the scheme's "Давления (P)") solve the normal flows
-// from the normal depressions, as the same solves do without the fire, and
-// never take the fire's flows for the user's; "Развернуть" of the burning
+// The program's own solves while fire 35 is modelled do to the normal flows
+// what the same solves do without the fire: the node dialog's "Давление в
+// узле" and the scheme's "Давления (P)" only show and leave them, the
+// reports take the normal air solved; none takes the fire's flows for the
+// user's; "Развернуть" of the burning
 // working turns the fire's own depression with it; the ends swapped in the
 // node columns keep the flow the table shows. Each file saved (during the
 // fire, after the fire window is closed, after a plug-in that F2's question
