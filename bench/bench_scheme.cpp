@@ -2,6 +2,7 @@
 // and every pass on a screen-sized image, with branch labels and flow arrows,
 // at the zoom that fits the whole network. Redraws repeat the same labels,
 // so after the first one their texts come from the canvas's mask cache.
+#include "calc/node_pressures.h"
 #include "generated_network.h"
 #include "model/geometry_queries.h"
 #include "platform/ui/qt_canvas.h"
@@ -57,6 +58,46 @@ void BM_RedrawScheme(benchmark::State &state)
     }
 }
 
+// The same redraw with the node numbers and pressures labelled ("Давления
+// (P)"). Range 1 = 0: every paint solves the network again, as the labels
+// did before they kept their pressures; 1: the pressures kept since the
+// first paint, the network unchanged, as scrolling, zooming and resizing
+// repaint it. Budget: 30 ms at 5,000 branches.
+void BM_RedrawWithPressureLabels(benchmark::State &state)
+{
+    EnsureGuiApplication();
+    static TNetworkTables t;
+    MakeGridNetwork(t, static_cast<int>(state.range(0)));
+    static TBranchColors colors;
+    colors.fill(0xFF0000);
+    TSchemeDrawSettings settings;
+    settings.Colors.fill(0xC0C0C0);
+    settings.Checks.NodeNumbers = true;
+    settings.Checks.NodePressures = true;
+    QImage image(1280, 900, QImage::Format_RGB32);
+    TViewport view;
+    view.FitRect(SchemeBounds(t), {0, 0, image.width(), image.height()});
+    TNodePressureMemo memo;
+    const bool kept = state.range(1) != 0;
+    TSchemeOverlays overlays;
+    overlays.NodePressures = [&](std::vector<double> &p) {
+        if (kept)
+            return memo.Compute(t, p) == crSolved;
+        return NodePressuresApart(t, p) == crSolved;
+    };
+    std::vector<double> check;
+    if (!overlays.NodePressures(check)) {
+        state.SkipWithError("the network did not solve");
+        return;
+    }
+    TPaintGuard guard;
+    for (auto _ : state) {
+        TQtCanvas canvas(&image);
+        TSchemeRenderer(t, colors, view, settings, overlays)
+            .Redraw(canvas, image.width(), image.height(), {1920, 1080}, guard);
+    }
+}
+
 // The same redraw in thick mode with a built-in symbol in the middle of
 // every branch, the seventeen kinds in turn. Budget: 100 ms at 5,000 branches.
 void BM_RedrawThickWithSymbols(benchmark::State &state)
@@ -98,4 +139,5 @@ void BM_RedrawThickWithSymbols(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RedrawScheme)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWithPressureLabels)->ArgsProduct({{1000, 5000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawThickWithSymbols)->Arg(5000)->Unit(benchmark::kMillisecond);

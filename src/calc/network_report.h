@@ -10,8 +10,9 @@
 #include <vector>
 
 // Fills the pressure of every node (decapascals, by node number) after
-// solving the network; set by the node-pressure computation. Unset, the
-// report managers print 0.
+// solving the network apart from its flows (they stay); a network that does
+// not solve is shown and gets no pressure (NoNodePressure). Set by the
+// node-pressure computation. Unset, the report managers print 0.
 extern std::function<void(TNetworkTables &t, std::vector<double> &pressures)> ComputeNodePressuresHook;
 
 class TNetworkReportSources

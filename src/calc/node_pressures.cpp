@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 TTraversalWorkArrays::TTraversalWorkArrays()
@@ -168,12 +169,64 @@ void NodePressuresOfSolved(TTraversalWorkArrays &w, const TNetworkTables &t, con
     w.ReleaseAdjacency();
 }
 
+CalcResult NodePressuresApart(TNetworkTables &t, std::vector<double> &pressures)
+{
+    const auto q = std::make_unique<TTable<double>>();
+    const CalcResult code = CalcTablesAirApart(t, *q);
+    if (code == crSolved)
+        NodePressuresOfSolved(t, *q, pressures);
+    return code;
+}
+
 bool ComputeNodePressures(TNetworkTables &t, std::vector<double> &pressures, QObject *owner)
 {
-    if (!CalcAir(owner, t))
-        return false;
-    NodePressuresOfSolved(t, pressures);
-    return true;
+    const CalcResult code = NodePressuresApart(t, pressures);
+    if (code != crSolved)
+        ShowCalcError(owner, code, t);
+    return code == crSolved;
+}
+
+// Everything the solve and the walk read of the tables besides the flows
+// (which the solve finds afresh).
+struct TNodePressureMemo::TInputs
+{
+    TTable<std::int16_t> NodeNo{};
+    TTable<std::uint8_t> NodeIsSurface{};
+    TTable<std::int16_t> BranchNo{}, BranchStartNode{}, BranchEndNode{};
+    TTable<double> BranchR{}, BranchAuxDepression{};
+
+    explicit TInputs(const TNetworkTables &t)
+        : NodeNo(t.NodeNo), NodeIsSurface(t.NodeIsSurface), BranchNo(t.BranchNo),
+          BranchStartNode(t.BranchStartNode), BranchEndNode(t.BranchEndNode), BranchR(t.BranchR),
+          BranchAuxDepression(t.BranchAuxDepression)
+    {
+    }
+
+    // Bit for bit: a resistance typed as -0 or NaN is a change like any other.
+    bool SameAs(const TNetworkTables &t) const
+    {
+        const auto same = [](const auto &a, const auto &b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; };
+        return same(BranchR, t.BranchR) && same(BranchAuxDepression, t.BranchAuxDepression)
+               && same(BranchNo, t.BranchNo) && same(BranchStartNode, t.BranchStartNode)
+               && same(BranchEndNode, t.BranchEndNode) && same(NodeNo, t.NodeNo)
+               && same(NodeIsSurface, t.NodeIsSurface);
+    }
+};
+
+TNodePressureMemo::TNodePressureMemo() = default;
+TNodePressureMemo::~TNodePressureMemo() = default;
+
+CalcResult TNodePressureMemo::Compute(TNetworkTables &t, std::vector<double> &pressures)
+{
+    if (!m_inputs || !m_inputs->SameAs(t)) {
+        m_inputs = std::make_unique<TInputs>(t);
+        m_pressures.clear();
+        m_code = NodePressuresApart(t, m_pressures);
+        ++m_solves;
+    }
+    if (m_code == crSolved)
+        pressures = m_pressures;
+    return m_code;
 }
 
 QString FormatFixedText(int width, int decimals, double value)

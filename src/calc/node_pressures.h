@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // Marks a surface node in TTraversalWorkArrays::ReachedBy.
@@ -76,9 +77,13 @@ void PropagatePressures(TTraversalWorkArrays &w);
 // NoNodePressure for a node without branches, else the walk's pressure).
 void ExtractPressures(TTraversalWorkArrays &w);
 
-// Solves t (a failure is shown with owner) and fills pressures (by node
-// number, TableSize entries); a failed solve leaves pressures as it was.
+// Solves t apart from its flows (CalcTablesAirApart: the network's flows
+// stay) and fills pressures (by node number, TableSize entries) from the
+// flows found; a failed solve leaves pressures as it was.
+CalcResult NodePressuresApart(TNetworkTables &t, std::vector<double> &pressures);
+// The same, a failure shown with owner.
 bool ComputeNodePressures(TNetworkTables &t, std::vector<double> &pressures, QObject *owner = nullptr);
+
 // The same on tables already solved.
 void NodePressuresOfSolved(const TNetworkTables &t, std::vector<double> &pressures);
 // The same with the flows q solved from the tables' depressions in place of
@@ -88,6 +93,32 @@ void NodePressuresOfSolved(const TNetworkTables &t, const TTable<double> &q, std
 // stays there for the caller's later walks.
 void NodePressuresOfSolved(TTraversalWorkArrays &w, const TNetworkTables &t, const TTable<double> &q,
                            std::vector<double> &pressures);
+
+// NodePressuresApart kept with what it was computed from (the items, the
+// surface flags, the resistances and additional depressions), so that the
+// redraws of a network that has not changed since (a scroll, a zoom, a
+// resize, a label switched) do not solve it again. A failure is kept too.
+// Whatever changes the network, by any writer, is seen: the inputs are
+// compared, not counted.
+class TNodePressureMemo
+{
+public:
+    TNodePressureMemo();
+    ~TNodePressureMemo();
+    TNodePressureMemo(const TNodePressureMemo &) = delete;
+    TNodePressureMemo &operator=(const TNodePressureMemo &) = delete;
+
+    CalcResult Compute(TNetworkTables &t, std::vector<double> &pressures);
+    // Solves made so far (for tests).
+    int Solves() const { return m_solves; }
+
+private:
+    struct TInputs;
+    std::unique_ptr<TInputs> m_inputs;
+    CalcResult m_code = crSolved;
+    std::vector<double> m_pressures;
+    int m_solves = 0;
+};
 
 // Number with the given field width and decimals, right-aligned; the studies'
 // text tables use it.

@@ -99,6 +99,13 @@ CalcResult CalcTablesAir(TNetworkTables &t, TSolveStats *stats)
                                t.NodeIsSurface, t.BranchR, t.BranchAuxDepression, t.BranchQ, stats);
 }
 
+CalcResult CalcTablesAirApart(TNetworkTables &t, TTable<double> &q)
+{
+    q = t.BranchQ;
+    return CalcAirDistribution(t, MaxBranchNo(t), MaxNodeNo(t), t.BranchNo, t.BranchStartNode, t.BranchEndNode,
+                               t.NodeIsSurface, t.BranchR, t.BranchAuxDepression, q);
+}
+
 bool CalcAir(QObject *Owner, TNetworkTables &t, TSolveStats *stats)
 {
     const CalcResult code = CalcTablesAir(t, stats);

@@ -64,6 +64,11 @@ CalcResult CalcAirDistribution(TNetworkTables &t, int BranchCount, int NodeCount
 // CalcAirDistribution on the tables' own arrays: R, additional depression
 // and Q of the branches, surface flags of the nodes.
 CalcResult CalcTablesAir(TNetworkTables &t, TSolveStats *stats = nullptr);
+// The same solve with the flows written to q, which starts as a copy of the
+// tables' flows: the tables' own flows stay as they are. What a view shows of
+// a solve (node pressures) is computed this way, so that only a solve the
+// user asked for changes the network's flows.
+CalcResult CalcTablesAirApart(TNetworkTables &t, TTable<double> &q);
 
 // CalcTablesAir; a failure is shown by ShowCalcError with Owner. True when solved.
 bool CalcAir(QObject *Owner, TNetworkTables &t = Net, TSolveStats *stats = nullptr);

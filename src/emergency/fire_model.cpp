@@ -241,18 +241,11 @@ void TFireModel::SwapNormal()
 CalcResult TFireModel::QuietSolve(TTable<double> &shownQ)
 {
     TakeUserChanges();
-    const auto solve = [this](const TTable<double> &h, TTable<double> &q) {
-        return CalcAirDistribution(m_t, MaxBranchNo(m_t), MaxNodeNo(m_t), m_t.BranchNo, m_t.BranchStartNode,
-                                   m_t.BranchEndNode, m_t.NodeIsSurface, m_t.BranchR, h, q);
-    };
-    const CalcResult normal = solve(NormalH, NormalQ);
-    if (!m_emergencyShown) {
-        m_t.BranchQ = NormalQ;
-        shownQ = NormalQ;
-        return normal;
-    }
-    shownQ = EmergencyQ;
-    return solve(EmergencyH, shownQ);
+    // Solved apart: the sets' flows, and the tables', stay as they are.
+    shownQ = m_emergencyShown ? EmergencyQ : NormalQ;
+    return CalcAirDistribution(m_t, MaxBranchNo(m_t), MaxNodeNo(m_t), m_t.BranchNo, m_t.BranchStartNode,
+                               m_t.BranchEndNode, m_t.NodeIsSurface, m_t.BranchR,
+                               m_emergencyShown ? EmergencyH : NormalH, shownQ);
 }
 
 TFireBranchInfo TFireModel::ShowFireBranch(int b)

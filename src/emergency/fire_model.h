@@ -144,12 +144,10 @@ public:
     // A save writes the network's own flows and depressions this way.
     void SwapNormal();
     // The solve that the program makes by itself while the model lives (the
-    // pressure labels, the node dialog): the normal flows are solved from
-    // the normal depressions as they would be without the model (into the
-    // tables too while they show the normal set); shownQ receives the flows
-    // of the distribution on show, solved from the depressions the tables
-    // hold, while the emergency flows shown stay as they are. The result is
-    // that of the solve on show.
+    // pressure labels, the node dialog): shownQ receives the flows of the
+    // distribution on show, solved from its depressions apart from every
+    // set of flows, which stay as they are, as a view's solve leaves the
+    // network's without the model. The result is that of the solve.
     CalcResult QuietSolve(TTable<double> &shownQ);
 
     // Takes the additional depressions and flows that the user changed

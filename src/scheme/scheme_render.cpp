@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -563,10 +564,13 @@ void TSchemeRenderer::DrawNodeLabelsPass(TCanvas &canvas)
     canvas.Font.Color = clBlack;
     canvas.Brush.Style = TBrushStyle::bsSolid;
     canvas.Brush.Color = SchemeColor(scNodeLabels);
-    std::vector<double> pressures(TableSize, 0.0);
+    // Where none could be computed (the network does not solve) none is
+    // shown: a 0 would read as a pressure.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> pressures(TableSize, none);
     if (m_settings.Checks.NodePressures && m_overlays.NodePressures) {
         if (!m_overlays.NodePressures(pressures) || pressures.size() < std::size_t(TableSize))
-            pressures.assign(TableSize, 0.0);
+            pressures.assign(TableSize, none);
     }
     for (int n = 1; n <= MaxItems; ++n)
         if (m_t.NodeNo[n] == n)

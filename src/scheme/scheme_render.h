@@ -102,7 +102,9 @@ struct TSchemeOverlays
         DrawBranchSymbols;
     TOverlayDraw DrawBalloons;
     TOverlayDraw DrawPhones;
-    // Pressure of every node (index = node number); false when they could not be computed.
+    // Pressure of every node (index = node number, NaN for a node without
+    // one); false when they could not be computed, and then no node shows
+    // one. A view only shows: it must leave the network's flows as they are.
     std::function<bool(std::vector<double> &)> NodePressures;
 };
 

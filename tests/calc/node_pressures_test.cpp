@@ -3,10 +3,15 @@
 #include "calc/node_pressures.h"
 #include "calc/report_manager.h"
 #include "four_branches.h"
+#include "generated_network.h"
+#include "mirror_network.h"
+#include "model/scheme_file.h"
 #include "platform/prompt.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,6 +52,150 @@ TEST(NodePressures, AFailedSolveLeavesTheCallersArray)
     EXPECT_FALSE(prompt.Asked.empty());
     EXPECT_EQ(p[2], -7.0);
     EXPECT_EQ(p.size(), std::size_t(TableSize));
+}
+
+namespace {
+
+// Bit for bit, NaN (no pressure) included.
+bool SameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// What the views computed before they solved apart: the tables solved in
+// place, then walked.
+CalcResult InPlacePressures(const TNetworkTables &t, std::vector<double> &p)
+{
+    auto copy = std::make_unique<TNetworkTables>(t);
+    const CalcResult code = CalcTablesAir(*copy);
+    if (code == crSolved)
+        NodePressuresOfSolved(*copy, p);
+    return code;
+}
+
+// The networks of the comparison: generated ones of every kind, the sample
+// mine, each also mirrored, and each also made unsolvable.
+std::vector<std::pair<std::string, std::function<void(TNetworkTables &)>>> PressureCorpus()
+{
+    std::vector<std::pair<std::string, std::function<void(TNetworkTables &)>>> corpus;
+    corpus.emplace_back("four branches", [](TNetworkTables &t) { MakeFourBranches(t); });
+    corpus.emplace_back("sample", [](TNetworkTables &t) {
+        TSchemeDocument doc;
+        ReadMineFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine"), t, doc);
+    });
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        corpus.emplace_back("random " + std::to_string(seed), [seed](TNetworkTables &t) {
+            MakeRandomNetwork(t, 8 + 3 * seed, 16 + 8 * seed, seed);
+        });
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        corpus.emplace_back("mine " + std::to_string(seed),
+                            [seed](TNetworkTables &t) { MakeMineNetwork(t, 4 + 2 * seed, seed, 1 + seed % 3); });
+    corpus.emplace_back("grid", [](TNetworkTables &t) { MakeGridNetwork(t, 400); });
+    return corpus;
+}
+
+} // namespace
+
+// The pressures that the labels, the node dialog, the node pressure window
+// and the report managers show come out bit for bit as when those solved the
+// network in place, and the network's flows stay as they were, whatever they
+// were (here: stale ones). A network that does not solve gives the same
+// failure, and its flows stay too, where the solve in place zeroed them.
+TEST(NodePressures, SolvedApartTheyAreThoseOfTheSolveInPlaceAndTheFlowsStay)
+{
+    int compared = 0, failed = 0;
+    for (const auto &[name, make] : PressureCorpus())
+        for (const bool mirrored : {false, true})
+            for (const char *spoil : {"", "R 0 on the busiest", "dead end"}) {
+                SCOPED_TRACE(name + (mirrored ? " mirrored " : " ") + spoil);
+                auto t = std::make_unique<TNetworkTables>();
+                make(*t);
+                ASSERT_GT(MaxBranchNo(*t), 0);
+                if (mirrored)
+                    MirrorBranches(*t);
+                for (int b = 1; b <= MaxBranchNo(*t); ++b)
+                    t->BranchQ[b] = 0.5 * (b % 7) - 1;
+                if (std::string(spoil) == "dead end") {
+                    const int n = GetNewNodeNo(*t, false), b = GetNewBranchNo(*t, false);
+                    CreateNode(*t, n);
+                    CreateBranch(*t, b);
+                    t->BranchStartNode[b] = t->BranchEndNode[1];
+                    t->BranchEndNode[b] = static_cast<std::int16_t>(n);
+                    t->BranchR[b] = 0.1;
+                } else if (*spoil) {
+                    auto solved = std::make_unique<TNetworkTables>(*t);
+                    ASSERT_EQ(CalcTablesAir(*solved), crSolved);
+                    for (const int b : BusiestBranches(*solved, 4))
+                        t->BranchR[b] = 0;
+                }
+                const auto before = std::make_unique<TNetworkTables>(*t);
+                std::vector<double> expected(TableSize, -7.0), apart(TableSize, -7.0);
+                const CalcResult code = InPlacePressures(*t, expected);
+                ASSERT_EQ(NodePressuresApart(*t, apart), code);
+                EXPECT_TRUE(SameBits(apart, expected));
+                EXPECT_EQ(t->BranchQ, before->BranchQ);
+                EXPECT_EQ(t->BranchR, before->BranchR);
+                ++(code == crSolved ? compared : failed);
+            }
+    EXPECT_GT(compared, 30);
+    EXPECT_GT(failed, 30);
+}
+
+// Redraws of a network that has not changed take the pressures kept; any
+// change of what they depend on, by whichever writer, solves again, and a
+// failure is kept like a result. Flows written (a plug-in, a table) are no
+// change: the solve does not start from them.
+TEST(NodePressures, TheMemoSolvesAgainOnlyWhenTheNetworkChanged)
+{
+    auto t = FourBranches();
+    TNodePressureMemo memo;
+    std::vector<double> p, fresh;
+    ASSERT_EQ(memo.Compute(*t, p), crSolved);
+    ASSERT_EQ(memo.Compute(*t, p), crSolved);
+    EXPECT_EQ(memo.Solves(), 1);
+    t->BranchQ[2] = 99;
+    ASSERT_EQ(memo.Compute(*t, p), crSolved);
+    EXPECT_EQ(memo.Solves(), 1);
+    EXPECT_EQ(t->BranchQ[2], 99);
+
+    const struct
+    {
+        const char *Change;
+        std::function<void(TNetworkTables &)> Do;
+    } changes[] = {
+        {"a resistance", [](TNetworkTables &n) { n.BranchR[2] = 0.07; }},
+        {"a fan's depression", [](TNetworkTables &n) { n.BranchAuxDepression[4] = 250; }},
+        {"the resistance back", [](TNetworkTables &n) { n.BranchR[2] = 0.05; }},
+        {"a depression of -0", [](TNetworkTables &n) { n.BranchAuxDepression[1] = -0.0; }},
+        {"a branch turned", [](TNetworkTables &n) { std::swap(n.BranchStartNode[3], n.BranchEndNode[3]); }},
+        {"a node on the surface", [](TNetworkTables &n) { n.NodeIsSurface[2] = 1; }},
+        {"the node back underground", [](TNetworkTables &n) { n.NodeIsSurface[2] = 0; }},
+        {"a node added", [](TNetworkTables &n) { CreateNode(n, 9); }},
+        {"a branch deleted", [](TNetworkTables &n) { DestroyBranch(n, 3); }},
+        {"a branch renumbered", [](TNetworkTables &n) { MoveBranchEntry(n, 2, 7); }},
+        {"a dead end", [](TNetworkTables &n) {
+             CreateBranch(n, 8);
+             n.BranchStartNode[8] = 2;
+             n.BranchEndNode[8] = 9;
+             n.BranchR[8] = 0.1;
+         }},
+        {"the dead end gone", [](TNetworkTables &n) { DestroyBranch(n, 8); }},
+    };
+    int solves = memo.Solves();
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.Change);
+        c.Do(*t);
+        p.assign(TableSize, -7.0);
+        fresh.assign(TableSize, -7.0);
+        const CalcResult code = NodePressuresApart(*t, fresh);
+        EXPECT_EQ(memo.Compute(*t, p), code);
+        EXPECT_EQ(memo.Solves(), ++solves);
+        EXPECT_TRUE(SameBits(p, fresh));
+        // Unchanged since: kept, the failure too.
+        EXPECT_EQ(memo.Compute(*t, p), code);
+        EXPECT_EQ(memo.Solves(), solves);
+        EXPECT_TRUE(SameBits(p, fresh));
+    }
 }
 
 TEST(NodePressures, UnreachedAndDetachedNodesAndAnIntakeFan)

@@ -500,11 +500,11 @@ TEST_F(FireModelOnSample, ItsCopiesFollowEachBranch)
 }
 
 // The program's own solve while the model lives (the pressure labels, the
-// node dialog) solves the normal flows from the normal depressions as the
-// same solve does without the model, whichever set the tables show, and
-// leaves the emergency flows shown alone; it hands back the flows of the
-// distribution on show. Nothing of it is taken for the user's.
-TEST_F(FireModelOnSample, AQuietSolveLeavesTheFiresFlowsAlone)
+// node dialog) hands back the flows of the distribution on show, solved from
+// its depressions as the tables stand, and leaves every set of flows as it
+// was, as the same solve leaves the network's without the model: only a
+// solve the user asks for changes them.
+TEST_F(FireModelOnSample, AQuietSolveLeavesEverySetOfFlowsAlone)
 {
     const auto original = std::make_unique<TNetworkTables>(t);
     for (const bool emergencyShown : {true, false}) {
@@ -514,31 +514,29 @@ TEST_F(FireModelOnSample, AQuietSolveLeavesTheFiresFlowsAlone)
             model->FillZone2();
         else
             model->FillZone1();
-        // The network as a save writes it, and the tables as shown, each
-        // solved after the resistance changed.
+        t.BranchR[9] = 0.6;
+        // The network as a save writes it, and the tables as shown.
         model->SwapNormal();
-        auto expected = std::make_unique<TNetworkTables>(t);
+        const auto saved = std::make_unique<TNetworkTables>(t);
         model->SwapNormal();
-        auto shown = std::make_unique<TNetworkTables>(t);
-        for (TNetworkTables *n : {&t, expected.get(), shown.get()})
-            n->BranchR[9] = 0.6;
-        ASSERT_EQ(CalcTablesAir(*expected), crSolved);
-        ASSERT_EQ(CalcTablesAir(*shown), crSolved);
-        const auto emergencyQ = std::make_unique<TTable<double>>(t.BranchQ);
+        const auto shown = std::make_unique<TNetworkTables>(t);
+        const auto solvedShown = std::make_unique<TNetworkTables>(t);
+        ASSERT_EQ(CalcTablesAir(*solvedShown), crSolved);
+        ASSERT_NE(solvedShown->BranchQ, shown->BranchQ);
 
         const auto q = std::make_unique<TTable<double>>();
         ASSERT_EQ(model->QuietSolve(*q), crSolved);
-        EXPECT_EQ(*q, shown->BranchQ);
-        EXPECT_EQ(t.BranchQ, emergencyShown ? *emergencyQ : expected->BranchQ);
-        // Pages shown and a save afterwards hold the solve's normal flows.
+        EXPECT_EQ(*q, solvedShown->BranchQ);
+        EXPECT_EQ(t.BranchQ, shown->BranchQ);
+        // Pages shown and a save afterwards hold the flows they held.
         model->FillZone2();
         model->FillZone1();
         model->SwapNormal();
-        EXPECT_EQ(t.BranchQ, expected->BranchQ);
-        EXPECT_EQ(t.BranchAuxDepression, expected->BranchAuxDepression);
+        EXPECT_EQ(t.BranchQ, saved->BranchQ);
+        EXPECT_EQ(t.BranchAuxDepression, saved->BranchAuxDepression);
         model->SwapNormal();
         model.reset();
-        EXPECT_EQ(t.BranchQ, expected->BranchQ);
+        EXPECT_EQ(t.BranchQ, saved->BranchQ);
         t = *original;
         model = std::make_unique<TFireModel>(t);
     }

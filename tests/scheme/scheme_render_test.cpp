@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <set>
 
 namespace {
@@ -130,6 +131,47 @@ TEST_F(SchemeRenderTest, NodeLabelsOnlyWithAChosenValue)
     ASSERT_EQ(leader.size(), 1u);
     EXPECT_EQ(leader[0]->Points.front(), (TPoint{40, 60}));
     EXPECT_EQ(Canvas.FindText("3")->At, (TPoint{57, 45}));
+}
+
+// Where the pressures could not be computed, or a node has none, no
+// pressure line is drawn: a "P: 0,00" would read as a pressure. The other
+// lines stay, and a label of pressures alone draws nothing at all.
+TEST_F(SchemeRenderTest, NodeLabelsShowNoPressureWhereNoneWasComputed)
+{
+    AddTestNode(T, 3, 40, 60);
+    AddTestNode(T, 4, 90, 60);
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char *Case;
+        bool Computed;
+        std::vector<double> Given; // nodes 3 and 4
+        bool Numbers;
+        QStringList Texts;
+    } cases[] = {
+        {"computed", true, {-12.5, 0}, false, {"P: -12,50", "P: 0,00"}},
+        {"computed, node 4 without one", true, {-12.5, none}, true, {"3", "P: -12,50", "4"}},
+        {"not computed, with numbers", false, {-12.5, -3}, true, {"3", "4"}},
+        {"not computed, pressures alone", false, {-12.5, -3}, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        Canvas.Clear();
+        Settings.Checks.NodePressures = true;
+        Settings.Checks.NodeNumbers = c.Numbers;
+        TSchemeOverlays overlays;
+        overlays.NodePressures = [&c](std::vector<double> &p) {
+            p.assign(TableSize, 0.0);
+            p[3] = c.Given[0];
+            p[4] = c.Given[1];
+            return c.Computed;
+        };
+        TSchemeRenderer r = Renderer(overlays);
+        r.DrawNodeLabelsPass(Canvas);
+        EXPECT_EQ(Canvas.Texts(), c.Texts);
+        if (c.Texts.isEmpty())
+            EXPECT_TRUE(OpsOf(Op::LineTo).empty());
+    }
 }
 
 TEST_F(SchemeRenderTest, ArrowPointsAlongTheFlowAndNeedsALongEnoughSegment)

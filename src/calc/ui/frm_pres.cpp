@@ -43,7 +43,9 @@ void FillNodeCrossGrid(QTableWidget &grid, const std::vector<QString> &texts, in
     WidenColumnsToContents(grid);
 }
 
-TfrmPres::TfrmPres(QWidget *owner, const TNetworkTables &t) : QDialog(owner)
+TfrmPres::TfrmPres(QWidget *owner, const TNetworkTables &t) : TfrmPres(owner, t, t.BranchQ) {}
+
+TfrmPres::TfrmPres(QWidget *owner, const TNetworkTables &t, const TTable<double> &q) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmPres"));
     setWindowTitle(QStringLiteral("Давление в узлах, ДаПа"));
@@ -71,17 +73,18 @@ TfrmPres::TfrmPres(QWidget *owner, const TNetworkTables &t) : QDialog(owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid2, 1);
     layout->addLayout(bottom);
-    FillPressureTable(t);
+    FillPressureTable(t, q);
     int width = 0;
     for (int c = 0; c < 11; ++c)
         width += StringGrid2->columnWidth(c);
     resize(width + 40, 480);
 }
 
-void TfrmPres::FillPressureTable(const TNetworkTables &t)
+void TfrmPres::FillPressureTable(const TNetworkTables &t, const TTable<double> &q)
 {
     const auto w = std::make_unique<TTraversalWorkArrays>();
     w->TakeSnapshot(t);
+    w->BranchQ = q;
     w->BuildAdjacency();
     BuildFlowLayers(*w);
     PropagatePressures(*w);
@@ -90,8 +93,12 @@ void TfrmPres::FillPressureTable(const TNetworkTables &t)
 
 bool RunNodePressures(QWidget *owner, TNetworkTables &t)
 {
-    if (!CalcAir(owner, t))
+    const auto q = std::make_unique<TTable<double>>();
+    const CalcResult code = CalcTablesAirApart(t, *q);
+    if (code != crSolved) {
+        ShowCalcError(owner, code, t);
         return false;
-    TfrmPres form(owner, t);
+    }
+    TfrmPres form(owner, t, *q);
     return form.exec() == QDialog::Accepted;
 }

@@ -21,10 +21,13 @@ TfrmReports1::TfrmReports1(QWidget *owner, TNetworkTables &t, const QString &min
                                    QString &value) { Data.UserFunction(name, value); };
     RegisterDatasets(Data.Datasets());
     ListTemplates(NetworkReportsFolder());
-    // A failed solve is shown and the pressures stay zero.
-    const CalcResult code = SolveNodePressures(t, Data.Sources.NodePressures);
-    if (code != crSolved)
+    // A failed solve is shown and leaves the flows; the reports then print
+    // no pressure (not 0).
+    const CalcResult code = SolveForReports(t, Data.Sources.NodePressures);
+    if (code != crSolved) {
+        Data.Sources.NodePressures.assign(TableSize, NoNodePressure);
         ShowCalcError(owner, code, t);
+    }
 }
 
 TfrmReports1::~TfrmReports1()

@@ -11,24 +11,37 @@
 
 #include <QtCore/QByteArray>
 
+#include <set>
+
 namespace api = tunvex_api;
 
 namespace {
 
-// A text handed out in code page 1251, kept with the text it came from so
-// that its bytes stay where they are until that text changes.
+// Every text ever handed out, in code page 1251, kept for the whole run: a
+// library may hold a pointer it was given (a symbol library between two
+// paints, a plug-in while its window is open) while the branch is renamed,
+// renumbered or deleted, or the font changes, and a pointer handed out must
+// never come to point at freed bytes. Each distinct text is kept once.
+const char *KeptBytes(const QString &text)
+{
+    static std::set<QByteArray> kept;
+    return kept.insert(EncodeCp1251(text)).first->constData();
+}
+
+// A text handed out, kept with the text it came from so that the same text
+// is handed out again without encoding it anew.
 struct THandedText
 {
     QString Text;
-    QByteArray Bytes;
+    const char *Bytes = nullptr;
 
     const char *Of(const QString &text)
     {
-        if (Bytes.isNull() || text != Text) {
+        if (!Bytes || text != Text) {
             Text = text;
-            Bytes = EncodeCp1251(text);
+            Bytes = KeptBytes(text);
         }
-        return Bytes.constData();
+        return Bytes;
     }
 };
 

@@ -31,11 +31,12 @@ constexpr int SymbolsPage = 5;
 
 TNetworkTables &HostTables() { return BranchDialogHost.Tables ? *BranchDialogHost.Tables : Net; }
 
-TSchemeDocument &HostDocument()
+// Without a document the branch has no seams, links or fans to carry: the
+// dialog gets a stand-in of its own, so that what one dialog wrote into it
+// never reaches another dialog (one opened over it, or a later one).
+std::unique_ptr<TSchemeDocument> StandInDocument()
 {
-    // Without a document the branch has no seams, links or fans to carry.
-    static TSchemeDocument none;
-    return BranchDialogHost.Doc ? *BranchDialogHost.Doc : none;
+    return BranchDialogHost.Doc ? nullptr : std::make_unique<TSchemeDocument>();
 }
 
 // A control whose window is not there yet stays disabled.
@@ -44,7 +45,8 @@ void EnableWhenHooked(QWidget *control, bool hooked) { control->setEnabled(hooke
 } // namespace
 
 TfrmBranch::TfrmBranch(QWidget *parent)
-    : QDialog(parent), m_form(HostTables(), HostDocument(), BranchDialogHost.Form)
+    : QDialog(parent), m_standIn(StandInDocument()),
+      m_form(HostTables(), m_standIn ? *m_standIn : *BranchDialogHost.Doc, BranchDialogHost.Form)
 {
     setObjectName(QStringLiteral("frmBranch"));
     auto *layout = new QHBoxLayout(this);

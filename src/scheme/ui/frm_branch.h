@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -157,6 +158,9 @@ private:
     // The same without a word when the branch is gone.
     bool FollowBranchQuietly();
 
+    // The dialog's own document when the host gave none (declared before
+    // the form, which refers to it).
+    std::unique_ptr<TSchemeDocument> m_standIn;
     TBranchForm m_form;
     // The number the caption and the number field show: the form may have
     // followed the branch before the dialog did.

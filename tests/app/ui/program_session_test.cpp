@@ -10,6 +10,7 @@
 #include "calc/ui/frm_cntr_air_speed.h"
 #include "calc/ui/frm_edit_fan.h"
 #include "calc/ui/frm_fixir.h"
+#include "calc/ui/frm_pres.h"
 #include "calc/ui/frm_q_accelerate.h"
 #include "calc/ui/frm_reports1.h"
 #include "calc/ui/frm_splein.h"
@@ -27,6 +28,7 @@
 #include "journal/vj_options.h"
 #include "model/scheme_file.h"
 #include "model/speed_limits.h"
+#include "platform/float_format.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
 #include "platform/ui/file_dialogs.h"
@@ -107,6 +109,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -1130,6 +1133,8 @@ protected:
         return pressure;
     }
 
+    std::vector<std::pair<const char *, std::function<void()>>> UnsolvableSamples();
+
     // Вид > Узлы > "Давления (P)" switched, the scheme drawn with it.
     void SwitchPressureLabels()
     {
@@ -1525,10 +1530,11 @@ TEST_F(DocumentSession, ASequenceMadeDuringAFireSavesAsTheSameWithoutOne)
     }
 }
 
-// The program's own solves while fire 35 is modelled (the node dialog's
-// "Давление в узле", the scheme's "Давления (P)") solve the normal flows
-// from the normal depressions, as the same solves do without the fire, and
-// never take the fire's flows for the user's; "Развернуть" of the burning
+// The program's own solves while fire 35 is modelled do to the normal flows
+// what the same solves do without the fire: the node dialog's "Давление в
+// узле" and the scheme's "Давления (P)" only show and leave them, the
+// reports take the normal air solved; none takes the fire's flows for the
+// user's; "Развернуть" of the burning
 // working turns the fire's own depression with it; the ends swapped in the
 // node columns keep the flow the table shows. Each file saved (during the
 // fire, after the fire window is closed, after a plug-in that F2's question
@@ -1737,6 +1743,174 @@ TEST_F(DocumentSession, RandomSequencesDuringAFireSaveAsTheSameWithoutOne)
         ModelFire(fire);
         EXPECT_TRUE(run(QStringLiteral("При пожаре.mine")) == expected);
         FreeFireWindow();
+    }
+}
+
+// The sample's ways of not solving: a file of it with R 0 on the four
+// branches of one loop (no window takes a resistance of 0), opened; or a dead
+// end left by a branch deleted on the scheme. Each keeps flows that no solve
+// of the network gives.
+std::vector<std::pair<const char *, std::function<void()>>> DocumentSession::UnsolvableSamples()
+{
+    return {
+        {"R 0 on 59, 58, 61, 60",
+         [this] {
+             for (const int n : {59, 58, 61, 60})
+                 Net.BranchR[n] = 0;
+             const QString file = Mine(QStringLiteral("Без сопротивлений.mine"));
+             ASSERT_TRUE(Window->Document().SaveAs(file, sfMine));
+             Window->Document().OpenFile(file);
+             ASSERT_EQ(Net.BranchR[59], 0);
+         }},
+        {"a dead end",
+         [this] {
+             // A branch of a node underground that has just two.
+             BuildNodeBranchLists(Net);
+             int gone = 0;
+             for (int n = 1; n <= MaxNodeNo(Net) && !gone; ++n)
+                 if (NodeExist(Net, n) && !Net.NodeIsSurface[n] && Net.NodeBranchLists[n]->size() == 2)
+                     gone = Net.NodeBranchLists[n]->front().Branch;
+             ASSERT_NE(gone, 0);
+             DeleteBranchOnScheme(gone);
+         }},
+    };
+}
+
+// "Вид" > "Узлы" > "Давления (P)" only shows. On the sample made unsolvable
+// a repaint with it leaves the flows, and the file saved, as they were, and
+// no node shows a pressure: the scheme looks as without the pressures. On
+// the sample as shipped the labels show the pressures of the network solved,
+// those a solve in place gave, and still leave its flows as stored.
+TEST_F(DocumentSession, PressureLabelsLeaveTheFlowsAndShowNoneThatWasNotComputed)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    auto cases = UnsolvableSamples();
+    cases.insert(cases.begin(), {"as shipped", {}});
+    for (const auto &[name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        Window->Document().OpenFile(Sample());
+        if (spoil)
+            spoil();
+        Prompt.Asked.clear();
+        const bool solves = CalcTablesAir(*std::make_unique<TNetworkTables>(Net)) == crSolved;
+        ASSERT_EQ(solves, spoil == nullptr);
+        const QByteArray before = SavedAs(QStringLiteral("Сравнение.mine"), view);
+        const auto flows = std::make_unique<TTable<double>>(Net.BranchQ);
+        Window->View() = view;
+        Window->Redraw();
+        const QImage without = Window->PaintBox()->Image().copy();
+
+        ChooseFromMenus({QStringLiteral("&Вид"), QStringLiteral("Узлы"), QStringLiteral("Давления (&P)")}, {});
+        ASSERT_TRUE(Act("mnuNodeP")->isChecked());
+        // Repaints as a user causes them: the menu's own, a resize, a scroll back.
+        Window->resize(Window->width() - 30, Window->height());
+        QTest::qWait(20);
+        Window->resize(Window->width() + 30, Window->height());
+        Window->View() = view;
+        Window->Redraw();
+        EXPECT_EQ(Net.BranchQ, *flows);
+        std::vector<double> shown;
+        EXPECT_EQ(Window->SchemeOverlays().NodePressures(shown), solves);
+        if (solves) {
+            std::vector<double> inPlace;
+            auto solved = std::make_unique<TNetworkTables>(Net);
+            ASSERT_EQ(CalcTablesAir(*solved), crSolved);
+            NodePressuresOfSolved(*solved, inPlace);
+            EXPECT_TRUE(shown.size() == inPlace.size()
+                        && std::memcmp(shown.data(), inPlace.data(), shown.size() * sizeof(double)) == 0);
+            EXPECT_FALSE(Window->PaintBox()->Image() == without);
+        } else {
+            EXPECT_TRUE(Window->PaintBox()->Image() == without) << "a node shows a pressure";
+        }
+        EXPECT_TRUE(SavedAs(QStringLiteral("Сравнение.mine"), view) == before);
+        EXPECT_TRUE(Prompt.Asked.empty());
+        SwitchPressureLabels();
+    }
+}
+
+// The node pressure window shows the pressures of the network solved apart:
+// one that solves keeps the flows stored (here stale, after a resistance
+// typed), one that does not is said so. The report manager, which prints
+// flows and pressures of one solve, takes the solve's flows, as every
+// command that computes from the air distribution does; a network that
+// does not solve keeps its flows there too, and its reports print no
+// pressure, not 0.
+TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
+{
+    Start(Sample());
+    const TViewport view = Window->View();
+    auto cases = UnsolvableSamples();
+    cases.insert(cases.begin(), {"a resistance typed", [this] { TypeResistance(9, "0,6"); }});
+    for (const auto &[name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        Window->Document().OpenFile(Sample());
+        spoil();
+        auto solved = std::make_unique<TNetworkTables>(Net);
+        const bool solves = CalcTablesAir(*solved) == crSolved;
+        ASSERT_EQ(solves, name == std::string("a resistance typed"));
+        if (solves)
+            ASSERT_NE(solved->BranchQ, Net.BranchQ);
+        const QByteArray before = SavedAs(QStringLiteral("Сравнение.mine"), view);
+        const auto flows = std::make_unique<TTable<double>>(Net.BranchQ);
+        for (const char *command : {"TaskNodePress", "mnuFastRep"}) {
+            SCOPED_TRACE(command);
+            Prompt.Asked.clear();
+            // A node underground with branches: its cell shows its pressure.
+            int underground = 1;
+            while (!NodeExist(Net, underground) || Net.NodeIsSurface[underground] || IsFreeNode(Net, underground))
+                ++underground;
+            QString shownUnderground;
+            bool pressures = false, reports = false;
+            std::vector<double> reported;
+            // Every window that comes up is looked at and closed, those
+            // that say why the network does not solve too.
+            QTimer closer;
+            closer.setInterval(5);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                QWidget *window = QApplication::activeModalWidget();
+                if (!window || !window->isVisible())
+                    return;
+                if (auto *form = qobject_cast<TfrmPres *>(window)) {
+                    pressures = true;
+                    const QTableWidgetItem *cell = form->StringGrid2->item(underground / 10 + 1, underground % 10 + 1);
+                    shownUnderground = cell ? cell->text() : QString();
+                }
+                if (auto *form = qobject_cast<TfrmReports1 *>(window)) {
+                    reports = true;
+                    reported = form->Data.Sources.NodePressures;
+                }
+                CloseOpenModals();
+            });
+            closer.start();
+            Act(command)->trigger();
+            closer.stop();
+            // Without a solve the pressure window says why and does not open.
+            EXPECT_EQ(pressures, solves && std::string(command) == "TaskNodePress");
+            if (solves) {
+                EXPECT_EQ(reports, std::string(command) == "mnuFastRep");
+                EXPECT_TRUE(Prompt.Asked.empty());
+            }
+            // The reports print the pressures solved, or none at all.
+            if (reports) {
+                std::vector<double> p(TableSize, NoNodePressure);
+                if (solves)
+                    NodePressuresOfSolved(*solved, p);
+                EXPECT_TRUE(reported.size() == p.size()
+                            && std::memcmp(reported.data(), p.data(), p.size() * sizeof(double)) == 0);
+            }
+            if (pressures) {
+                std::vector<double> p;
+                NodePressuresOfSolved(*solved, p);
+                EXPECT_EQ(shownUnderground, FloatToStrF(p[underground], ffFixed, 15, 1));
+            }
+            if (solves && std::string(command) == "mnuFastRep") {
+                EXPECT_EQ(Net.BranchQ, solved->BranchQ);
+            } else {
+                EXPECT_EQ(Net.BranchQ, *flows);
+                EXPECT_TRUE(SavedAs(QStringLiteral("Сравнение.mine"), view) == before);
+            }
+        }
     }
 }
 

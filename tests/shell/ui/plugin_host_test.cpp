@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -153,6 +155,43 @@ TEST_F(PluginHostTest, ExportsHandOutTheProgramsTables)
     // A renamed branch hands out its new name.
     SetBranchName(Net, 1, QStringLiteral("Уклон"));
     EXPECT_STREQ(api::GetBranchName(1), EncodeCp1251(QStringLiteral("Уклон")).constData());
+}
+
+// A name handed out stays readable for the whole run, as the tables do: a
+// library that holds the pointer (a symbol library between two paints, a
+// plug-in while its window is open) while the branch is renamed, renumbered
+// or deleted and another takes its number reads the text it was given, never
+// freed bytes. Each call hands out the name the branch has now.
+TEST_F(PluginHostTest, NamesHandedOutStayReadableWhateverHappensToTheirBranch)
+{
+    OneBranch(QStringLiteral("Штрек №1"), 10);
+    const QByteArray was = EncodeCp1251(QStringLiteral("Штрек №1"));
+    const char *held = api::GetBranchName(1);
+    const struct
+    {
+        const char *Change;
+        std::function<void()> Do;
+        int Asked;
+        const char *Now;
+    } changes[] = {
+        {"renamed", [] { SetBranchName(Net, 1, QStringLiteral("Уклон")); }, 1, "Уклон"},
+        {"renumbered", [] { MoveBranchEntry(Net, 1, 7); }, 7, "Уклон"},
+        {"another at its number",
+         [] {
+             CreateBranch(Net, 1);
+             Net.BranchStartNode[1] = 2;
+             Net.BranchEndNode[1] = 1;
+             SetBranchName(Net, 1, QStringLiteral("Сбойка с длинным названием для другого буфера"));
+         },
+         1, "Сбойка с длинным названием для другого буфера"},
+        {"deleted", [] { DestroyBranch(Net, 7); }, 7, ""},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.Change);
+        c.Do();
+        EXPECT_STREQ(api::GetBranchName(c.Asked), EncodeCp1251(QString::fromUtf8(c.Now)).constData());
+        EXPECT_STREQ(held, was.constData());
+    }
 }
 
 TEST_F(PluginHostTest, HostServicesActOnTheMainWindow)
