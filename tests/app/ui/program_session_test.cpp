@@ -5524,6 +5524,9 @@ TEST_F(ProgramSession, ATemplateWithAPictureOfManyGradientTrianglesIsPagedThroug
     std::vector<int> shaded, positions;
     PreviewFromReports(Act("mnuFastRep"), QStringLiteral("Треугольники.frf"), [&](TfrPreviewForm &preview) {
                pages = preview.PageCount();
+               // The zoom is the run's last one: a test before this one may
+               // have left a whole page, which Page Down cannot scroll.
+               preview.ZoomItems[2]->trigger();
                const auto look = [&] {
                    QApplication::processEvents();
                    shaded.push_back(ShadedPixels(preview.PageBox->grab().toImage()));
