@@ -4,11 +4,14 @@
 #include "platform/ui/file_dialogs.h"
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 // Puts `file` into the dialog's name field as QFileDialog::selectFile does,
 // also when the field has the focus: selectFile leaves a focused field as it
@@ -52,3 +55,39 @@ inline void ChooseInFileDialog(QFileDialog &dialog, int filter, const QString &f
     PickFile(dialog, file);
     QMetaObject::invokeMethod(&dialog, "accept");
 }
+
+// The user of the program's file dialog each time it comes up (a save
+// dialog comes up again after "Нет" to its question): the next pick, a
+// filter (counted from 0; -1 keeps the one shown) and a file chosen and
+// accepted, or "Отмена" for an empty file and once the picks are used up.
+// Records the name each showing proposed.
+struct TFileDialogUser
+{
+    struct TPick
+    {
+        QString File;
+        int Filter = -1;
+    };
+    std::deque<TPick> Picks;
+    QStringList Proposed;
+    QTimer Timer;
+
+    explicit TFileDialogUser(std::deque<TPick> picks = {}) : Picks(std::move(picks))
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            QFileDialog *dialog = ShownFileDialog();
+            if (!dialog || !dialog->isVisible())
+                return;
+            Proposed << dialog->selectedFiles().value(0);
+            const TPick pick = Picks.empty() ? TPick{} : Picks.front();
+            if (!Picks.empty())
+                Picks.pop_front();
+            if (pick.File.isEmpty())
+                dialog->reject();
+            else
+                ChooseInFileDialog(*dialog, pick.Filter, pick.File);
+        });
+        Timer.start();
+    }
+};
