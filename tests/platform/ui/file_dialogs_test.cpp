@@ -4,6 +4,7 @@
 #include "file_dialog_choice.h"
 #include "modal.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -118,6 +119,8 @@ TEST(FileDialogs, ASaveAsksAboutTheFilesItWritesAndNoKeepsTheDialogForAnotherNam
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // A folder is no file the save could replace.
+    ASSERT_TRUE(QDir().mkdir(path("Папка.mine")));
     const TSaveNames written = [](const QString &chosen, int filter) {
         const QString base = QFileInfo(chosen).suffix().isEmpty() ? chosen : chosen.chopped(QFileInfo(chosen).suffix().size() + 1);
         if (filter == 2)
@@ -144,6 +147,7 @@ TEST(FileDialogs, ASaveAsksAboutTheFilesItWritesAndNoKeepsTheDialogForAnotherNam
         {"the file written beside the one named", {{path("Пара"), 2}, {}}, {idNo}, QString(),
          {replaceOne.arg(path("Пара.bn"))}},
         {"nothing there to replace", {{path("Новая"), 0}}, {}, path("Новая"), {}},
+        {"a folder of the name", {{path("Папка"), 0}}, {}, path("Папка"), {}},
         {"Отмена at once", {{}}, {}, QString(), {}},
     };
     for (const auto &c : cases) {
