@@ -237,6 +237,7 @@ void TMineDocument::ReadFailed()
     // Neither a salvaged network nor a new document has a file of its own.
     m_saveAsksForName = true;
     if (NodeCount(m_tables) == 0 && BranchCount(m_tables) == 0) {
+        // Nothing to salvage: a new document.
         m_fileName = NewDocumentName();
     } else {
         m_window.FitWholeScheme();
