@@ -1,12 +1,8 @@
 #include "platform/ui/current_printer.h"
 
-#include "platform/exceptions.h"
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -91,42 +87,4 @@ QString PrintFailureReason(const QPrinter &printer)
     if (info.state() == QPrinter::Error)
         return QStringLiteral("принтер \"%1\" сообщает об ошибке").arg(name);
     return QStringLiteral("принтер \"%1\" не принял задание").arg(name);
-}
-
-TPdfDraft::TPdfDraft(QPrinter &printer, const QString &file) : m_printer(printer), m_file(file)
-{
-    const QFileInfo info(file);
-    auto draft = std::make_unique<QTemporaryFile>(
-        QDir(info.absolutePath()).filePath(u'.' + info.completeBaseName() + QStringLiteral(".XXXXXX.pdf")));
-    if (draft->open()) {
-        draft->close();
-        m_draft = std::move(draft);
-    }
-    m_printer.setOutputFileName(m_draft ? m_draft->fileName() : file);
-}
-
-TPdfDraft::~TPdfDraft()
-{
-    m_printer.setOutputFileName(m_file);
-}
-
-void TPdfDraft::Commit()
-{
-    if (!m_draft)
-        return;
-    const auto failed = [this](const QString &why) {
-        return Exception(QStringLiteral("Ошибка печати: файл \"%1\" не удалось записать (%2)")
-                             .arg(QDir::toNativeSeparators(m_file), why));
-    };
-    QFile draft(m_draft->fileName());
-    if (!draft.open(QIODevice::ReadOnly))
-        throw failed(draft.errorString());
-    const QByteArray pdf = draft.readAll();
-    // The PDF writer says nothing of a write that failed; a document cut
-    // short lacks its end mark.
-    if (!pdf.trimmed().endsWith("%%EOF"))
-        throw failed(QStringLiteral("документ записан не полностью"));
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw failed(file.errorString());
 }

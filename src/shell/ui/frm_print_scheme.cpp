@@ -278,7 +278,6 @@ void TfrmPrintScheme::btnOkClick()
         return;
 
     // A PDF is proposed beside the scheme, named after the mine.
-    std::unique_ptr<TPdfDraft> pdf;
     if (m_printer.outputFormat() == QPrinter::PdfFormat) {
         const QString scheme = m_main.Document().FileName();
         const QString folder = scheme.isEmpty() ? QDir::homePath() : QFileInfo(scheme).absolutePath();
@@ -286,7 +285,7 @@ void TfrmPrintScheme::btnOkClick()
         const QString file = ChooseSchemePdfFile ? ChooseSchemePdfFile(this, proposed) : QString();
         if (file.isEmpty())
             return;
-        pdf = std::make_unique<TPdfDraft>(m_printer, file);
+        m_printer.setOutputFileName(file);
     }
 
     const QString caption = windowTitle();
@@ -302,8 +301,6 @@ void TfrmPrintScheme::btnOkClick()
     const QString title = QStringLiteral("Zyr \"Ворбаль\" - %1").arg(m_main.GetMineTitle());
     try {
         PrintSchemePages(m_device, title, plan, host);
-        if (pdf)
-            pdf->Commit();
     } catch (...) {
         setWindowTitle(caption);
         throw;

@@ -17,7 +17,6 @@
 #include "file_dialog_choice.h"
 #include "main_window_fixture.h"
 #include "modal.h"
-#include "tiny_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -213,37 +212,7 @@ TEST_F(SchemeDialogsTest, ThePdfReplacesAFileOnlyWhenTheUserSaysSo)
         if (c.Written != there) {
             EXPECT_EQ(ReadAll(there), "a user's file");
         }
-        // The draft printed into went with the print.
-        EXPECT_EQ(QDir(Folder.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
     }
-}
-
-// A PDF print that cannot be written whole (the disk fills midway) keeps
-// the file the user chose to replace, says so naming it, and leaves nothing
-// else behind.
-TEST_F(SchemeDialogsTest, APdfThatFailsMidwayKeepsTheFileItWasToReplace)
-{
-    TinyDisk disk;
-    if (!disk.Mounted())
-        GTEST_SKIP() << "a tiny disk needs root";
-    auto w = OpenFile(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Шахты/Демо.mine"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = disk.Path(QStringLiteral("Схема.pdf"));
-    WriteFile(pdf, "a user's file");
-    const auto chooser = std::exchange(ChooseSchemePdfFile, [&](QWidget *, const QString &) { return pdf; });
-    TfrmPrintScheme dialog(*w, printer);
-    dialog.xqeReqPagesByX->setText(QStringLiteral("3"));
-    dialog.xqeReqPagesByY->setText(QStringLiteral("3"));
-    dialog.btnOk->click();
-    ChooseSchemePdfFile = chooser;
-    ASSERT_EQ(Prompt.Asked.size(), 1u);
-    EXPECT_TRUE(Prompt.Asked[0].Text.startsWith(QStringLiteral("Ошибка печати: файл \"%1\"").arg(pdf)))
-        << Prompt.Asked[0].Text.toStdString();
-    EXPECT_EQ(ReadAll(pdf), "a user's file");
-    EXPECT_EQ(QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Схема.pdf")});
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(w->DrawTarget(), dtScreen);
 }
 
 TEST_F(SchemeDialogsTest, PrintingRefusesASizeBelowOne)
