@@ -15,6 +15,8 @@
 #include <memory>
 
 class QPrinter;
+class QSaveFile;
+class QTemporaryFile;
 class TQtCanvas;
 
 class TQtPrinter : public TPrinterDevice
@@ -29,6 +31,9 @@ public:
 
     // Asked for the PDF file when a job starts on the PDF entry, with the
     // job's title; an empty answer cancels the job (nothing is written).
+    // The job writes a work file; the chosen file is replaced by it only when
+    // the job ends well, so a job that fails or is aborted midway leaves the
+    // file that was there as it was.
     std::function<QString(const QString &title)> ChoosePdfFile;
 
     QPrinter &Device() { return *m_printer; }
@@ -67,6 +72,8 @@ private:
     // The printer's smallest margins: a PDF's border, else none.
     void SetDeviceMargins();
     void Select(int index);
+    // Ends a PDF job's files without touching the chosen file.
+    void DropPdf();
     QStringList m_systemPrinters;
     // What the device gave for its smallest margins, and its page at selection.
     QMarginsF m_deviceMargins;
@@ -76,6 +83,9 @@ private:
     std::unique_ptr<TQtCanvas> m_canvas;
     // What a job that did not start (a cancelled file choice) draws on.
     std::unique_ptr<TRecordingCanvas> m_discard;
+    // A PDF job under way: the chosen file, and the work file the job writes.
+    std::unique_ptr<QSaveFile> m_pdfFile;
+    std::unique_ptr<QTemporaryFile> m_pdfWork;
 };
 
 // The program's printer, made when the report engine starts: print jobs go
