@@ -4,12 +4,11 @@
 #include "platform/prompt.h"
 #include "platform/ui/current_printer.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/pdf_output.h"
 #include "platform/ui/qt_canvas.h"
 #include "report/report.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QSaveFile>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 #include <QtPrintSupport/QPrinter>
@@ -163,33 +162,18 @@ void TQtPrinter::BeginDoc(const QString &title)
     // A job that an error left open ends without replacing anything.
     Abort();
     m_printer->setDocName(title);
-    const auto failed = [this] {
-        return Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ") + PrintFailureReason(*m_printer));
-    };
     if (IsPdf()) {
         const QString file = ChoosePdfFile ? ChoosePdfFile(title) : QString();
         if (file.isEmpty())
             return;
-        // A file that cannot be written is told before anything is printed.
-        m_printer->setOutputFileName(file);
-        auto target = std::make_unique<QSaveFile>(file);
-        if (!target->open(QIODevice::WriteOnly))
-            throw failed();
-        auto work = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tunvex-print-XXXXXX.pdf"));
-        if (!work->open())
-            throw Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ")
-                            + QStringLiteral("не создается рабочий файл (%1)").arg(work->errorString()));
-        work->close();
-        m_printer->setOutputFileName(work->fileName());
-        m_pdfFile = std::move(target);
-        m_pdfWork = std::move(work);
+        m_pdf.Start(*m_printer, file);
     }
-    // A printer that refuses the job is told by name: the job prints nothing.
+    // A file that cannot be written, or a printer that refuses the job, is
+    // told by name: the job prints nothing.
     auto canvas = std::make_unique<TQtCanvas>(m_printer.get(), true);
     if (!canvas->Painter().isActive()) {
-        const Exception error = failed();
-        DropPdf();
-        throw error;
+        m_pdf.Drop();
+        throw Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ") + PrintFailureReason(*m_printer));
     }
     m_canvas = std::move(canvas);
 }
@@ -205,21 +189,7 @@ void TQtPrinter::EndDoc()
     if (m_canvas)
         m_canvas->End();
     m_canvas.reset();
-    if (!m_pdfFile)
-        return;
-    // The finished work file takes the place of the chosen one in one step.
-    const QString file = m_pdfFile->fileName();
-    QFile work(m_pdfWork->fileName());
-    bool written = work.open(QIODevice::ReadOnly);
-    while (written && !work.atEnd()) {
-        const QByteArray block = work.read(1 << 20);
-        written = !block.isEmpty() && m_pdfFile->write(block) == block.size();
-    }
-    written = written && m_pdfFile->commit();
-    DropPdf();
-    if (!written)
-        throw Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ")
-                        + QStringLiteral("файл \"%1\" не удалось записать").arg(QDir::toNativeSeparators(file)));
+    m_pdf.Commit();
 }
 
 void TQtPrinter::Abort()
@@ -229,18 +199,7 @@ void TQtPrinter::Abort()
         m_canvas->End();
         m_canvas.reset();
     }
-    DropPdf();
-}
-
-void TQtPrinter::DropPdf()
-{
-    // An uncommitted save file leaves the chosen file as it was; the work
-    // file goes with its object. The printer names the chosen file again.
-    if (!m_pdfFile)
-        return;
-    m_printer->setOutputFileName(m_pdfFile->fileName());
-    m_pdfFile.reset();
-    m_pdfWork.reset();
+    m_pdf.Drop();
 }
 
 TCanvas *TQtPrinter::Canvas()

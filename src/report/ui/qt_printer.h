@@ -5,6 +5,7 @@
 // Windows ids, 256 a custom size; resolution, sheet and offsets come from
 // the page layout. Jobs paint on a QPrinter through the Qt canvas; a PDF
 // job is one file whose pages each keep their own paper.
+#include "platform/ui/pdf_output.h"
 #include "report/printers.h"
 
 #include <QtCore/QMargins>
@@ -15,8 +16,6 @@
 #include <memory>
 
 class QPrinter;
-class QSaveFile;
-class QTemporaryFile;
 class TQtCanvas;
 
 class TQtPrinter : public TPrinterDevice
@@ -72,8 +71,6 @@ private:
     // The printer's smallest margins: a PDF's border, else none.
     void SetDeviceMargins();
     void Select(int index);
-    // Ends a PDF job's files without touching the chosen file.
-    void DropPdf();
     QStringList m_systemPrinters;
     // What the device gave for its smallest margins, and its page at selection.
     QMarginsF m_deviceMargins;
@@ -83,9 +80,8 @@ private:
     std::unique_ptr<TQtCanvas> m_canvas;
     // What a job that did not start (a cancelled file choice) draws on.
     std::unique_ptr<TRecordingCanvas> m_discard;
-    // A PDF job under way: the chosen file, and the work file the job writes.
-    std::unique_ptr<QSaveFile> m_pdfFile;
-    std::unique_ptr<QTemporaryFile> m_pdfWork;
+    // The file of a PDF job under way.
+    TPdfOutput m_pdf;
 };
 
 // The program's printer, made when the report engine starts: print jobs go
