@@ -50,7 +50,9 @@ void TPdfOutput::Commit()
         const QByteArray block = work.read(1 << 20);
         written = !block.isEmpty() && m_file->write(block) == block.size();
     }
-    written = written && m_file->commit();
+    // A write that failed in the buffer shows only in the flush; the commit
+    // alone would put the cut file in place.
+    written = written && m_file->flush() && m_file->commit();
     Drop();
     if (!written)
         throw PrintError(QStringLiteral("файл \"%1\" не удалось записать").arg(QDir::toNativeSeparators(file)));

@@ -2,6 +2,7 @@
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
 #include "modal.h"
+#include "tiny_disk.h"
 
 #include "platform/exceptions.h"
 #include "platform/prompt.h"
@@ -211,6 +212,31 @@ TEST_F(PdfPrinting, AJobThatEndsBadlyKeepsTheFileThatWasThere)
         }
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job1.pdf")});
     }
+}
+
+// A disk that fills while the PDF takes the file's place: the user is told
+// the file, which keeps what it held.
+TEST_F(PdfPrinting, APdfThatDoesNotFitKeepsTheFileThatWasThere)
+{
+    TinyDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tiny disk needs root";
+    Band(Page(), btMasterData, 0, 40, QStringLiteral("9"), 2);
+    Memo(Page(), 0, 0, 100, 17, QStringLiteral("[LINE#]"));
+    Report.PrepareReport();
+    const QString file = disk.Path(QStringLiteral("отчет.pdf"));
+    const QByteArray old(14000, 'x');
+    WriteFile(file, old);
+    Printer.ChoosePdfFile = [&](const QString &) { return file; };
+    try {
+        Report.PrintPreparedReport(QString(), 1);
+        ADD_FAILURE() << "the print said nothing";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ошибка печати: файл \"%1\" не удалось записать").arg(file));
+    }
+    EXPECT_FALSE(Printer.Printing());
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(QDir(disk.Path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("отчет.pdf")});
 }
 
 // The PDF file is chosen in the program's save dialog, which asks before
