@@ -879,16 +879,19 @@ bool TfrmKerstal::SaveOwnFile(TKerstal &journal)
     return true;
 }
 
-bool TfrmKerstal::OtherJournalFile(const QString &path, const TKerstal *except) const
+bool TfrmKerstal::OtherJournalFile(const QString &path, const TKerstal *journal) const
 {
     const QFileInfo file(path);
     if (QFileInfo(file.absolutePath()) != QFileInfo(JournalsDir))
         return false;
-    // The folder's journals are all opened whatever the letter case of their names.
-    for (const auto &journal : m_journals)
-        if (journal.get() != except
-            && AddFileExt(journal->FileName, JournalExt).compare(file.fileName(), Qt::CaseInsensitive) == 0)
+    // The folder's journals are all opened whatever the letter case of their
+    // names: the journal's own name in other letters would be a second journal.
+    for (const auto &other : m_journals) {
+        const QString name = AddFileExt(other->FileName, JournalExt);
+        if (name.compare(file.fileName(), Qt::CaseInsensitive) == 0
+            && (other.get() != journal || name != file.fileName()))
             return true;
+    }
     return false;
 }
 

@@ -146,8 +146,9 @@ private:
     // never saved replaces a file of its name only when the user says so:
     // that file is another's. False when nothing was saved.
     bool SaveOwnFile(TKerstal &journal);
-    // Whether the path is the file of a journal of the window other than except.
-    bool OtherJournalFile(const QString &path, const TKerstal *except) const;
+    // Whether the path, in the journals folder, is the file of a journal of
+    // the window other than `journal`, or its own name in other letters.
+    bool OtherJournalFile(const QString &path, const TKerstal *journal) const;
     void WriteOptions();
     void Run(const std::function<void()> &command);
     // Starts the plug-in's report engine and puts the report and its record

@@ -447,18 +447,23 @@ TEST_F(FrmKerstalTest, SaveAsAsksAboutTheFileAsWritten)
     EXPECT_TRUE(w->Journal(0)->Modified);
     EXPECT_EQ(w->Journal(0)->FileName, QStringLiteral("A.WVJ"));
 
-    // A name that already ends in the extension gets no second one; the
-    // journal's own file, confirmed, is saved and the journal is no longer
-    // modified.
-    Prompt.Answer(idYes);
-    TFileDialogPicks own({{Folder.filePath(QStringLiteral("a.wvj")), 0}});
+    // A name that already ends in the extension gets no second one.
+    TFileDialogPicks text({{Folder.filePath(QStringLiteral("b.txt")), 1}});
     w->FileSaveAs->trigger();
-    EXPECT_FALSE(QFileInfo::exists(Folder.filePath(QStringLiteral("a.wvj.WVJ"))));
-    const QString self = Folder.filePath(QStringLiteral("A"));
+    EXPECT_EQ(QDir(Folder.path()).entryList({QStringLiteral("b.*")}, QDir::Files), QStringList{QStringLiteral("b.txt")});
+
+    // The journal's own name in other letters would be a second journal of
+    // the folder: refused. Its own file, confirmed, is saved and the journal
+    // is no longer modified.
+    const std::size_t asked = Prompt.Asked.size();
+    Prompt.Answer(idOk);
     Prompt.Answer(idYes);
-    TFileDialogPicks confirmed({{self, 0}});
-    w->Journal(0)->Modified = true;
+    TFileDialogPicks own({{Folder.filePath(QStringLiteral("a")), 0}, {Folder.filePath(QStringLiteral("A")), 0}});
     w->FileSaveAs->trigger();
+    EXPECT_EQ(own.Answered, 2);
+    ASSERT_EQ(Prompt.Asked.size(), asked + 2);
+    EXPECT_TRUE(Prompt.Asked[asked].Text.startsWith(QStringLiteral("Вентжурнал с именем \"a\" уже есть.")));
+    EXPECT_FALSE(QFileInfo::exists(Folder.filePath(QStringLiteral("a.WVJ"))));
     EXPECT_FALSE(w->Journal(0)->Modified);
 }
 
