@@ -286,7 +286,9 @@ QString TfrDesignerForm::TemplateFile() const { return FileName == Untitled ? QS
 
 void TfrDesignerForm::FileBtn3Click()
 {
-    if (FileName == Untitled) {
+    // A template without a file of its own (untitled, or handed over without
+    // a name) is saved where the user says.
+    if (TemplateFile().isEmpty()) {
         N20Click();
         return;
     }

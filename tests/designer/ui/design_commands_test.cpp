@@ -268,6 +268,16 @@ TEST_F(DesignCommandsUi, SaveOfUntitledIsSaveAsAndLaterSavesGoToTheChosenFile)
         EXPECT_FALSE(form->DialogConfirmed);
         EXPECT_EQ(form->FileName, QStringLiteral("Untitled"));
 
+        // Nor does a template handed over without a name save without one.
+        form->SetFileName(QString());
+        {
+            TFileDialogPicks cancel({{QString()}});
+            Key(Qt::Key_S);
+            EXPECT_EQ(cancel.Answered, 1);
+        }
+        EXPECT_FALSE(form->DialogConfirmed);
+        EXPECT_TRUE(prompt.Asked.isEmpty());
+
         InFileDialog(Path("report"), 0);
         Key(Qt::Key_S);
         EXPECT_TRUE(form->DialogConfirmed);
