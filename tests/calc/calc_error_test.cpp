@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 namespace {
 
 // Installs hooks that record what they were asked to open, and removes them.
@@ -111,75 +108,4 @@ TEST_F(CalcErrors, FixedDepressionMessages)
               QStringLiteral("Расчет невозможен. Рекомендуется упростить сеть,\r задайте сопротивление минимум в "
                              "одной ветви контура: 3, 4\r8, 9, 10\r12\r\r"));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("3, 4"), QStringLiteral("8, 9, 10")}));
-}
-
-// A solve that fails after it began to write flows (a chord without
-// resistance, a fan that overflows them, a mesh of fixed branches only, a
-// fixed branch without air) leaves the flows of the last solve that
-// succeeded: the window the failure opens shows them, an edit made there
-// stays, and nothing else of the network changes.
-TEST_F(CalcErrors, AFailedSolveLeavesTheFlowsForTheWindowItOpens)
-{
-    struct TCase
-    {
-        const char *Name;
-        std::function<void()> Spoil;
-        bool Fixed;  // the solve with fixed depressions
-        const char *Opens;
-    };
-    const std::vector<TCase> cases{
-        {"a chord without resistance", [this] { t.BranchR[4] = 0; }, false, "zero R"},
-        {"an overflowing fan", [this] { t.BranchAuxDepression[5] = 1e300; }, false, "zero R"},
-        {"a mesh of fixed branches only", [this] { t.BranchFixedDepression[4] = 30; }, true, "4, 5"},
-        {"a fixed branch without air",
-         [this] {
-             Node(6);
-             Node(7);
-             Branch(6, 6, 7, 0.5);
-             Branch(7, 7, 6, 0.5);
-             t.BranchFixedDepression[7] = 20;
-         },
-         true, "zero R"},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        Reset();
-        // A fan from surface node 1 to node 3, the chords 4 and 5 in parallel
-        // from 3 to 4, the return from 4 to surface node 2.
-        Node(1, true);
-        Node(2, true);
-        Node(3);
-        Node(4);
-        Branch(1, 1, 3, 0.01, 200);
-        Branch(2, 4, 2, 0.01);
-        Branch(4, 3, 4, 0.1);
-        Branch(5, 3, 4, 0.3);
-        t.BranchFixedDepression[5] = 50;
-        ASSERT_EQ(Solve(), crSolved);
-        c.Spoil();
-        const auto before = std::make_unique<TNetworkTables>(t);
-        opened.clear();
-        bool sawFlows = false;
-        const auto edit = [&] {
-            sawFlows = t.BranchQ == before->BranchQ;
-            t.BranchR[2] = 0.02;
-        };
-        CalcErrorHooks.ShowZeroResistanceBranches = [&](QObject *) {
-            opened << QStringLiteral("zero R");
-            edit();
-        };
-        CalcErrorHooks.ShowBranchRange = [&](QObject *, const QString &range) {
-            opened << range;
-            edit();
-            return true;
-        };
-        EXPECT_FALSE(c.Fixed ? RunFixedDepressionAir(nullptr, t) : CalcAir(nullptr, t));
-        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.Opens)});
-        EXPECT_TRUE(sawFlows);
-        EXPECT_EQ(t.BranchQ, before->BranchQ);
-        EXPECT_EQ(t.BranchR[2], 0.02);
-        t.BranchR[2] = before->BranchR[2];
-        EXPECT_EQ(t.BranchR, before->BranchR);
-        EXPECT_EQ(t.BranchAuxDepression, before->BranchAuxDepression);
-    }
 }

@@ -481,6 +481,21 @@ protected:
         return opened;
     }
 
+    // Runs give() while every 5 ms the modal window that is up, whichever,
+    // is given to fn.
+    static void WithEachModal(const std::function<void()> &give, const std::function<void(QWidget &)> &fn)
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (window && window->isVisible())
+                fn(*window);
+        });
+        timer.start();
+        give();
+    }
+
     // Opens the main window's menus along `path` with the mouse, as a user
     // does, clicks the last item and gives the first window it opens to fn;
     // false when it opened none.
@@ -1876,26 +1891,18 @@ TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
             std::vector<double> reported;
             // Every window that comes up is looked at and closed, those
             // that say why the network does not solve too.
-            QTimer closer;
-            closer.setInterval(5);
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                QWidget *window = QApplication::activeModalWidget();
-                if (!window || !window->isVisible())
-                    return;
-                if (auto *form = qobject_cast<TfrmPres *>(window)) {
+            WithEachModal([&] { Act(command)->trigger(); }, [&](QWidget &window) {
+                if (auto *form = qobject_cast<TfrmPres *>(&window)) {
                     pressures = true;
                     const QTableWidgetItem *cell = form->StringGrid2->item(underground / 10 + 1, underground % 10 + 1);
                     shownUnderground = cell ? cell->text() : QString();
                 }
-                if (auto *form = qobject_cast<TfrmReports1 *>(window)) {
+                if (auto *form = qobject_cast<TfrmReports1 *>(&window)) {
                     reports = true;
                     reported = form->Data.Sources.NodePressures;
                 }
                 CloseOpenModals();
             });
-            closer.start();
-            Act(command)->trigger();
-            closer.stop();
             // Without a solve the pressure window says why and does not open.
             EXPECT_EQ(pressures, solves && std::string(command) == "TaskNodePress");
             if (solves) {
@@ -1932,7 +1939,7 @@ TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
 // resistance typed there and the flows, and the file is the one that typing
 // gives in "Таблица ветвей...". On the sample as shipped, its flows made
 // stale by a resistance typed, each stores the flows that a solve in place
-// gives.
+// gives, as it did.
 TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
 {
     Start(Sample());
@@ -1957,6 +1964,8 @@ TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
         std::function<void()> Give;
     } commands[] = {
         {"F2", key(Qt::Key_F2)},
+        {"Пересчитать свежая/исходящая...",
+         menus({"&Задачи", "Нормальные условия", "Пересчитать свежая/исходящая..."})},
         {"Контроль скорости воздуха...", menus({"&Задачи", "Нормальные условия", "Контроль скорости воздуха..."})},
         {"Ctrl+F11", key(Qt::Key_F11, Qt::ControlModifier)},
         {"Закорачивание...", menus({"&Задачи", "Нормальные условия", "Закорачивание..."})},
@@ -1992,11 +2001,11 @@ TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
 
     for (const auto &command : commands) {
         SCOPED_TRACE(command.Name);
-        for (const char *round : {"Отмена", "OK", "as shipped"}) {
+        for (const char *round : {"Отмена", "OK", "solvable"}) {
             SCOPED_TRACE(round);
-            const bool shipped = round == std::string("as shipped");
-            if (shipped) {
-                // The flows stored are those of the sample before this resistance.
+            const bool solvable = round == std::string("solvable");
+            if (solvable) {
+                // The sample as shipped, its flows made stale by a resistance typed.
                 Window->Document().OpenFile(Sample());
                 TypeResistance(9, "0,6");
             } else {
@@ -2004,19 +2013,25 @@ TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
             }
             const auto flows = std::make_unique<TTable<double>>(Net.BranchQ);
             auto solved = std::make_unique<TNetworkTables>(Net);
-            ASSERT_EQ(CalcTablesAir(*solved) == crSolved, shipped);
+            ASSERT_EQ(CalcTablesAir(*solved) == crSolved, solvable);
+            if (solvable)
+                ASSERT_NE(solved->BranchQ, *flows);
             Prompt.Asked.clear();
             bool tableOpened = false, tableShowsTheFlows = false;
             // Every window that comes up is closed; the branch table that a
             // failure opens is answered as the round says.
-            QTimer closer;
-            closer.setInterval(5);
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                QWidget *window = QApplication::activeModalWidget();
-                if (!window || !window->isVisible())
+            const auto give = [&] {
+                command.Give();
+                QTest::qWait(20);
+            };
+            WithEachModal(give, [&](QWidget &window) {
+                // The fresh air is marked from the longwalls, as the window offers.
+                if (auto *sources = qobject_cast<TfrmGazSourse *>(&window)) {
+                    QTest::mouseClick(sources->btnOk, Qt::LeftButton);
                     return;
-                auto *table = qobject_cast<TfrmMineTab *>(window);
-                if (!table || shipped || tableOpened) {
+                }
+                auto *table = qobject_cast<TfrmMineTab *>(&window);
+                if (!table || solvable || tableOpened) {
                     CloseOpenModals();
                     return;
                 }
@@ -2027,14 +2042,9 @@ TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
                 else
                     QTest::mouseClick(table->CancelBtn, Qt::LeftButton);
             });
-            closer.start();
-            command.Give();
-            QTest::qWait(20);
-            closer.stop();
             CloseOpenModals();
             FreeFireWindow();
-            if (shipped) {
-                ASSERT_NE(solved->BranchQ, *flows);
+            if (solvable) {
                 EXPECT_EQ(Net.BranchQ, solved->BranchQ);
                 EXPECT_TRUE(Prompt.Asked.empty() || !Prompt.Asked[0].Text.startsWith(QStringLiteral("Расчет невозможен.")));
                 continue;
