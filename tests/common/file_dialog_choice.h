@@ -4,14 +4,11 @@
 #include "platform/ui/file_dialogs.h"
 
 #include <QtCore/QMetaObject>
-#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 // Puts `file` into the dialog's name field as QFileDialog::selectFile does,
 // also when the field has the focus: selectFile leaves a focused field as it
@@ -56,38 +53,45 @@ inline void ChooseInFileDialog(QFileDialog &dialog, int filter, const QString &f
     QMetaObject::invokeMethod(&dialog, "accept");
 }
 
-// The user of the program's file dialog each time it comes up (a save
-// dialog comes up again after "Нет" to its question): the next pick, a
-// filter (counted from 0; -1 keeps the one shown) and a file chosen and
-// accepted, or "Отмена" for an empty file and once the picks are used up.
-// Records the name each showing proposed.
-struct TFileDialogUser
+// Answers the program's file dialog each time it shows, in turn: picks the
+// file under the filter (its place in the file-type box; -1 keeps the one
+// shown) and accepts, or cancels for an empty file. A save dialog that asks
+// about a file and hears "Нет" shows again: the next pick answers it. Picks
+// left over when the object goes are dropped. Proposed keeps the name each
+// showing answered had proposed.
+class TFileDialogPicks
 {
+public:
     struct TPick
     {
         QString File;
         int Filter = -1;
     };
-    std::deque<TPick> Picks;
-    QStringList Proposed;
-    QTimer Timer;
-
-    explicit TFileDialogUser(std::deque<TPick> picks = {}) : Picks(std::move(picks))
+    explicit TFileDialogPicks(QList<TPick> picks) : m_picks(std::move(picks))
     {
-        Timer.setInterval(5);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QFileDialog *dialog = ShownFileDialog();
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || m_picks.isEmpty())
                 return;
+            const TPick pick = m_picks.takeFirst();
+            ++Answered;
             Proposed << dialog->selectedFiles().value(0);
-            const TPick pick = Picks.empty() ? TPick{} : Picks.front();
-            if (!Picks.empty())
-                Picks.pop_front();
-            if (pick.File.isEmpty())
+            if (pick.File.isEmpty()) {
                 dialog->reject();
-            else
-                ChooseInFileDialog(*dialog, pick.Filter, pick.File);
+                return;
+            }
+            ChooseInFileDialog(*dialog, pick.Filter, pick.File);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the file dialog refused " << pick.File.toStdString();
+                dialog->reject();
+            }
         });
-        Timer.start();
+        m_timer.start(5);
     }
+    int Answered = 0;  // how many times a dialog was answered
+    QStringList Proposed;
+
+private:
+    QList<TPick> m_picks;
+    QTimer m_timer;
 };

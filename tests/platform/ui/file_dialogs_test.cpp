@@ -127,35 +127,36 @@ TEST(FileDialogs, ASaveAsksAboutTheFilesItWritesAndNoKeepsTheDialogForAnotherNam
             return QStringList{base + QStringLiteral(".sp"), base + QStringLiteral(".bn")};
         return QStringList{QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".mine") : chosen};
     };
+    using TPick = TFileDialogPicks::TPick;
     const QString replaceOne = QStringLiteral("Файл «%1» уже существует.\nЗаменить его?");
     const struct
     {
         const char *Name;
-        std::deque<TFileDialogUser::TPick> Picks;
+        QList<TFileDialogPicks::TPick> Picks;
         std::vector<int> Answers;
         QString Chosen;          // what the dialog gives
         QStringList Questions;   // what it asked, in order
     } cases[] = {
         {"typed without its extension, Нет, then another name",
-         {{path("Шахта"), 0}, {path("Другая"), 0}},
+         {TPick{path("Шахта"), 0}, TPick{path("Другая"), 0}},
          {idNo},
          path("Другая"),
          {replaceOne.arg(path("Шахта.mine"))}},
-        {"typed without its extension, Да", {{path("Шахта"), 0}}, {idYes}, path("Шахта"),
+        {"typed without its extension, Да", {TPick{path("Шахта"), 0}}, {idYes}, path("Шахта"),
          {replaceOne.arg(path("Шахта.mine"))}},
-        {"Нет, then Отмена", {{path("Шахта"), 0}, {}}, {idNo}, QString(), {replaceOne.arg(path("Шахта.mine"))}},
-        {"the file written beside the one named", {{path("Пара"), 2}, {}}, {idNo}, QString(),
+        {"Нет, then Отмена", {TPick{path("Шахта"), 0}, TPick{}}, {idNo}, QString(), {replaceOne.arg(path("Шахта.mine"))}},
+        {"the file written beside the one named", {TPick{path("Пара"), 2}, TPick{}}, {idNo}, QString(),
          {replaceOne.arg(path("Пара.bn"))}},
-        {"nothing there to replace", {{path("Новая"), 0}}, {}, path("Новая"), {}},
-        {"a folder of the name", {{path("Папка"), 0}}, {}, path("Папка"), {}},
-        {"Отмена at once", {{}}, {}, QString(), {}},
+        {"nothing there to replace", {TPick{path("Новая"), 0}}, {}, path("Новая"), {}},
+        {"a folder of the name", {TPick{path("Папка"), 0}}, {}, path("Папка"), {}},
+        {"Отмена at once", {TPick{}}, {}, QString(), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TScriptedPrompt prompt;
         for (const int answer : c.Answers)
             prompt.Answer(answer);
-        TFileDialogUser user(c.Picks);
+        TFileDialogPicks user(c.Picks);
         int index = -1;
         EXPECT_EQ(GetSaveFileName(nullptr, QStringLiteral("Сохранить как"), path("Шахта.mine"), Filters, &index, written),
                   c.Chosen);

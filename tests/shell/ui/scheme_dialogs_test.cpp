@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -180,13 +181,13 @@ TEST_F(SchemeDialogsTest, ThePdfReplacesAFileOnlyWhenTheUserSaysSo)
     const struct
     {
         const char *Name;
-        std::deque<TFileDialogUser::TPick> Picks;
+        QList<TFileDialogPicks::TPick> Picks;
         int Answer;
         QString Written;  // the PDF printed, none when cancelled
     } cases[] = {
-        {"typed without its extension", {{typed}}, 0, typed},
-        {"a file there, Нет, then Отмена", {{there}, {}}, idNo, {}},
-        {"a file there, Да", {{there}}, idYes, there},
+        {"typed without its extension", {TFileDialogPicks::TPick{typed}}, 0, typed},
+        {"a file there, Нет, then Отмена", {TFileDialogPicks::TPick{there}, TFileDialogPicks::TPick{}}, idNo, {}},
+        {"a file there, Да", {TFileDialogPicks::TPick{there}}, idYes, there},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -195,7 +196,7 @@ TEST_F(SchemeDialogsTest, ThePdfReplacesAFileOnlyWhenTheUserSaysSo)
         Prompt.Asked.clear();
         if (c.Answer)
             Prompt.Answer(c.Answer);
-        TFileDialogUser user(c.Picks);
+        TFileDialogPicks user(c.Picks);
         TfrmPrintScheme dialog(*w, printer);
         dialog.btnOk->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.Written.isEmpty());
@@ -212,6 +213,33 @@ TEST_F(SchemeDialogsTest, ThePdfReplacesAFileOnlyWhenTheUserSaysSo)
         if (c.Written != there) {
             EXPECT_EQ(ReadAll(there), "a user's file");
         }
+    }
+}
+
+// A scheme's PDF is written whole or not at all: a job that stops before its
+// end (an error on the way) leaves the file that was there as it was, and no
+// work file beside it.
+TEST_F(SchemeDialogsTest, ASchemePdfThatStopsMidwayKeepsTheFileThatWasThere)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = Folder.filePath(QStringLiteral("scheme.pdf"));
+    for (const bool ends : {false, true}) {
+        SCOPED_TRACE(ends);
+        WriteFile(pdf, "the user's PDF");
+        printer.setOutputFileName(pdf);
+        {
+            TQtSchemePrinter device(printer);
+            device.BeginDoc(QStringLiteral("Схема"));
+            device.Canvas().Rectangle(0, 0, 100, 100);
+            device.NewPage();
+            if (ends)
+                device.EndDoc();
+        }
+        EXPECT_EQ(ReadAll(pdf).startsWith("%PDF"), ends);
+        EXPECT_EQ(printer.outputFileName(), pdf);
+        EXPECT_EQ(QDir(Folder.path()).entryList({QStringLiteral("scheme.pdf*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("scheme.pdf")});
     }
 }
 
