@@ -60,11 +60,13 @@ public:
     bool FindBranch(int branch);
     bool HasCurrent() const { return m_current >= 0; }
 
-    // The entries belong to the branches of a network through their ties. An
-    // entry whose branch is gone stays, and is written under its number while
-    // no branch holds it; it is never found for a branch that takes the
-    // number later, whether made there or renumbered to it. An entry that was
-    // never tied (one of Add) goes by its number alone.
+    // The entries belong to the branches of a network through their ties. A
+    // branch deleted takes its entries with it (RemoveBranchFans); an entry
+    // whose branch is gone otherwise (a file holds it so) stays, and is
+    // written under its number while no branch holds it; it is never found
+    // for a branch that takes the number later, whether made there or
+    // renumbered to it. An entry that was never tied (one of Add) goes by
+    // its number alone.
     //
     // After a read: each entry of a present branch is tied to it, any other
     // to a tie no branch holds.

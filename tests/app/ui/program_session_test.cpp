@@ -4687,7 +4687,7 @@ TEST_F(DocumentSession, AValueTypedInATableCellIsStoredWhenF3OpensTheDialogOfIts
     }
 }
 
-// A fan's entry stays with its deleted branch and is never taken for the
+// A fan's entry goes with its deleted branch and is never taken for the
 // branch that gets the number. Branch 59 "ВМП-1" (fan ВМЭ-6) deleted: branch
 // 65 "ВМП-2" (ВМЦ-8) renumbered to 59 opens the fan editor on its own fan,
 // and the file saves one entry for 59, its own; a branch drawn that gets the
@@ -7015,6 +7015,28 @@ TEST_F(FanFitSession, ACharacteristicDeletedLeavesEveryFanOnItsOwnCharacteristic
     const auto nested = [this](const QString &name, bool mends) {
         return [this, name, mends] { return Fit(fan, OverTheFit(DeleteCharacteristic(name), mends)); };
     };
+    // 4's fit on the sample as shipped, then "Расчет" again in its dialog,
+    // the characteristic deleted there, "Отмена" in that editor and OK in
+    // the dialog: the fan the dialog holds from the fit follows too.
+    const auto afterItsFit = [this](const QString &name) {
+        return [this, name] {
+            Window->Document().OpenFile(Sample());
+            DialogOnScheme(fan, [&](TfrmBranch &dialog) {
+                QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
+                                       QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                                       QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                                   }));
+                QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                       DeleteCharacteristic(name)(editor);
+                                       QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                                   }));
+                QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+            });
+            return TFitSeen{};
+        };
+    };
     const struct
     {
         const char *Name;
@@ -7027,6 +7049,10 @@ TEST_F(FanFitSession, ACharacteristicDeletedLeavesEveryFanOnItsOwnCharacteristic
         {"one ahead, alone", alone(QStringLiteral("Угол -15°")), "4:ВЦД-31,5М:1:80",
          {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"}, {}, 0},
         {"its own, alone", alone(QStringLiteral("Угол +15°")), "4:ВЦД-31,5М:255:80", {"ВЦД-31,5М", "", "", missing}, {}, 0},
+        {"one ahead, after its fit in the same dialog", afterItsFit(QStringLiteral("Угол -15°")), "4:ВЦД-31,5М:1:75",
+         {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"}, {}, 0},
+        {"its own, after its fit in the same dialog", afterItsFit(QStringLiteral("Угол +15°")), "4:ВЦД-31,5М:255:75",
+         {"ВЦД-31,5М", "", "", missing}, {}, 0},
         {"one ahead, over its fit", nested(QStringLiteral("Угол -15°"), false), "4:ВЦД-31,5М:1:80",
          {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"},
          QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен.\rПараметры вентилятора не изменены."), 1},
