@@ -6866,8 +6866,9 @@ TEST_F(FanFitSession, AFitAfterAnEditorOverItStoredAnotherNamesItsOwnCharacteris
         });
         EXPECT_EQ(inner.find("59:ВЦД-31,5М:1:") != std::string::npos, innerFinds) << inner;
         ASSERT_TRUE(seen.Editor.value(4).startsWith(QStringLiteral("  A="))) << seen.Editor.join(u'|').toStdString();
-        if (!innerFinds)
+        if (!innerFinds) {
             EXPECT_TRUE(seen.Editor.value(4).startsWith(QStringLiteral("  A=180,35"))) << seen.Editor.value(4).toStdString();
+        }
         EXPECT_EQ(seen.Shown, QStringLiteral("Угол 20°"));
         EXPECT_EQ(seen.Fields.value(1), FormatFixedPD(seen.Editor.value(1).toDouble(), 12, 8));
         EXPECT_NE(seen.Fans.find("59:ВМЭ-6:0:75"), std::string::npos) << seen.Fans;
