@@ -57,6 +57,8 @@ FixedDeprResult CalcAirFixedDepression(TNetworkTables &t, int BranchCount, int N
     if (meshesWithoutR)
         meshesWithoutR->clear();
     const auto result = [&](FixedDeprResult code) {
+        if (code != fdSolved)
+            solver.PutBackFlows();
         if (stats)
             *stats = solver.Stats;
         return code;

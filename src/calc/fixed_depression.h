@@ -20,7 +20,7 @@ enum FixedDeprResult : std::int16_t {
 // As CalcAirDistribution, with FixedH (mm w.c. per branch) the depressions to
 // take. On success R holds, for every branch with a fixed depression, the
 // resistance that gives it at the computed flow; every other R is unchanged.
-// After a failure R and H are as before the call. Meshes without resistance
+// After a failure R, H and Q are as before the call. Meshes without resistance
 // (code 7) are listed in *meshesWithoutR as their branch numbers joined by ", ".
 FixedDeprResult CalcAirFixedDepression(TNetworkTables &t, int BranchCount, int NodeCount,
                                        const TTable<std::int16_t> &BranchNo,

@@ -354,6 +354,8 @@ bool TMeshSolver::BuildSpanningTree()
 
 bool TMeshSolver::InitChordFlows(const TTable<double> *fixedH)
 {
+    if (!m_flowsBefore)
+        m_flowsBefore = std::make_unique<TTable<double>>(m_q);
     for (int b = 1; b <= m_branchCount; ++b)
         m_q[b] = 0;
     m_chordFlow.clear();
@@ -373,6 +375,12 @@ bool TMeshSolver::InitChordFlows(const TTable<double> *fixedH)
         m_chordFlow.push_back(q);
     }
     return true;
+}
+
+void TMeshSolver::PutBackFlows()
+{
+    if (m_flowsBefore)
+        m_q = *m_flowsBefore;
 }
 
 bool TMeshSolver::BuildMeshes()

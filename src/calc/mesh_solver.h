@@ -9,6 +9,7 @@
 #include "calc/solver.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Thresholds of the method. They are extended-precision constants compared
@@ -58,6 +59,10 @@ public:
     bool InitChordFlows(const TTable<double> *fixedH = nullptr);
     bool BuildMeshes();
     bool IterateMeshes();
+    // A solve that fails gives the caller back the flows it had: the steps
+    // from InitChordFlows on write them, and what a failed solve left there
+    // is no distribution of the network.
+    void PutBackFlows();
 
     // Whether branch b takes part in the solve (present and with valid ends).
     bool Usable(int b) const { return m_usable[b]; }
@@ -100,6 +105,7 @@ private:
     const TTable<double> &m_r;
     const TTable<double> &m_h;
     TTable<double> &m_q;
+    std::unique_ptr<TTable<double>> m_flowsBefore;  // taken as InitChordFlows starts writing
 
     TTable<std::int16_t> m_begin{};  // private copies; surface nodes become the virtual node
     TTable<std::int16_t> m_end{};

@@ -72,6 +72,8 @@ CalcResult CalcAirDistribution(TNetworkTables &t, int BranchCount, int NodeCount
 {
     TMeshSolver solver(t, BranchCount, NodeCount, BranchNo, BeginNode, EndNode, Surface, R, H, Q);
     const auto result = [&](CalcResult code) {
+        if (code != crSolved)
+            solver.PutBackFlows();
         if (stats)
             *stats = solver.Stats;
         return code;

@@ -53,6 +53,8 @@ struct TSolveStats
 // depressions (mm w.c., acting from the start node towards the end node);
 // writes Q (m³/s, positive from start to end) and nothing else of the arrays.
 // Branches outside the part of the network reached from the root keep Q = 0.
+// A solve that fails leaves Q as it was: a command that solves the stored
+// network in place changes nothing when the network cannot be solved.
 CalcResult CalcAirDistribution(TNetworkTables &t, int BranchCount, int NodeCount,
                                const TTable<std::int16_t> &BranchNo,
                                const TTable<std::int16_t> &BeginNode,

@@ -118,7 +118,8 @@ QString TemplatePath(const QString &folder, const QString &name)
     return (folder.isEmpty() ? StartFolder() : folder) + u'/' + name + QStringLiteral(".frt");
 }
 
-QString TemplateSavePath(const QString &templateFolder, const QString &chosenFile)
+QString TemplateSavePath(const QString &chosenFile)
 {
-    return TemplatePath(templateFolder, QFileInfo(chosenFile).completeBaseName());
+    const QFileInfo chosen(chosenFile);
+    return TemplatePath(chosen.path(), chosen.completeBaseName());
 }

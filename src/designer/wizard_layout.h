@@ -53,6 +53,6 @@ std::vector<TfrMemoView *> AppendPlacedTexts(TfrPage &page, const std::vector<TP
 // an empty folder name means the start folder.
 QStringList TemplateNames(const QString &folder);
 QString TemplatePath(const QString &folder, const QString &name);
-// Where "save as template" writes: the chosen name without its folder and
-// with ".frt", in the template folder whatever folder the user chose.
-QString TemplateSavePath(const QString &templateFolder, const QString &chosenFile);
+// Where "save as template" writes: the chosen name with ".frt" in place of
+// its extension, in the folder the user chose.
+QString TemplateSavePath(const QString &chosenFile);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -338,12 +339,18 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
     TakeUserChanges();
     m_t.BranchAuxDepression = NormalH;
     m_emergencyShown = false;
-    if (!CalcAir(Owner, m_t)) {
-        // The branch table that a failure opens may have changed depressions.
+    // A solve that fails leaves the last result and both sets. What the
+    // failure opens works on the normal set, as it stands; the depressions
+    // and flows the user changes there are taken into both sets.
+    const auto solveFailed = [&](CalcResult code) {
+        PutNormal();
+        ShowCalcError(Owner, code, m_t);
         PutNormal();
         result = fiOk;
         return false;
-    }
+    };
+    if (const CalcResult code = CalcTablesAir(m_t); code != crSolved)
+        return solveFailed(code);
     NormalQ = m_t.BranchQ;
     DescribeFireBranch(b);
     result = CheckInput(text);
@@ -358,9 +365,19 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
             return false;
         }
     }
+    // The zones are found before anything of the last result is replaced,
+    // which an emergency distribution that cannot be solved leaves.
+    const auto lastSeries = std::tuple(SeriesCount, UpsetMinute, UpsetDepression, ThermalDepression);
+    const TGasZoneList zone1 = BuildZone(b, 0);
+    CalcResult solved = crSolved;
+    const TGasZoneList zone2 = BuildZone(b, VentKind, &solved);
+    if (solved != crSolved) {
+        std::tie(SeriesCount, UpsetMinute, UpsetDepression, ThermalDepression) = lastSeries;
+        return solveFailed(solved);
+    }
     Mark(FireMark, b);
-    SetPlaces(m_zone1Place, BuildZone(0));
-    SetPlaces(m_zone2Place, BuildZone(VentKind));
+    SetPlaces(m_zone1Place, zone1);
+    SetPlaces(m_zone2Place, zone2);
     EmergencyH = m_t.BranchAuxDepression;
     EmergencyQ = m_t.BranchQ;
     m_emergencyShown = true;
@@ -369,12 +386,14 @@ bool TFireModel::Compute(const QString &text, TFireInputCheck *check)
     return true;
 }
 
-TGasZoneList TFireModel::BuildZone(int mode)
+TGasZoneList TFireModel::BuildZone(int b, int mode, CalcResult *solved)
 {
     const TFireOptions options{UseFireLoad ? &FireLoadRec : nullptr, FireTime};
     TZoneEntryList zone;
-    ZoneAfterUpset(m_t, FireBranch(), UseThermal ? mode : 0, TableArrays(m_t), options, SeriesCount, UpsetMinute,
-                   UpsetDepression, zone, &ThermalDepression);
+    const CalcResult code = ZoneAfterUpset(m_t, b, UseThermal ? mode : 0, TableArrays(m_t), options, SeriesCount,
+                                           UpsetMinute, UpsetDepression, zone, &ThermalDepression);
+    if (solved)
+        *solved = code;
     return ZoneBranches(zone);
 }
 

@@ -176,11 +176,14 @@ public:
     // Solves the normal distribution with the depressions as they stand and
     // keeps its flows as the normal set, checks, builds both zones and keeps
     // the emergency set; warns as WarnAfterCompute. False leaves the last
-    // result; check then says which input check refused (fiOk: the solve).
+    // result and the emergency set (a normal solve that failed leaves the
+    // normal set too, and a failed solve is shown); check then says which
+    // input check refused (fiOk: a solve).
     bool Compute(const QString &text, TFireInputCheck *check = nullptr);
-    // The zone of the fire branch with the thermal depression of the given
-    // ventilation type (0: under the flows as they are).
-    TGasZoneList BuildZone(int mode);
+    // The zone of fire branch b with the thermal depression of the given
+    // ventilation type (0: under the flows as they are); solved receives the
+    // result of the emergency solve, after which the tables hold its flows.
+    TGasZoneList BuildZone(int b, int mode, CalcResult *solved = nullptr);
     // The warning after a computation, shown through the prompt.
     void WarnAfterCompute();
 

@@ -176,9 +176,10 @@ bool CalcUpsetTimeEx(TNetworkTables &t, int b, TFlowArrays a, const TFireOptions
     return upset;
 }
 
-void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
-                    int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal)
+CalcResult ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
+                          int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal)
 {
+    CalcResult solved = crSolved;
     zone.clear();
     count = 0;
     minute = 0;
@@ -199,10 +200,11 @@ void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFi
         a.H[b] += FlowSign(a.Q[b]) * mode * series.Last();
         if (thermal)
             *thermal = series.Last();
-        Solve(t, a);
+        solved = Solve(t, a);
     }
     TZoneWalker walker(t);
     walker.GasZone(b, a.Q, zone);
+    return solved;
 }
 
 void ShowZoneOnScheme(TBranchColors &colors, const TSchemeColors &palette, const TGasZoneList &zone,

@@ -117,8 +117,10 @@ bool CalcUpsetTimeEx(TNetworkTables &t, int b, TFlowArrays a, const TFireOptions
 // count is the series length, minute the reversal minute (0: none), hrev the
 // depression at reversal (descending ventilation only); thermal, when given,
 // receives the fire's own largest depression (0: the fire has none).
-void ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
-                    int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal = nullptr);
+// Returns the result of the emergency solve (crSolved in mode 0); after a
+// failure Q holds no emergency distribution and the zone means nothing.
+CalcResult ZoneAfterUpset(TNetworkTables &t, int b, int mode, TFlowArrays a, const TFireOptions &options,
+                          int &count, int &minute, double &hrev, TZoneEntryList &zone, double *thermal = nullptr);
 
 // Colour the zone over the standard colours that colors holds on entry: the
 // zone's branches in the smoke colour, the fire branch in the fire colour.

@@ -25,7 +25,7 @@ bool WriteIfChanged(const QString &fileName, const QByteArray &content, bool &ok
     current.close();
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() || !file.commit()) {
         ok = false;
         return false;
     }

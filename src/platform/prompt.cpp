@@ -1,6 +1,8 @@
 #include "platform/prompt.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 const QString ApplicationTitle = QStringLiteral("Zyr \"Ворбаль\"");
 
@@ -51,6 +53,23 @@ void Beep()
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
     return g_prompt && g_prompt->InputQuery(caption, prompt, value);
+}
+
+bool ConfirmReplace(const QStringList &files, const QString &caption)
+{
+    QStringList existing;
+    for (const QString &file : files)
+        if (QFileInfo::exists(file) && !existing.contains(file))
+            existing << file;
+    if (existing.isEmpty())
+        return true;
+    QStringList named;
+    for (const QString &file : existing)
+        named << u'«' + QDir::toNativeSeparators(file) + u'»';
+    const QString text = existing.size() == 1
+                             ? LookupText("Файл %1 уже существует.\nЗаменить его?").arg(named.first())
+                             : LookupText("Файлы %1 уже существуют.\nЗаменить их?").arg(named.join(u", "));
+    return ShowMessageBox(text, caption, mb::YesNo | mb::IconWarning | mb::DefaultButton2) == idYes;
 }
 
 TPrompt *SetPrompt(TPrompt *prompt)

@@ -155,7 +155,9 @@ void TSettingsStore::SaveFile() const
         out += '\n';
     }
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    // A write that failed in the buffer (a full disk) shows only in the
+    // flush; the commit alone would put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.flush() || !file.commit())
         throw ESettingsError(QStringLiteral("Не удается записать настройки в файл \"%1\"").arg(m_fileName));
 }
 

@@ -1,24 +1,12 @@
 #include "report/print_job.h"
 
-void PrintPreparedPages(TfrEMFPages &pages, TPrinterDevice &printer, const TPrintRequest &request)
+namespace {
+
+// The pages of a job that has begun, to its end.
+void PrintJobPages(TfrEMFPages &pages, TPrinterDevice &printer, const TPrintRequest &request, const TPageList &list,
+                   int copies, const QString &title)
 {
     TPrinterSettings &settings = *PrinterSettings;
-    settings.AttachPrinter(&printer);
-    const TPageList list = ParsePageList(request.PageList);
-    const int copies = std::max(1, request.Copies);
-    if (pages.Count() == 0)
-        return;
-    const auto applyPaper = [&settings](TfrPreparedPage &page) {
-        settings.SetPaper(page.PaperCode, page.PaperWidth, page.PaperHeight, page.Orientation);
-        settings.FillPrinterInfo(page.PrinterInfo);
-    };
-    // The job starts on the paper of the first page it prints.
-    int firstIndex = 0;
-    while (firstIndex < pages.Count() - 1 && !list.Contains(firstIndex + 1))
-        ++firstIndex;
-    applyPaper(pages[firstIndex]);
-    const QString title = QStringLiteral("Kvadrep: ") + (request.Title.isEmpty() ? QStringLiteral("Untitled") : request.Title);
-    printer.BeginDoc(title);
     bool first = true;
     for (int index = 0; index < pages.Count(); ++index) {
         if (!list.Contains(index + 1))
@@ -62,4 +50,35 @@ void PrintPreparedPages(TfrEMFPages &pages, TPrinterDevice &printer, const TPrin
         }
     }
     printer.EndDoc();
+}
+
+} // namespace
+
+void PrintPreparedPages(TfrEMFPages &pages, TPrinterDevice &printer, const TPrintRequest &request)
+{
+    TPrinterSettings &settings = *PrinterSettings;
+    settings.AttachPrinter(&printer);
+    const TPageList list = ParsePageList(request.PageList);
+    const int copies = std::max(1, request.Copies);
+    if (pages.Count() == 0)
+        return;
+    const auto applyPaper = [&settings](TfrPreparedPage &page) {
+        settings.SetPaper(page.PaperCode, page.PaperWidth, page.PaperHeight, page.Orientation);
+        settings.FillPrinterInfo(page.PrinterInfo);
+    };
+    // The job starts on the paper of the first page it prints.
+    int firstIndex = 0;
+    while (firstIndex < pages.Count() - 1 && !list.Contains(firstIndex + 1))
+        ++firstIndex;
+    applyPaper(pages[firstIndex]);
+    const QString title = QStringLiteral("Kvadrep: ") + (request.Title.isEmpty() ? QStringLiteral("Untitled") : request.Title);
+    printer.BeginDoc(title);
+    // A page that fails ends the job without output: a printer keeps nothing
+    // of it, a file keeps what it held.
+    try {
+        PrintJobPages(pages, printer, request, list, copies, title);
+    } catch (...) {
+        printer.Abort();
+        throw;
+    }
 }

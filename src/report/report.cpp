@@ -431,7 +431,9 @@ void TfrReport::ExportTo(TfrExportFilterClass filterClass, const QString &fileNa
     if (failure)
         std::rethrow_exception(failure);
     filter->Finish();
-    if (!file.commit())
+    // A write that failed in the buffer (a full disk) shows only in the
+    // flush; the commit alone would put the cut file in place.
+    if (!file.flush() || !file.commit())
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
 }
 

@@ -21,7 +21,9 @@ void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A write that failed in the buffer (a full disk) shows only in the
+    // flush; the commit alone would put the cut file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
 }
 

@@ -38,5 +38,6 @@ bool SaveCustomColors(const QString &fileName, const TCustomColors &colors)
         return false;
     for (const std::int32_t c : colors)
         file.write(QByteArray("0x") + QByteArray::number(c & 0xFFFFFF, 16).toUpper().rightJustified(6, '0') + '\n');
-    return file.commit();
+    // A write that failed in the buffer shows only in the flush.
+    return file.flush() && file.commit();
 }

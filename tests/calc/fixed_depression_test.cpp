@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -177,4 +179,68 @@ TEST_F(FixedDepression, HardMineWithFixedRegulators)
     for (int b : regulators)
         EXPECT_NEAR(t.BranchR[b] * t.BranchQ[b] * t.BranchQ[b], 4, 1e-9) << b;
     ExpectContinuity();
+}
+
+// A solve of either solver that fails after it began to write flows (a
+// chord without resistance, a fan that overflows them, a mesh of fixed
+// branches only, a fixed branch without air) leaves the flows of the last
+// solve that succeeded: the window the failure opens shows them, an edit
+// made there stays, and nothing else of the network changes.
+TEST_F(FixedDepression, AFailedSolveOfEitherSolverLeavesTheFlowsForTheWindowItOpens)
+{
+    TScriptedPrompt prompt;
+    QStringList opened;
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Spoil;
+        bool Fixed;  // the solve with fixed depressions
+        const char *Opens;
+    };
+    const std::vector<TCase> cases{
+        {"a chord without resistance", [this] { t.BranchR[4] = 0; }, false, "zero R"},
+        {"an overflowing fan", [this] { t.BranchAuxDepression[5] = 1e300; }, false, "zero R"},
+        {"a mesh of fixed branches only", [this] { t.BranchFixedDepression[4] = 30; }, true, "4, 5"},
+        {"a fixed branch without air",
+         [this] {
+             Node(6);
+             Node(7);
+             Branch(6, 6, 7, 0.5);
+             Branch(7, 7, 6, 0.5);
+             t.BranchFixedDepression[7] = 20;
+         },
+         true, "zero R"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        Regulated();  // 4 and 5 are the chords of the normal solve
+        ASSERT_EQ(Solve(), crSolved);
+        c.Spoil();
+        const auto before = std::make_unique<TNetworkTables>(t);
+        opened.clear();
+        bool sawFlows = false;
+        const auto edit = [&] {
+            sawFlows = t.BranchQ == before->BranchQ;
+            t.BranchR[2] = 0.02;
+        };
+        CalcErrorHooks.ShowZeroResistanceBranches = [&](QObject *) {
+            opened << QStringLiteral("zero R");
+            edit();
+        };
+        CalcErrorHooks.ShowBranchRange = [&](QObject *, const QString &range) {
+            opened << range;
+            edit();
+            return true;
+        };
+        EXPECT_FALSE(c.Fixed ? RunFixedDepressionAir(nullptr, t) : CalcAir(nullptr, t));
+        CalcErrorHooks = {};
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.Opens)});
+        EXPECT_TRUE(sawFlows);
+        EXPECT_EQ(t.BranchQ, before->BranchQ);
+        EXPECT_EQ(t.BranchR[2], 0.02);
+        t.BranchR[2] = before->BranchR[2];
+        EXPECT_EQ(t.BranchR, before->BranchR);
+        EXPECT_EQ(t.BranchAuxDepression, before->BranchAuxDepression);
+    }
 }

@@ -52,3 +52,43 @@ inline void ChooseInFileDialog(QFileDialog &dialog, int filter, const QString &f
     PickFile(dialog, file);
     QMetaObject::invokeMethod(&dialog, "accept");
 }
+
+// Answers the program's file dialog each time it shows, in turn: picks the
+// file under the filter (its place in the file-type box; -1 keeps the one
+// shown) and accepts, or cancels for an empty file. A save dialog that asks
+// about a file and hears "Нет" shows again: the next pick answers it. Picks
+// left over when the object goes are dropped.
+class TFileDialogPicks
+{
+public:
+    struct TPick
+    {
+        QString File;
+        int Filter = -1;
+    };
+    explicit TFileDialogPicks(QList<TPick> picks) : m_picks(std::move(picks))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QFileDialog *dialog = ShownFileDialog();
+            if (!dialog || !dialog->isVisible() || m_picks.isEmpty())
+                return;
+            const TPick pick = m_picks.takeFirst();
+            ++Answered;
+            if (pick.File.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            ChooseInFileDialog(*dialog, pick.Filter, pick.File);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the file dialog refused " << pick.File.toStdString();
+                dialog->reject();
+            }
+        });
+        m_timer.start(5);
+    }
+    int Answered = 0;  // how many times a dialog was answered
+
+private:
+    QList<TPick> m_picks;
+    QTimer m_timer;
+};

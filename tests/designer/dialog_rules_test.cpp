@@ -215,5 +215,7 @@ TEST(Templates, ListsFilesOnlyAndSavesIntoTheFolder)
     file.close();
     ASSERT_TRUE(QDir(dir.path()).mkdir("x.frt"));
     EXPECT_EQ(TemplateNames(dir.path()), QStringList{"one"});
-    EXPECT_EQ(TemplateSavePath(dir.path(), "/elsewhere/new.frf"), dir.path() + "/new.frt");
+    // A template is saved into the folder the user chose, whatever the list's folder.
+    EXPECT_EQ(TemplateSavePath("/elsewhere/new.frf"), "/elsewhere/new.frt");
+    EXPECT_EQ(TemplateSavePath("/elsewhere/new"), "/elsewhere/new.frt");
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -807,4 +808,87 @@ TEST_F(FireModelOnSample, AnAngleNotGivenIsShownAsNone)
     EXPECT_EQ(check, fiIncomplete);
     ASSERT_FALSE(prompt.Asked.empty());
     EXPECT_TRUE(prompt.Asked.back().Text.contains(QStringLiteral(" угол наклона")));
+}
+
+// A fire in a working that the air descends, 2→3, with a booster of 150:
+// the working's resistance is 0, as a new working's is before it is typed,
+// so it is a chord that only a booster above 50 starts. Its fire's thermal
+// depression of some 83 works against the booster: the booster typed down to
+// 120 leaves the emergency air unsolvable, down to 40 even the normal air.
+// Either failure is shown, its branch table opens over the normal set as the
+// tables hold it, and the last fire, its zones and the emergency set stay as
+// they were, with every edit of the user taken into both sets.
+TEST(FireModelFailures, ASolveThatFailsLeavesTheLastFireAndTheEmergencySet)
+{
+    const int fire = 2;
+    const struct
+    {
+        const char *Name;
+        double Booster;  // typed while the emergency set is shown
+        bool NormalSolves;
+    } cases[] = {{"the emergency air", 120, true}, {"the normal air", 40, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSmallNetwork net;
+        net.Node(1, true, 0);
+        net.Node(2, false, -200);
+        net.Node(3, false, -300);
+        net.Node(4, true, 0);
+        net.Branch(1, 1, 2, 0, 0.01);
+        net.Branch(fire, 2, 3, 0, 0, 150);
+        net.Branch(3, 2, 3, 0, 0.5);
+        net.Branch(4, 3, 4, 0, 0.01, 100);
+        TNetworkTables &t = net.t;
+        t.BranchAngle[fire] = 45;
+        ASSERT_TRUE(CalcAir(nullptr, t));
+        TScriptedPrompt prompt;
+        TFireModel model(t);
+        model.ShowFireBranch(fire);
+        ASSERT_TRUE(model.Compute(QString::number(fire)));
+        ASSERT_EQ(model.VentKind, vtDescending);
+        ASSERT_GT(model.ThermalDepression, 120 - 50);
+        const auto sets = std::make_unique<TNetworkTables>(t);
+        const std::vector<int> zone1 = model.Zone1(), zone2 = model.Zone2();
+        const auto series = std::tuple(model.SeriesCount, model.UpsetMinute, model.UpsetDepression, model.ThermalDepression);
+
+        t.BranchAuxDepression[fire] = c.Booster;
+        NoteUserEdit(t, fire, ueAuxDepression);
+        auto normal = std::make_unique<TNetworkTables>(t);
+        normal->BranchAuxDepression = sets->HeldNormalH;
+        normal->BranchAuxDepression[fire] = c.Booster;
+        ASSERT_EQ(CalcTablesAir(*normal) == crSolved, c.NormalSolves);
+        bool opened = false, showsTheNormalSet = false;
+        CalcErrorHooks.ShowZeroResistanceBranches = [&](QObject *) {
+            opened = true;
+            showsTheNormalSet = t.BranchQ == model.NormalQ && t.BranchAuxDepression == model.NormalH;
+            t.BranchAuxDepression[4] = 110;
+            NoteUserEdit(t, 4, ueAuxDepression);
+        };
+        prompt.Asked.clear();
+        EXPECT_FALSE(model.Compute(QString::number(fire)));
+        CalcErrorHooks = {};
+        ASSERT_EQ(prompt.Asked.size(), 1u);
+        EXPECT_EQ(prompt.Asked[0].Text, QStringLiteral("Расчет невозможен. В ряде ветвей не заданы сопротивления."));
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(showsTheNormalSet);
+
+        // The normal flows are those of the last normal solve that succeeded.
+        EXPECT_EQ(model.NormalQ, c.NormalSolves ? normal->BranchQ : sets->HeldNormalQ);
+        EXPECT_EQ(model.EmergencyQ, sets->HeldEmergencyQ);
+        auto emergencyH = sets->HeldEmergencyH, normalH = sets->HeldNormalH;
+        for (auto *h : {&emergencyH, &normalH}) {
+            (*h)[4] = 110;
+            (*h)[fire] = c.Booster;
+        }
+        EXPECT_EQ(model.EmergencyH, emergencyH);
+        EXPECT_EQ(model.NormalH, normalH);
+        EXPECT_EQ(model.FireBranch(), fire);
+        EXPECT_EQ(model.Zone1(), zone1);
+        EXPECT_EQ(model.Zone2(), zone2);
+        EXPECT_EQ(std::tuple(model.SeriesCount, model.UpsetMinute, model.UpsetDepression, model.ThermalDepression),
+                  series);
+        // The tables show the normal set.
+        EXPECT_EQ(t.BranchQ, model.NormalQ);
+        EXPECT_EQ(t.BranchAuxDepression, model.NormalH);
+    }
 }

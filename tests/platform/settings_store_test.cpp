@@ -2,6 +2,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
+#include "tiny_disk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -87,6 +88,25 @@ TEST(SettingsStore, WritesOfTwoObjectsDoNotUndoEachOther)
     EXPECT_TRUE(c.ReadBool(QStringLiteral("Phones")));
     EXPECT_TRUE(c.DeleteKey(QStringLiteral("K")));
     EXPECT_FALSE(c.KeyExists(QStringLiteral("K\\View")));
+}
+
+// A disk that fills while the settings are written: the write says so and
+// the file keeps the settings it held.
+TEST(SettingsStore, AFullDiskKeepsTheSettingsFile)
+{
+    TinyDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tiny disk needs root";
+    const QString file = disk.Path(QStringLiteral("settings.ini"));
+    TSettingsStore store(file);
+    ASSERT_TRUE(store.OpenKey(QStringLiteral("Software\\Kvadrep"), true));
+    store.WriteString(QStringLiteral("Kept"), QString(3000, u'к'));
+    // What is left of the disk is too little for a second copy.
+    WriteFile(disk.Path(QStringLiteral("filler")), QByteArray(8000, 'x'));
+    EXPECT_THROW(store.WriteString(QStringLiteral("Added"), QStringLiteral("value")), ESettingsError);
+    TSettingsStore again(file);
+    ASSERT_TRUE(again.OpenKey(QStringLiteral("Software\\Kvadrep"), false));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Kept")), QString(3000, u'к'));
 }
 
 TEST(SettingsStore, ScopesLiveInTheConfigurationFolder)

@@ -1,5 +1,7 @@
 #include "build_fixture.h"
+#include "file_bytes.h"
 #include "metafile_builder.h"
+#include "tiny_disk.h"
 
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
@@ -7,8 +9,11 @@
 #include "report/export_filters.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -278,6 +283,36 @@ TEST_F(ReportBuild, ExportWritesEveryPageThroughTheFilter)
     EXPECT_THROW(Report.ExportTo(&MakeExportFilter<TfrCSVExportFilter>, dir.filePath(QStringLiteral("нет/отчет.csv"))),
                  EFCreateError);
     EXPECT_TRUE(Progress.Captions.isEmpty());
+}
+
+// A disk that fills while a report file is written: the writer says so and
+// the file that was there keeps what it held. A write that fails in the
+// file's buffer shows only when the buffer goes out, after the last write.
+TEST_F(ReportBuild, AFullDiskKeepsTheReportFileThatWasThere)
+{
+    TinyDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tiny disk needs root";
+    TfrPage &page = Page();
+    Band(page, btMasterData, 0, 40, QStringLiteral("3"), 2);
+    Memo(page, 0, 0, 100, 17, QStringLiteral("[LINE#]"));
+    Report.PrepareReport();
+    const QByteArray old(14000, 'x');
+    const std::pair<const char *, std::function<void(const QString &)>> writers[] = {
+        {"шаблон.frf", [&](const QString &file) { Report.SaveToFile(file); }},
+        {"шаблон.frt", [&](const QString &file) { Report.SaveTemplateFile(file, {QStringLiteral("Смена")}, {}); }},
+        {"отчет.frp", [&](const QString &file) { Report.SavePreparedReport(file); }},
+        {"отчет.csv", [&](const QString &file) { Report.ExportTo(&MakeExportFilter<TfrCSVExportFilter>, file); }},
+    };
+    for (const auto &[name, write] : writers) {
+        SCOPED_TRACE(name);
+        const QString file = disk.Path(QString::fromUtf8(name));
+        WriteFile(file, old);
+        EXPECT_THROW(write(file), EFCreateError);
+        EXPECT_EQ(ReadAll(file), old);
+        EXPECT_EQ(QDir(disk.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QFile::remove(file);
+    }
 }
 
 TEST_F(ReportBuild, TextsBeyondTheSheetAreLeftOutOfEveryExportAndCounted)

@@ -7,6 +7,7 @@
 #include "designer/ui/dock.h"
 #include "designer/ui/frm_designer.h"
 #include "designer/ui/frm_insp.h"
+#include "designer/wizard_layout.h"
 #include "platform/guard.h"
 #include "platform/help.h"
 #include "platform/paths.h"
@@ -285,7 +286,9 @@ QString TfrDesignerForm::TemplateFile() const { return FileName == Untitled ? QS
 
 void TfrDesignerForm::FileBtn3Click()
 {
-    if (FileName == Untitled) {
+    // A template without a file of its own (untitled, or handed over without
+    // a name) is saved where the user says.
+    if (TemplateFile().isEmpty()) {
         N20Click();
         return;
     }
@@ -308,11 +311,18 @@ void TfrDesignerForm::N20Click()
     // An untitled template is proposed in the folder "Открыть" shows.
     const QString proposed =
         QFileInfo(FileName).isAbsolute() ? FileName : QDir(DialogFolder(*this)).filePath(FileName);
-    const QString chosen = GetSaveFileName(this, QString(), proposed, {FormFilter, TemplateFilter}, &filter);
+    // The dialog asks about the file as it will be written: its extension
+    // given by the filter, a template in the folder chosen.
+    const auto written = [](const QString &chosen, int filter) {
+        return filter == 0 ? FormFileName(chosen) : TemplateSavePath(chosen);
+    };
+    const QString chosen =
+        GetSaveFileName(this, QString(), proposed, {FormFilter, TemplateFilter}, &filter,
+                        [&written](const QString &name, int index) { return QStringList{written(name, index)}; });
     if (chosen.isEmpty())
         return;
+    const QString name = written(chosen, filter);
     if (filter == 0) {
-        const QString name = FormFileName(chosen);
         report->SaveToFile(name);
         SetFileName(name);
         // The designer's file holds the template now: closing has nothing to lose.
@@ -320,7 +330,7 @@ void TfrDesignerForm::N20Click()
         DialogConfirmed = true;
         return;
     }
-    if (!SaveReportAsTemplate(*report, DesignerTemplateFolder, chosen, this).isEmpty())
+    if (SaveReportAsTemplate(*report, name, this))
         DialogConfirmed = true;
 }
 

@@ -6,8 +6,8 @@
 class TfrDesignerForm;
 class TfrView;
 
-// Where "&Создать..." lists templates and "save as template" writes; empty
-// means the folder the program started in.
+// Where "&Создать..." lists templates; empty means the folder the program
+// started in. "Save as template" writes into the folder the user chose.
 extern QString DesignerTemplateFolder;
 
 // Call before the designer form is made: the inspector takes its text

@@ -64,10 +64,8 @@ bool AskTemplateDescription(QStringList &description, QByteArray &picture, QWidg
 // included; false when cancelled. A damaged file raises EReportFileError.
 bool NewReportFromTemplate(TfrReport &report, const QString &templateFolder, QWidget *parent);
 // "Сохранить &как..." as a template: asks for the description and picture
-// and writes the file into the template folder; returns its path, empty
-// when cancelled.
-QString SaveReportAsTemplate(TfrReport &report, const QString &templateFolder, const QString &chosenFile,
-                             QWidget *parent);
+// and writes the template file `path`; false when cancelled.
+bool SaveReportAsTemplate(TfrReport &report, const QString &path, QWidget *parent);
 // The picture of a picture object.
 bool EditPicture(TfrPictureView &view, QWidget *parent);
 void ShowAboutBox(QWidget *parent);

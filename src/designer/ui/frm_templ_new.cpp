@@ -9,16 +9,14 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPlainTextEdit>
 
-QString SaveReportAsTemplate(TfrReport &report, const QString &templateFolder, const QString &chosenFile,
-                             QWidget *parent)
+bool SaveReportAsTemplate(TfrReport &report, const QString &path, QWidget *parent)
 {
     QStringList description;
     QByteArray picture;
     if (!AskTemplateDescription(description, picture, parent))
-        return {};
-    const QString path = TemplateSavePath(templateFolder, chosenFile);
+        return false;
     report.SaveTemplateFile(path, description, picture);
-    return path;
+    return true;
 }
 
 bool AskTemplateDescription(QStringList &description, QByteArray &picture, QWidget *parent)

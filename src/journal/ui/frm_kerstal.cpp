@@ -15,6 +15,7 @@
 #include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
+#include "platform/ui/file_dialogs.h"
 #include "report/engine.h"
 
 #include <QtCore/QDir>
@@ -26,7 +27,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -47,10 +47,14 @@ constexpr int RoleObject = Qt::UserRole + 1;
 enum TNodeKind { nkJournal = 1, nkRubric = 2 };
 
 const QString Caption = QStringLiteral("Вентиляционный журнал (Форма 2) - Kerstal.DLL v1.0.3");
-const QString JournalFilter = QStringLiteral("Файлы вентжурналов (*.WVJ)");
-const QStringList SaveFilters = {QStringLiteral("Файл вентжурнала (*.WVJ)"),
-                                 QStringLiteral("Текстовый файл MS DOS (*.TXT)"),
-                                 QStringLiteral("Текстовый файл MS Windows (*.TXT)")};
+const TFileFilter JournalFilter{QStringLiteral("Файлы вентжурналов (*.WVJ)"), {QStringLiteral("*.WVJ")}};
+const TFileFilter AllFiles{QStringLiteral("Все файлы (*)"), {QStringLiteral("*")}};
+// Save as: 1 the journal, 2 DOS text, 3 Windows text.
+const TFileFilters SaveFilters = {
+    {QStringLiteral("Файл вентжурнала (*.WVJ)"), {QStringLiteral("*.WVJ")}},
+    {QStringLiteral("Текстовый файл MS DOS (*.TXT)"), {QStringLiteral("*.txt")}},
+    {QStringLiteral("Текстовый файл MS Windows (*.TXT)"), {QStringLiteral("*.txt")}}};
+const QString TextExt = QStringLiteral(".TXT");
 
 const QStringList RecordColumns = {
     QStringLiteral("№"), QStringLiteral("S, кв. м"), QStringLiteral("V, м/с"), QStringLiteral("Q, м3/мин"),
@@ -66,6 +70,12 @@ const QString CannotSave = QStringLiteral(
     "Для решения этой проблемы попытайтесь сохранить файл на другом диске или под другим именем");
 
 QString NodeText(const TKerstal &journal) { return RemoveFileExt(journal.FileName, JournalExt); }
+
+// The file Save as writes for the chosen name under the filter (1 to 3).
+QString SaveAsPath(const QString &chosen, int filter)
+{
+    return AddFileExt(chosen, filter == 1 ? JournalExt : TextExt);
+}
 
 } // namespace
 
@@ -160,34 +170,15 @@ TfrmKerstal::TfrmKerstal(const TJournalNetwork &net, QWidget *parent) : QDialog(
     connect(lvRecords, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { Run([&] { EditRecordItem(item); }); });
 
-    ChooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), JournalsDir,
-                                            JournalFilter + QStringLiteral(";;Все файлы (*)"));
-    };
+    ChooseOpenFile = [this] { return GetOpenFileName(this, QString(), JournalsDir, {JournalFilter, AllFiles}, nullptr); };
     ChooseReportFile = [this](const QString &title) {
-        QFileDialog dialog(this, title);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters({QStringLiteral("Файлы отчетов (*.frf)"), QStringLiteral("Все файлы (*)")});
-        dialog.setDefaultSuffix(QStringLiteral("frf"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+        return GetOpenFileName(this, title, QString(),
+                               {{QStringLiteral("Файлы отчетов (*.frf)"), {QStringLiteral("*.frf")}}, AllFiles}, nullptr);
     };
     frMain.Name = QStringLiteral("frMain");
     frMain.OwnerName = objectName();
     frMain.Dataset = &Print.frStringsDataset;
     frMain.OnGetValue = [this](const QString &name, Variant &value) { frMainGetValue(name, value); };
-    ChooseSaveFile = [this](const QString &folder, const QString &name, int &filter) {
-        QFileDialog dialog(this, FileSaveAs->text().remove(u'&'), QDir(folder).filePath(name));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(SaveFilters);
-        dialog.selectNameFilter(SaveFilters.value(filter - 1, SaveFilters.first()));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        filter = static_cast<int>(SaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
-        return dialog.selectedFiles().first();
-    };
 
     // What the window shows at opening.
     BranchInfo = m_net.GetBranchInfoBlock();
@@ -598,6 +589,7 @@ void TfrmKerstal::NewKerstalExecute()
         return;
     }
     m_journals.push_back(std::make_unique<TKerstal>(name));
+    m_fileless.insert(m_journals.back().get());
     AddToTree(m_journals.back().get());
     UpdateActions();
 }
@@ -723,10 +715,11 @@ void TfrmKerstal::RenameNode(QTreeWidgetItem *node, const QString &text)
         RefuseName(newName);
         return;
     }
-    // A journal that was never saved has no file yet.
-    const QString oldPath = JournalPath(JournalsDir, AddFileExt(journal->FileName, JournalExt));
+    // A journal that was never saved has no file yet: a file of its old name
+    // is another's and stays as it is.
+    const QString oldPath = OwnPath(*journal);
     const QString newPath = JournalPath(JournalsDir, newName);
-    if (QFileInfo::exists(oldPath) && !QFile::rename(oldPath, newPath)) {
+    if (!m_fileless.contains(journal) && QFileInfo::exists(oldPath) && !QFile::rename(oldPath, newPath)) {
         ShowMessageBox(QStringLiteral("Не удается переименовать файл вентжурнала \"%1\".").arg(oldPath),
                        QStringLiteral("Вентжурнал"), mb::Ok | mb::IconError);
         return;
@@ -759,9 +752,11 @@ void TfrmKerstal::DeleteExecute()
                 UpdateActions();
                 return;
             }
-            // A file left behind would bring the journal back at the next opening.
-            QFile file(JournalPath(JournalsDir, AddFileExt(journal->FileName, JournalExt)));
-            if (file.exists() && !file.remove()) {
+            // A file left behind would bring the journal back at the next
+            // opening. A journal never saved has none: a file of its name is
+            // another's.
+            QFile file(OwnPath(*journal));
+            if (!m_fileless.contains(journal) && file.exists() && !file.remove()) {
                 ShowMessageBox(QStringLiteral("Не удается удалить файл вентжурнала \"%1\".\r\r%2")
                                    .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()),
                                QStringLiteral("Удаление вентжурнала"), mb::Ok | mb::IconError);
@@ -770,6 +765,7 @@ void TfrmKerstal::DeleteExecute()
             }
             delete node;
             Print.Forget(journal);
+            m_fileless.remove(journal);
             std::erase_if(m_journals, [&](const auto &j) { return j.get() == journal; });
         } else if (TRubric *rubric = SelectedRubric()) {
             const QString question = QStringLiteral("Вы удаляете рубрику \"") + rubric->Name + QStringLiteral("\".") + two +
@@ -818,6 +814,7 @@ void TfrmKerstal::ClearJournals()
         lvRecords->clear();
     }
     Print.Forget(Print.PrintJournal);
+    m_fileless.clear();
     m_journals.clear();
     ForgetFind();
     UpdateStatus();
@@ -866,21 +863,73 @@ bool TfrmKerstal::SaveChecked(TKerstal &journal, const QString &path)
     return true;
 }
 
+QString TfrmKerstal::OwnPath(const TKerstal &journal) const
+{
+    return JournalPath(JournalsDir, AddFileExt(journal.FileName, JournalExt));
+}
+
+bool TfrmKerstal::SaveOwnFile(TKerstal &journal)
+{
+    const QString path = OwnPath(journal);
+    if (m_fileless.contains(&journal) && !ConfirmReplace({path}, QStringLiteral("Вентжурнал")))
+        return false;
+    if (!SaveChecked(journal, path))
+        return false;
+    m_fileless.remove(&journal);
+    return true;
+}
+
+bool TfrmKerstal::OtherJournalFile(const QString &path, const TKerstal *journal) const
+{
+    const QFileInfo file(path);
+    if (QFileInfo(file.absolutePath()) != QFileInfo(JournalsDir))
+        return false;
+    // The folder's journals are all opened whatever the letter case of their
+    // names: the journal's own name in other letters would be a second journal.
+    for (const auto &other : m_journals) {
+        const QString name = AddFileExt(other->FileName, JournalExt);
+        if (name.compare(file.fileName(), Qt::CaseInsensitive) == 0
+            && (other.get() != journal || name != file.fileName()))
+            return true;
+    }
+    return false;
+}
+
 void TfrmKerstal::FileSaveExecute()
 {
     if (TKerstal *journal = CurrentJournal(); journal && journal->Modified)
-        SaveChecked(*journal, JournalPath(JournalsDir, AddFileExt(journal->FileName, JournalExt)));
+        SaveOwnFile(*journal);
     UpdateActions();
 }
 
 void TfrmKerstal::FileSaveAsExecute(int filter)
 {
     TKerstal *journal = CurrentJournal();
-    if (!journal || !ChooseSaveFile)
+    if (!journal)
         return;
-    const QString name = ChooseSaveFile(JournalsDir, RemoveFileExt(journal->FileName, JournalExt), filter);
-    if (!name.isEmpty())
-        SaveAsChosen(name, filter);
+    QString proposed = QDir(JournalsDir).filePath(RemoveFileExt(journal->FileName, JournalExt));
+    // The dialog asks about the file as it will be written. The file of
+    // another journal of the window is not offered for replacing: that
+    // journal would then hold what its file no longer does.
+    const auto asked = [this, journal](const QString &chosen, int index) {
+        const QString path = SaveAsPath(chosen, index + 1);
+        return index == 0 && OtherJournalFile(path, journal) ? QStringList() : QStringList{path};
+    };
+    for (;;) {
+        int index = filter - 1;
+        const QString chosen =
+            GetSaveFileName(this, FileSaveAs->text().remove(u'&'), proposed, SaveFilters, &index, asked);
+        if (chosen.isEmpty())
+            return;
+        filter = index + 1;
+        if (filter == 1 && OtherJournalFile(SaveAsPath(chosen, filter), journal)) {
+            RefuseName(QFileInfo(SaveAsPath(chosen, filter)).fileName());
+            proposed = chosen;
+            continue;
+        }
+        SaveAsChosen(chosen, filter);
+        return;
+    }
 }
 
 void TfrmKerstal::SaveAsChosen(const QString &fileName, int filter)
@@ -888,16 +937,20 @@ void TfrmKerstal::SaveAsChosen(const QString &fileName, int filter)
     TKerstal *journal = CurrentJournal();
     if (!journal)
         return;
+    const QString path = SaveAsPath(fileName, filter);
     if (filter == 2 || filter == 3) {
-        ExportForm2Text(*journal, AddFileExt(fileName, QStringLiteral(".TXT")), filter == 2, Options.LinesPerPage);
+        ExportForm2Text(*journal, path, filter == 2, Options.LinesPerPage);
         return;
     }
-    const QString path = AddFileExt(fileName, JournalExt);
     // A copy elsewhere leaves the journal's own file as old as it was.
-    const bool ownFile = QFileInfo(path) == QFileInfo(JournalPath(JournalsDir, AddFileExt(journal->FileName, JournalExt)));
+    const bool ownFile = QFileInfo(path) == QFileInfo(OwnPath(*journal));
     const bool modified = journal->Modified;
-    if (SaveChecked(*journal, path) && !ownFile)
-        journal->Modified = modified;
+    if (SaveChecked(*journal, path)) {
+        if (ownFile)
+            m_fileless.remove(journal);
+        else
+            journal->Modified = modified;
+    }
     UpdateActions();
 }
 
@@ -1081,9 +1134,7 @@ bool TfrmKerstal::CloseQuery()
         if (answer != idYes)
             continue;
         bool saved = false;
-        GuardedCall([&] {
-            saved = SaveChecked(journal, JournalPath(JournalsDir, AddFileExt(journal.FileName, JournalExt)));
-        });
+        GuardedCall([&] { saved = SaveOwnFile(journal); });
         allSaved = allSaved && saved;
     }
     if (!allSaved)

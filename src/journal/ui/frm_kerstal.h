@@ -11,6 +11,7 @@
 #include "report/report.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtWidgets/QDialog>
 
@@ -48,11 +49,9 @@ public:
     QAction *NewKerstal, *NewRubric, *NewRecord, *ViewProperty, *FileExit, *FilePreview, *FilePrint, *Delete,
         *FileOpen, *FileSaveAs, *UpdateRecords, *FindBranch, *Rename, *FileSave, *EditOptions, *ReportDesigner;
 
-    // The file dialogs, replaceable by tests: the open dialog answers the
-    // chosen file (empty when cancelled); the save dialog the name and the
-    // chosen filter (1 journal, 2 DOS text, 3 Windows text).
+    // The open dialog, replaceable by tests: the chosen file, empty when
+    // cancelled.
     std::function<QString()> ChooseOpenFile;
-    std::function<QString(const QString &folder, const QString &name, int &filter)> ChooseSaveFile;
     // The template for one print when the one of the settings is missing:
     // the chosen file, empty when cancelled.
     std::function<QString(const QString &title)> ChooseReportFile;
@@ -92,7 +91,8 @@ public:
     void DeleteExecute();
     void FileOpenExecute();
     void FileSaveExecute();
-    // filter preselects the dialog's filter.
+    // filter preselects the dialog's filter (1 journal, 2 DOS text, 3
+    // Windows text).
     void FileSaveAsExecute(int filter = 1);
     void UpdateRecordsExecute();
     void FindBranchExecute();
@@ -140,6 +140,15 @@ private:
     // Saves to the path; a file that cannot be created is reported with the
     // window's own message. False when it failed.
     bool SaveChecked(TKerstal &journal, const QString &path);
+    // The journal's own file in the journals folder.
+    QString OwnPath(const TKerstal &journal) const;
+    // Saves the journal to its own file. One made in the window that was
+    // never saved replaces a file of its name only when the user says so:
+    // that file is another's. False when nothing was saved.
+    bool SaveOwnFile(TKerstal &journal);
+    // Whether the path, in the journals folder, is the file of a journal of
+    // the window other than `journal`, or its own name in other letters.
+    bool OtherJournalFile(const QString &path, const TKerstal *journal) const;
     void WriteOptions();
     void Run(const std::function<void()> &command);
     // Starts the plug-in's report engine and puts the report and its record
@@ -148,6 +157,8 @@ private:
 
     TJournalNetwork m_net;
     std::vector<std::unique_ptr<TKerstal>> m_journals;
+    // The journals made in the window whose file has not been written yet.
+    QSet<const TKerstal *> m_fileless;
     QIcon m_journalIcon, m_rubricIcon, m_recordIcon, m_blankIcon;
     TfrmFind *m_find = nullptr;
     QPointer<TfrmTextPreview> m_refreshLog;

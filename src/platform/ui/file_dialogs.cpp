@@ -1,5 +1,7 @@
 #include "platform/ui/file_dialogs.h"
 
+#include "platform/prompt.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -53,7 +55,7 @@ void MendTypedName(QFileDialog &dialog, const TFileFilter &filter)
 
 // An open dialog (no name proposed) or a save dialog proposing `proposed`.
 QString Run(QWidget *parent, const QString &caption, const QString &start, bool save, const TFileFilters &filters,
-            int *filterIndex)
+            int *filterIndex, const TSaveNames &names)
 {
     QFileDialog dialog(parent, caption, start);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
@@ -64,6 +66,10 @@ QString Run(QWidget *parent, const QString &caption, const QString &start, bool 
     for (const TFileFilter &f : filters)
         texts << f.Text;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog's own question would name the typed name, which need not be
+    // the file written; the question is asked below of the names written.
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Without CaseSensitive the patterns match "*.MINE" and "*.mine" alike.
     dialog.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
     dialog.setNameFilters(texts);
@@ -79,14 +85,22 @@ QString Run(QWidget *parent, const QString &caption, const QString &start, bool 
         if (save && index >= 0)
             MendTypedName(dialog, filters[index]);
     });
-    g_shown = &dialog;
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    g_shown = nullptr;
-    if (!accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    if (filterIndex)
-        *filterIndex = std::max<int>(0, texts.indexOf(dialog.selectedNameFilter()));
-    return dialog.selectedFiles().first();
+    for (;;) {
+        g_shown = &dialog;
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        g_shown = nullptr;
+        if (!accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().first();
+        const int index = std::max<int>(0, texts.indexOf(dialog.selectedNameFilter()));
+        if (save && !ConfirmReplace(names ? names(chosen, index) : QStringList{chosen}, caption)) {
+            dialog.selectFile(chosen);
+            continue;
+        }
+        if (filterIndex)
+            *filterIndex = index;
+        return chosen;
+    }
 }
 
 } // namespace
@@ -94,13 +108,13 @@ QString Run(QWidget *parent, const QString &caption, const QString &start, bool 
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
                         const TFileFilters &filters, int *filterIndex)
 {
-    return Run(parent, caption, folder, false, filters, filterIndex);
+    return Run(parent, caption, folder, false, filters, filterIndex, {});
 }
 
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
-                        const TFileFilters &filters, int *filterIndex)
+                        const TFileFilters &filters, int *filterIndex, const TSaveNames &names)
 {
-    return Run(parent, caption, proposed, true, filters, filterIndex);
+    return Run(parent, caption, proposed, true, filters, filterIndex, names);
 }
 
 QFileDialog *ShownFileDialog()

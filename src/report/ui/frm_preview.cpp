@@ -546,10 +546,23 @@ void TfrPreviewForm::OpenPreparedFile(const QString &fileName)
     PageBox->update();
 }
 
+namespace {
+
+// The chosen name with the extension of the save dialog's filter in place of
+// its own: ".frp" for a prepared report, the export filter's otherwise.
+QString SavedFileName(const QString &chosen, int filterIndex)
+{
+    const QFileInfo info(chosen);
+    const QString extension =
+        filterIndex <= 0 ? QStringLiteral(".frp") : ExportFilterRegistry().at(filterIndex - 1).Mask.mid(1);
+    return info.path() + u'/' + info.completeBaseName() + extension;
+}
+
+} // namespace
+
 void TfrPreviewForm::SavePreparedFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    PreviewReport->SavePreparedReport(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".frp"));
+    PreviewReport->SavePreparedReport(SavedFileName(fileName, 0));
 }
 
 void TfrPreviewForm::OpenClick()
@@ -566,16 +579,19 @@ void TfrPreviewForm::SaveClick()
     for (const TfrExportFilterInfo &filter : ExportFilterRegistry())
         filters.append({filter.Description, {filter.Mask}});
     int index = 0;
-    const QString name = GetSaveFileName(this, QString(), QString(), filters, &index);
+    // The dialog asks about the file as it will be written, its extension
+    // given by the filter.
+    const QString name = GetSaveFileName(this, QString(), QString(), filters, &index,
+                                         [](const QString &chosen, int filter) {
+                                             return QStringList{SavedFileName(chosen, filter)};
+                                         });
     if (name.isEmpty())
         return;
     if (index <= 0) {
         SavePreparedFile(name);
         return;
     }
-    const TfrExportFilterInfo &filter = ExportFilterRegistry().at(index - 1);
-    const QFileInfo info(name);
-    PreviewReport->ExportTo(filter.FilterClass, info.path() + u'/' + info.completeBaseName() + filter.Mask.mid(1));
+    PreviewReport->ExportTo(ExportFilterRegistry().at(index - 1).FilterClass, SavedFileName(name, index));
 }
 
 void TfrPreviewForm::PrintClick()

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/ui/current_printer.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/pdf_output.h"
 #include "platform/ui/qt_canvas.h"
 #include "report/report.h"
 
@@ -158,18 +159,22 @@ QStringList TQtPrinter::PaperNames() const
 
 void TQtPrinter::BeginDoc(const QString &title)
 {
+    // A job that an error left open ends without replacing anything.
+    Abort();
     m_printer->setDocName(title);
     if (IsPdf()) {
         const QString file = ChoosePdfFile ? ChoosePdfFile(title) : QString();
         if (file.isEmpty())
             return;
-        m_printer->setOutputFileName(file);
+        m_pdf.Start(*m_printer, file);
     }
     // A file that cannot be written, or a printer that refuses the job, is
     // told by name: the job prints nothing.
     auto canvas = std::make_unique<TQtCanvas>(m_printer.get(), true);
-    if (!canvas->Painter().isActive())
+    if (!canvas->Painter().isActive()) {
+        m_pdf.Drop();
         throw Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ") + PrintFailureReason(*m_printer));
+    }
     m_canvas = std::move(canvas);
 }
 
@@ -184,15 +189,17 @@ void TQtPrinter::EndDoc()
     if (m_canvas)
         m_canvas->End();
     m_canvas.reset();
+    m_pdf.Commit();
 }
 
 void TQtPrinter::Abort()
 {
-    if (!m_canvas)
-        return;
-    m_printer->abort();
-    m_canvas->End();
-    m_canvas.reset();
+    if (m_canvas) {
+        m_printer->abort();
+        m_canvas->End();
+        m_canvas.reset();
+    }
+    m_pdf.Drop();
 }
 
 TCanvas *TQtPrinter::Canvas()

@@ -5,6 +5,7 @@
 // Windows ids, 256 a custom size; resolution, sheet and offsets come from
 // the page layout. Jobs paint on a QPrinter through the Qt canvas; a PDF
 // job is one file whose pages each keep their own paper.
+#include "platform/ui/pdf_output.h"
 #include "report/printers.h"
 
 #include <QtCore/QMargins>
@@ -29,6 +30,9 @@ public:
 
     // Asked for the PDF file when a job starts on the PDF entry, with the
     // job's title; an empty answer cancels the job (nothing is written).
+    // The job writes a work file; the chosen file is replaced by it only when
+    // the job ends well, so a job that fails or is aborted midway leaves the
+    // file that was there as it was.
     std::function<QString(const QString &title)> ChoosePdfFile;
 
     QPrinter &Device() { return *m_printer; }
@@ -76,6 +80,8 @@ private:
     std::unique_ptr<TQtCanvas> m_canvas;
     // What a job that did not start (a cancelled file choice) draws on.
     std::unique_ptr<TRecordingCanvas> m_discard;
+    // The file of a PDF job under way.
+    TPdfOutput m_pdf;
 };
 
 // The program's printer, made when the report engine starts: print jobs go

@@ -48,9 +48,13 @@ int TQtSchemePrinter::LogPixelsY() const { return m_printer.logicalDpiY(); }
 void TQtSchemePrinter::BeginDoc(const QString &title)
 {
     m_printer.setDocName(title);
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
+        m_pdf.Start(m_printer, m_printer.outputFileName());
     auto canvas = std::make_unique<TQtCanvas>(&m_printer, true);
-    if (!canvas->Painter().isActive())
+    if (!canvas->Painter().isActive()) {
+        m_pdf.Drop();
         throw Exception(LookupText(QStringLiteral("Ошибка печати")) + QStringLiteral(": ") + PrintFailureReason(m_printer));
+    }
     m_canvas = std::move(canvas);
 }
 
@@ -61,6 +65,7 @@ void TQtSchemePrinter::EndDoc()
     if (m_canvas)
         static_cast<TQtCanvas &>(*m_canvas).End();
     m_canvas.reset();
+    m_pdf.Commit();
 }
 
 TCanvas &TQtSchemePrinter::Canvas() { return *m_canvas; }

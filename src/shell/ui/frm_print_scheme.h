@@ -1,6 +1,7 @@
 #pragma once
 // "Печать схемы": the scheme printed at a size in millimetres or in pages
 // across and down, tiled over the current printer's pages.
+#include "platform/ui/pdf_output.h"
 #include "scheme/scheme_print.h"
 
 #include <QtWidgets/QDialog>
@@ -37,6 +38,9 @@ public:
 
 private:
     QPrinter &m_printer;
+    // A PDF's file, replaced only when the whole job was written; it outlives
+    // the job's canvas.
+    TPdfOutput m_pdf;
     std::unique_ptr<TCanvas> m_canvas;
 };
 

@@ -481,10 +481,34 @@ protected:
         return opened;
     }
 
+    // Runs give() while every 5 ms the modal window that is up, whichever,
+    // is given to fn.
+    static void WithEachModal(const std::function<void()> &give, const std::function<void(QWidget &)> &fn)
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (window && window->isVisible())
+                fn(*window);
+        });
+        timer.start();
+        give();
+    }
+
     // Opens the main window's menus along `path` with the mouse, as a user
     // does, clicks the last item and gives the first window it opens to fn;
     // false when it opened none.
     bool ChooseFromMenus(const QStringList &path, std::function<void(QWidget &)> fn)
+    {
+        bool found = false;
+        const bool opened = Opened([&] { found = ClickMenus(path); }, std::move(fn));
+        return found && opened;
+    }
+
+    // Opens the main window's menus along `path` with the mouse and clicks
+    // the last item, whatever it opens; false when an item is missing.
+    bool ClickMenus(const QStringList &path)
     {
         const auto click = [](QWidget *on, QAction *item) { QTest::mouseClick(on, Qt::LeftButton, {}, ActionPlace(on, item)); };
         QWidget *on = Window->menuBar();
@@ -495,8 +519,10 @@ protected:
                 ADD_FAILURE() << "no item " << path[i].toStdString();
                 return false;
             }
-            if (i + 1 == path.size())
-                return Opened([&] { click(on, *found); }, std::move(fn));
+            if (i + 1 == path.size()) {
+                click(on, *found);
+                return true;
+            }
             click(on, *found);
             QMenu *menu = (*found)->menu();
             if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); })) {
@@ -1869,26 +1895,18 @@ TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
             std::vector<double> reported;
             // Every window that comes up is looked at and closed, those
             // that say why the network does not solve too.
-            QTimer closer;
-            closer.setInterval(5);
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                QWidget *window = QApplication::activeModalWidget();
-                if (!window || !window->isVisible())
-                    return;
-                if (auto *form = qobject_cast<TfrmPres *>(window)) {
+            WithEachModal([&] { Act(command)->trigger(); }, [&](QWidget &window) {
+                if (auto *form = qobject_cast<TfrmPres *>(&window)) {
                     pressures = true;
                     const QTableWidgetItem *cell = form->StringGrid2->item(underground / 10 + 1, underground % 10 + 1);
                     shownUnderground = cell ? cell->text() : QString();
                 }
-                if (auto *form = qobject_cast<TfrmReports1 *>(window)) {
+                if (auto *form = qobject_cast<TfrmReports1 *>(&window)) {
                     reports = true;
                     reported = form->Data.Sources.NodePressures;
                 }
                 CloseOpenModals();
             });
-            closer.start();
-            Act(command)->trigger();
-            closer.stop();
             // Without a solve the pressure window says why and does not open.
             EXPECT_EQ(pressures, solves && std::string(command) == "TaskNodePress");
             if (solves) {
@@ -1916,6 +1934,134 @@ TEST_F(DocumentSession, PressureWindowAndReportsKeepTheFlowsUnlessTheySolve)
             }
         }
     }
+}
+
+// Every command that solves the network as it stands, given as a user gives
+// it. On the sample with the loop at R 0 each fails: the box says why and the
+// branch table of the resistances 0 opens over the flows stored. "Отмена"
+// there leaves the flows, and Ctrl+S writes the file as opened; OK keeps the
+// resistance typed there and the flows, and the file is the one that typing
+// gives in "Таблица ветвей...". On the sample as shipped, its flows made
+// stale by a resistance typed, each stores the flows that a solve in place
+// gives, as it did.
+TEST_F(DocumentSession, CommandsThatSolveLeaveTheNetworkWhenTheSolveFails)
+{
+    Start(Sample());
+    // A key goes to the main window once it is active again after the last window.
+    const auto press = [this](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        QTest::keyClick(Window.get(), k, modifiers);
+    };
+    const auto key = [press](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        return [press, k, modifiers] { press(k, modifiers); };
+    };
+    const auto menus = [this](std::initializer_list<const char *> path) {
+        QStringList items;
+        for (const char *item : path)
+            items << QString::fromUtf8(item);
+        return [this, items] { ClickMenus(items); };
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Give;
+    } commands[] = {
+        {"F2", key(Qt::Key_F2)},
+        {"Пересчитать свежая/исходящая...",
+         menus({"&Задачи", "Нормальные условия", "Пересчитать свежая/исходящая..."})},
+        {"Контроль скорости воздуха...", menus({"&Задачи", "Нормальные условия", "Контроль скорости воздуха..."})},
+        {"Ctrl+F11", key(Qt::Key_F11, Qt::ControlModifier)},
+        {"Закорачивание...", menus({"&Задачи", "Нормальные условия", "Закорачивание..."})},
+        {"F5", key(Qt::Key_F5)},
+        {"Shift+F5", key(Qt::Key_F5, Qt::ShiftModifier)},
+        {"F3", key(Qt::Key_F3)},
+        {"F4", key(Qt::Key_F4)},
+        {"Время обнаружения пожара...", menus({"&Задачи", "Аварийные условия", "Время обнаружения пожара..."})},
+    };
+    const int typedIn = 59;
+    const QString typed = QStringLiteral("0,05");
+    const auto ctrlS = [press](const QString &file) {
+        QFile::remove(file);
+        press(Qt::Key_S, Qt::ControlModifier);
+        return ReadAll(file);
+    };
+    Window->Document().OpenFile(Sample());
+    UnsolvableSamples().front().second();
+    const QString file = Window->Document().FileName();
+    const QByteArray opened = ReadAll(file);
+    ASSERT_FALSE(opened.isEmpty());
+    WhenModal([&] { TypeAndConfirm(typedIn, bcR, typed); });
+    Act("mnuMuchBranches")->trigger();
+    ASSERT_EQ(Net.BranchR[typedIn], 0.05);
+    const QByteArray edited = ctrlS(file);
+    ASSERT_NE(edited, opened);
+    const auto reopen = [&] {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(opened) == opened.size());
+        out.close();
+        Window->Document().OpenFile(file);
+    };
+
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.Name);
+        for (const char *round : {"Отмена", "OK", "solvable"}) {
+            SCOPED_TRACE(round);
+            const bool solvable = round == std::string("solvable");
+            if (solvable) {
+                // The sample as shipped, its flows made stale by a resistance typed.
+                Window->Document().OpenFile(Sample());
+                TypeResistance(9, "0,6");
+            } else {
+                reopen();
+            }
+            const auto flows = std::make_unique<TTable<double>>(Net.BranchQ);
+            auto solved = std::make_unique<TNetworkTables>(Net);
+            ASSERT_EQ(CalcTablesAir(*solved) == crSolved, solvable);
+            if (solvable)
+                ASSERT_NE(solved->BranchQ, *flows);
+            Prompt.Asked.clear();
+            bool tableOpened = false, tableShowsTheFlows = false;
+            // Every window that comes up is closed; the branch table that a
+            // failure opens is answered as the round says.
+            const auto give = [&] {
+                command.Give();
+                QTest::qWait(20);
+            };
+            WithEachModal(give, [&](QWidget &window) {
+                // The fresh air is marked from the longwalls, as the window offers.
+                if (auto *sources = qobject_cast<TfrmGazSourse *>(&window)) {
+                    QTest::mouseClick(sources->btnOk, Qt::LeftButton);
+                    return;
+                }
+                auto *table = qobject_cast<TfrmMineTab *>(&window);
+                if (!table || solvable || tableOpened) {
+                    CloseOpenModals();
+                    return;
+                }
+                tableOpened = true;
+                tableShowsTheFlows = Net.BranchQ == *flows;
+                if (round == std::string("OK"))
+                    TypeAndConfirm(typedIn, bcR, typed);
+                else
+                    QTest::mouseClick(table->CancelBtn, Qt::LeftButton);
+            });
+            CloseOpenModals();
+            FreeFireWindow();
+            if (solvable) {
+                EXPECT_EQ(Net.BranchQ, solved->BranchQ);
+                EXPECT_TRUE(Prompt.Asked.empty() || !Prompt.Asked[0].Text.startsWith(QStringLiteral("Расчет невозможен.")));
+                continue;
+            }
+            ASSERT_FALSE(Prompt.Asked.empty());
+            EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Расчет невозможен. В ряде ветвей не заданы сопротивления."));
+            EXPECT_TRUE(tableOpened);
+            EXPECT_TRUE(tableShowsTheFlows);
+            EXPECT_EQ(Net.BranchQ, *flows);
+            EXPECT_TRUE(ctrlS(file) == (round == std::string("OK") ? edited : opened));
+        }
+    }
+    reopen();
 }
 
 // "На схему" again after an edit made during the fire gives the pages that

@@ -826,7 +826,9 @@ TEST_F(DesignerFromDialogs, AnUntitledTemplateIsSavedFromTheReportsFolder)
     TfrReport loaded;
     QStringList description;
     QByteArray picture;
-    loaded.LoadTemplateFile(templates.filePath(QStringLiteral("Смена.frt")), description, false, picture);
+    // The template is written into the folder chosen, not the list's folder.
+    EXPECT_TRUE(QDir(templates.path()).isEmpty());
+    loaded.LoadTemplateFile(reports.filePath(QStringLiteral("Смена.frt")), description, false, picture);
     EXPECT_TRUE(picture.startsWith("BM"));
     EXPECT_EQ(QImage::fromData(picture).pixel(3, 2) & 0xFFFFFF, qRgb(0, 128, 0) & 0xFFFFFF);
     for (const auto &asked : prompt.Asked)

@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -266,6 +267,16 @@ TEST_F(DesignCommandsUi, SaveOfUntitledIsSaveAsAndLaterSavesGoToTheChosenFile)
         Key(Qt::Key_S);
         EXPECT_FALSE(form->DialogConfirmed);
         EXPECT_EQ(form->FileName, QStringLiteral("Untitled"));
+
+        // Nor does a template handed over without a name save without one.
+        form->SetFileName(QString());
+        {
+            TFileDialogPicks cancel({{QString()}});
+            Key(Qt::Key_S);
+            EXPECT_EQ(cancel.Answered, 1);
+        }
+        EXPECT_FALSE(form->DialogConfirmed);
+        EXPECT_TRUE(prompt.Asked.isEmpty());
 
         InFileDialog(Path("report"), 0);
         Key(Qt::Key_S);
@@ -585,37 +596,88 @@ TEST_F(DesignCommandsUi, PageOptionsTellTheCallerWhetherTheyWereTaken)
     });
 }
 
-TEST_F(DesignCommandsUi, SaveAsTemplateWritesIntoTheTemplateFolder)
+// "Сохранить как..." asks about the file it will write, named as written:
+// the typed name with the filter's extension, a template in the folder
+// chosen (not the folder "Создать..." lists). "Нет" keeps the file and the
+// dialog for another name; "Да" replaces it.
+TEST_F(DesignCommandsUi, SaveAsAsksAboutTheFileItWritesInTheFolderChosen)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("templates")));
     DesignerTemplateFolder = Path("templates");
+    const auto restore = qScopeGuard([] { DesignerTemplateFolder.clear(); });
+    struct TCase
+    {
+        int Filter;
+        const char *Typed;     // beside the file of that name with the filter's extension
+        bool Exists;
+        int Answer;            // to the question, when one is asked
+        const char *Written;   // the file saved
+        const char *Retyped;   // the name typed after "Нет"
+    };
+    const TCase cases[] = {
+        {0, "Отчет", true, idNo, "Другой.frf", "Другой"},
+        {0, "Отчет", true, idYes, "Отчет.frf", nullptr},
+        {0, "Новый", false, 0, "Новый.frf", nullptr},
+        {1, "Шаблон", true, idNo, "Иной.frt", "Иной"},
+        {1, "Шаблон", true, idYes, "Шаблон.frt", nullptr},
+        {1, "Свежий", false, 0, "Свежий.frt", nullptr},
+    };
+    const QByteArray old = "the user's file";
+    const QString extensions[] = {QStringLiteral(".frf"), QStringLiteral(".frt")};
     report.TemplatePages.Add();
     Design([&] {
         AddMemo(QStringLiteral("Memo1"), 8, 8, false);
-        form->SetFileName(Path("mine.frf"));
-        InFileDialog(Path("x"), 1);
-        auto *wait = new QTimer(form);
-        QObject::connect(wait, &QTimer::timeout, [wait] {
+        // The description of every template saved is confirmed.
+        QTimer describe;
+        QObject::connect(&describe, &QTimer::timeout, [] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->windowTitle() != QStringLiteral("Новый шаблон"))
-                return;
-            wait->stop();
-            dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("Сводка"));
-            dialog->accept();
+            if (dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Новый шаблон"))
+                dialog->accept();
         });
-        wait->start(5);
-        form->Item(QStringLiteral("N17"))->trigger();
-        EXPECT_TRUE(form->DialogConfirmed);
-        EXPECT_EQ(form->FileName, Path("mine.frf"));
+        describe.start(5);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const TCase &c = cases[i];
+            SCOPED_TRACE(i);
+            const QString folder = Path("c") + QString::number(i);
+            ASSERT_TRUE(QDir().mkdir(folder));
+            const QString existing = folder + u'/' + QString::fromUtf8(c.Typed) + extensions[c.Filter];
+            if (c.Exists) {
+                QFile file(existing);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+            }
+            form->SetFileName(Path("mine.frf"));
+            prompt.Asked.clear();
+            if (c.Answer)
+                prompt.Answers = {c.Answer};
+            QList<TFileDialogPicks::TPick> picks{{folder + u'/' + QString::fromUtf8(c.Typed), c.Filter}};
+            if (c.Retyped)
+                picks.append({folder + u'/' + QString::fromUtf8(c.Retyped), c.Filter});
+            TFileDialogPicks answer(picks);
+            form->Item(QStringLiteral("N17"))->trigger();
+            EXPECT_EQ(answer.Answered, picks.size());
+            EXPECT_TRUE(form->DialogConfirmed);
+
+            ASSERT_EQ(prompt.Asked.size(), c.Exists ? 1 : 0);
+            if (c.Exists) {
+                EXPECT_TRUE(prompt.Asked[0].contains(u'«' + QDir::toNativeSeparators(existing) + u'»'))
+                    << prompt.Asked[0].toStdString();
+            }
+            const QString written = folder + u'/' + QString::fromUtf8(c.Written);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.Exists && c.Retyped ? 2 : 1);
+            EXPECT_TRUE(QFileInfo::exists(written));
+            if (c.Exists) {
+                EXPECT_EQ(ReadAll(existing) == old, c.Answer == idNo);
+            }
+            // A form becomes the designer's file; a template leaves it.
+            EXPECT_EQ(form->FileName, c.Filter == 0 ? written : Path("mine.frf"));
+        }
     });
-    DesignerTemplateFolder.clear();
-    EXPECT_FALSE(QFile::exists(Path("x.frt")));
+    EXPECT_TRUE(QDir(Path("templates")).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     TfrReport loaded;
     QStringList description;
     QByteArray picture;
-    loaded.LoadTemplateFile(Path("templates/x.frt"), description, false, picture);
-    EXPECT_EQ(description, QStringList{QStringLiteral("Сводка")});
-    loaded.LoadTemplateFile(Path("templates/x.frt"), description, true, picture);
+    loaded.LoadTemplateFile(Path("c4/Шаблон.frt"), description, true, picture);
     ASSERT_EQ(loaded.TemplatePages.Count(), 1);
     EXPECT_EQ(loaded.TemplatePages.GetPage(0).TemplateObjects.size(), 1u);
 }

@@ -551,8 +551,8 @@ TEST(TemplateDialogs, SaveAsTemplateGoesToTheFolderAndLoadsBack)
         EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(Qt::blue));
         Accept();
     });
-    const QString path = SaveReportAsTemplate(f.Report, templates.path(), picked.filePath("shift.frf"), nullptr);
-    EXPECT_EQ(path, templates.path() + "/shift.frt");
+    const QString path = templates.path() + "/shift.frt";
+    ASSERT_TRUE(SaveReportAsTemplate(f.Report, path, nullptr));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     QFile logo(bmp);

@@ -4,6 +4,8 @@
 #include "journal/ui/frm_kerstal.h"
 #include "journal/ui/journal_icons.h"
 #include "kerstal_fixture.h"
+#include "file_bytes.h"
+#include "file_dialog_choice.h"
 #include "platform/codepage.h"
 
 #include <QtCore/QFile>
@@ -281,12 +283,13 @@ TEST_F(FrmKerstalTest, DeletingAsksAndRemovesJournalRubricOrRecord)
 
 TEST_F(FrmKerstalTest, AJournalWhoseFileCannotBeDeletedStays)
 {
+    WriteJournal(QStringLiteral("A"), {});
     OpenFolderAtStart();
     auto w = Window();
     ASSERT_TRUE(Activate(*w));
-    w->NewKerstal->trigger();
     // Something in the journal's place that no file deletion removes.
-    ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("Новый Вентжурнал 0.WVJ/x")));
+    ASSERT_TRUE(QFile::remove(Folder.filePath(QStringLiteral("A.WVJ"))));
+    ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("A.WVJ/x")));
     Select(*w, 0);
     w->tvKerstal->setFocus();
     Prompt.Answer(idYes);
@@ -399,38 +402,206 @@ TEST_F(FrmKerstalTest, AJournalThatCannotBeSavedKeepsTheWindowOpen)
     w->Journal(1)->Modified = false;
 }
 
-TEST_F(FrmKerstalTest, SaveAsWritesTextOrACopyOfTheJournal)
+// Save as writes the file of the filter chosen under the name the dialog
+// asked about: the typed name with ".WVJ" or ".TXT". A file there is replaced
+// only on "Да"; "Нет" keeps it and the dialog for another name. A copy leaves
+// the journal's own file to be saved.
+TEST_F(FrmKerstalTest, SaveAsAsksAboutTheFileAsWritten)
 {
     WriteJournal(QStringLiteral("A"), {{{1, 2}}});
     OpenFolderAtStart();
     auto w = Window();
     Select(*w, 0);
     w->Journal(0)->Modified = true;
-    int offered = 0;
-    w->ChooseSaveFile = [&](const QString &folder, const QString &name, int &filter) {
-        EXPECT_EQ(folder, Folder.path());
-        EXPECT_EQ(name, QStringLiteral("A"));
-        offered = filter;
-        filter = 2;
-        return Folder.filePath(QStringLiteral("Отчет"));
-    };
-    w->FileSaveAs->trigger();
-    EXPECT_EQ(offered, 1);
-    const QString text = Folder.filePath(QStringLiteral("Отчет.TXT"));
-    ASSERT_TRUE(QFileInfo::exists(text));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(EncodeCp866(QStringLiteral("ВЕНТИЛЯЦИОННЫЙ ЖУРНАЛ"))));
-
-    w->SaveAsChosen(Folder.filePath(QStringLiteral("b.txt")), 3);
-    EXPECT_TRUE(QFileInfo::exists(Folder.filePath(QStringLiteral("b.txt"))));
-    // A copy elsewhere leaves the journal's own file to be saved.
-    w->SaveAsChosen(Folder.filePath(QStringLiteral("Копия")), 1);
-    EXPECT_TRUE(QFileInfo::exists(Folder.filePath(QStringLiteral("Копия.WVJ"))));
+    QTemporaryDir copies;
+    const QByteArray old = "the user's file";
+    for (const int filter : {1, 2, 3}) {
+        // Copies of the journal go elsewhere: in the journals folder they would be journals of it.
+        const QString folder = filter == 1 ? copies.path() : Folder.path();
+        const QString extension = filter == 1 ? QStringLiteral(".WVJ") : QStringLiteral(".TXT");
+        const QString existing = QDir(folder).filePath(QStringLiteral("Отчет") + extension);
+        WriteFile(existing, old);
+        for (const int answer : {idNo, idYes}) {
+            SCOPED_TRACE(QStringLiteral("filter %1, answer %2").arg(filter).arg(answer).toStdString());
+            const std::size_t asked = Prompt.Asked.size();
+            const QString other = QDir(folder).filePath(QStringLiteral("Другой%1").arg(filter));
+            QList<TFileDialogPicks::TPick> picks{{QDir(folder).filePath(QStringLiteral("Отчет")), filter - 1}};
+            if (answer == idNo)
+                picks.append({other, filter - 1});
+            Prompt.Answer(answer);
+            TFileDialogPicks picked(picks);
+            w->FileSaveAs->trigger();
+            EXPECT_EQ(picked.Answered, picks.size());
+            ASSERT_EQ(Prompt.Asked.size(), asked + 1);
+            EXPECT_TRUE(Prompt.Asked.back().Text.contains(u'«' + QDir::toNativeSeparators(existing) + u'»'))
+                << Prompt.Asked.back().Text.toStdString();
+            EXPECT_EQ(ReadAll(existing) == old, answer == idNo);
+            if (answer == idNo) {
+                EXPECT_TRUE(QFileInfo::exists(other + extension));
+            }
+        }
+    }
+    QFile dos(Folder.filePath(QStringLiteral("Другой2.TXT")));
+    ASSERT_TRUE(dos.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dos.readAll().contains(EncodeCp866(QStringLiteral("ВЕНТИЛЯЦИОННЫЙ ЖУРНАЛ"))));
     EXPECT_TRUE(w->Journal(0)->Modified);
     EXPECT_EQ(w->Journal(0)->FileName, QStringLiteral("A.WVJ"));
-    w->FileSave->trigger();
+
+    // A name that already ends in the extension gets no second one.
+    TFileDialogPicks text({{Folder.filePath(QStringLiteral("b.txt")), 1}});
+    w->FileSaveAs->trigger();
+    EXPECT_EQ(QDir(Folder.path()).entryList({QStringLiteral("b.*")}, QDir::Files), QStringList{QStringLiteral("b.txt")});
+
+    // The journal's own name in other letters would be a second journal of
+    // the folder: refused. Its own file, confirmed, is saved and the journal
+    // is no longer modified.
+    const std::size_t asked = Prompt.Asked.size();
+    Prompt.Answer(idOk);
+    Prompt.Answer(idYes);
+    TFileDialogPicks own({{Folder.filePath(QStringLiteral("a")), 0}, {Folder.filePath(QStringLiteral("A")), 0}});
+    w->FileSaveAs->trigger();
+    EXPECT_EQ(own.Answered, 2);
+    ASSERT_EQ(Prompt.Asked.size(), asked + 2);
+    EXPECT_TRUE(Prompt.Asked[asked].Text.startsWith(QStringLiteral("Вентжурнал с именем \"a\" уже есть.")));
+    EXPECT_FALSE(QFileInfo::exists(Folder.filePath(QStringLiteral("a.WVJ"))));
     EXPECT_FALSE(w->Journal(0)->Modified);
+}
+
+// The file of another journal of the window is not offered for replacing,
+// in any letter case: that journal would hold what its file no longer does.
+// The dialog comes back for another name; a cancel writes nothing.
+TEST_F(FrmKerstalTest, SaveAsRefusesTheFileOfAnotherOpenJournal)
+{
+    WriteJournal(QStringLiteral("Журнал1"), {{{1, 2}}});
+    WriteJournal(QStringLiteral("Журнал2"), {});
+    OpenFolderAtStart();
+    auto w = Window();
+    w->NewKerstal->trigger();
+    Select(*w, 0);
+    const QString second = Folder.filePath(QStringLiteral("Журнал2.WVJ"));
+    const QByteArray kept = ReadAll(second);
+    TFileDialogPicks picked({{Folder.filePath(QStringLiteral("Журнал2")), 0},
+                             {Folder.filePath(QStringLiteral("журнал2")), 0},
+                             {Folder.filePath(QStringLiteral("Новый Вентжурнал 3")), 0},
+                             {QString(), 0}});
+    w->FileSaveAs->trigger();
+    EXPECT_EQ(picked.Answered, 4);
+    ASSERT_EQ(Prompt.Asked.size(), 3u);
+    EXPECT_TRUE(Prompt.Asked[0].Text.startsWith(QStringLiteral("Вентжурнал с именем \"Журнал2\" уже есть.")));
+    EXPECT_TRUE(Prompt.Asked[1].Text.startsWith(QStringLiteral("Вентжурнал с именем \"журнал2\" уже есть.")));
+    // The new journal has no file yet; its name is its all the same.
+    EXPECT_TRUE(Prompt.Asked[2].Text.startsWith(QStringLiteral("Вентжурнал с именем \"Новый Вентжурнал 3\" уже есть.")));
+    EXPECT_EQ(ReadAll(second), kept);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+// "Записать в файл..." of the text preview is Save as with the DOS text
+// filter, proposing the journal's name in the journals folder.
+TEST_F(FrmKerstalTest, TheTextPreviewSavesThroughSaveAsWithTheDosFilter)
+{
+    WriteJournal(QStringLiteral("A"), {{{1, 2}}});
+    OpenFolderAtStart();
+    auto w = Window();
+    Select(*w, 0);
+    WriteFile(Folder.filePath(QStringLiteral("A.TXT")), "earlier");
+    QString filter, name, folder;
+    WhenDialog([&](QDialog *preview) {
+        // The proposal is taken as it stands; the dialog that comes back
+        // after "Нет" is cancelled.
+        QTimer look;
+        int shown = 0;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QFileDialog *dialog = ShownFileDialog();
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (shown++ > 0) {
+                dialog->reject();
+                return;
+            }
+            filter = dialog->selectedNameFilter();
+            name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            folder = dialog->directory().path();
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        look.start(5);
+        Prompt.Answer(idNo);
+        preview->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+        EXPECT_EQ(shown, 2);
+        preview->reject();
+    });
+    w->FilePreview->trigger();
+    EXPECT_EQ(filter, QStringLiteral("Текстовый файл MS DOS (*.TXT)"));
+    EXPECT_EQ(name, QStringLiteral("A"));
+    EXPECT_EQ(QFileInfo(folder), QFileInfo(Folder.path()));
+    // The proposed name meets the earlier text: asked, "Нет" keeps it; the
+    // dialog comes back and is cancelled.
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_TRUE(Prompt.Asked[0].Text.contains(u'«' + QDir::toNativeSeparators(Folder.filePath(QStringLiteral("A.TXT"))) + u'»'));
+    EXPECT_EQ(ReadAll(Folder.filePath(QStringLiteral("A.TXT"))), QByteArray("earlier"));
+}
+
+// A journal made in the window has no file of its own until it is first
+// saved: a file of its name that appeared meanwhile is another's. Save and
+// the closing question replace it only on "Да"; rename and delete leave it.
+TEST_F(FrmKerstalTest, ANewJournalReplacesAFileOfItsNameOnlyWhenAsked)
+{
+    OpenFolderAtStart();
+    auto w = Window();
+    ASSERT_TRUE(Activate(*w));
+    w->NewKerstal->trigger();
+    Select(*w, 0);
+    w->NewRubric->trigger();
+    ASSERT_TRUE(w->Journal(0)->Modified);
+    WriteJournal(QStringLiteral("Новый Вентжурнал 0"), {{{1, 2}}, {}});
+    const QString theirs = Folder.filePath(QStringLiteral("Новый Вентжурнал 0.WVJ"));
+    const QByteArray their = ReadAll(theirs);
+
+    Prompt.Answer(idNo);
+    w->FileSave->trigger();
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_TRUE(Prompt.Asked[0].Text.contains(u'«' + QDir::toNativeSeparators(theirs) + u'»'));
+    EXPECT_TRUE(w->Journal(0)->Modified);
+    // Closing: "Да" to saving, "Нет" to replacing: nothing saved, still open.
+    Prompt.Answer(idYes);
+    Prompt.Answer(idNo);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(Prompt.Asked.size(), 3u);
+    EXPECT_EQ(ReadAll(theirs), their);
+
+    // Renamed, it takes no file with it; its first save asks nothing.
+    w->RenameNode(w->JournalNode(0), QStringLiteral("Свой"));
+    EXPECT_EQ(w->Journal(0)->FileName, QStringLiteral("Свой.WVJ"));
+    w->FileSave->trigger();
+    EXPECT_EQ(Prompt.Asked.size(), 3u);
+    EXPECT_FALSE(w->Journal(0)->Modified);
+    EXPECT_TRUE(QFileInfo::exists(Folder.filePath(QStringLiteral("Свой.WVJ"))));
+    EXPECT_EQ(ReadAll(theirs), their);
+
+    // Another new journal meets a file of its name: deleting the journal
+    // leaves the file; "Да" to the save's question replaces it.
+    w->NewKerstal->trigger();
+    ASSERT_EQ(w->JournalCount(), 2);
+    const QString next = Folder.filePath(AddFileExt(w->Journal(1)->FileName, JournalExt));
+    WriteFile(next, "their journal");
+    Select(*w, 1);
+    w->tvKerstal->setFocus();
+    Prompt.Answer(idYes);
+    w->Delete->trigger();
+    EXPECT_EQ(w->JournalCount(), 1);
+    EXPECT_EQ(ReadAll(next), QByteArray("their journal"));
+    ASSERT_TRUE(QFile::remove(next));
+    w->NewKerstal->trigger();
+    ASSERT_EQ(w->JournalCount(), 2);
+    WriteFile(next, "their journal");
+    Select(*w, 1);
+    w->NewRubric->trigger();
+    Prompt.Answer(idYes);
+    w->FileSave->trigger();
+    EXPECT_FALSE(w->Journal(1)->Modified);
+    TKerstal saved(QFileInfo(next).fileName());
+    LoadJournal(saved, Folder.path());
+    EXPECT_EQ(saved.Count(), 1);
 }
 
 TEST_F(FrmKerstalTest, RefreshTakesTheNetworkAndShowsItsLog)

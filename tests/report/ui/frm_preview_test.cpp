@@ -1,5 +1,6 @@
 #include "../build_fixture.h"
 #include "../fake_printer.h"
+#include "file_bytes.h"
 #include "file_dialog_choice.h"
 #include "modal.h"
 
@@ -289,6 +290,50 @@ TEST_F(Preview, SaveDialogExportsOrSavesThePreparedReport)
     form->OpenPreparedFile(dir.filePath(QStringLiteral("итог.frp")));
     EXPECT_EQ(Report.PreparedPages.Count(), 3);
     EXPECT_EQ(form->Label1->text(), QStringLiteral("Стр. 1/3"));
+}
+
+// "Сохранить отчет в файле" asks about the file it will write: the typed
+// name with the extension of the filter chosen. "Нет" keeps the file and the
+// dialog for another name, "Да" replaces it, a cancel writes nothing.
+TEST_F(Preview, SaveAsksAboutTheFileAsWrittenUnderEveryFilter)
+{
+    QTemporaryDir dir;
+    TfrPreviewForm *form = Open();
+    ASSERT_NE(form, nullptr);
+    const QByteArray old = "the user's file";
+    const QString extensions[] = {".frp", ".txt", ".rtf", ".csv", ".htm"};
+    for (int filter = 0; filter < int(std::size(extensions)); ++filter) {
+        SCOPED_TRACE(filter);
+        const QString existing = dir.filePath(QStringLiteral("Отчет") + extensions[filter]);
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        for (const int answer : {idNo, idYes}) {
+            TScriptedPrompt prompt;
+            prompt.Answer(answer);
+            const QString other = dir.filePath(QStringLiteral("Другой%1").arg(filter));
+            QList<TFileDialogPicks::TPick> picks{{dir.filePath(QStringLiteral("Отчет")), filter}};
+            if (answer == idNo)
+                picks.append({other, filter});
+            TFileDialogPicks picked(picks);
+            QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+            ASSERT_EQ(prompt.Asked.size(), 1u);
+            EXPECT_TRUE(prompt.Asked[0].Text.contains(u'«' + QDir::toNativeSeparators(existing) + u'»'))
+                << prompt.Asked[0].Text.toStdString();
+            EXPECT_EQ(picked.Answered, answer == idNo ? 2 : 1);
+            EXPECT_EQ(ReadAll(existing) == old, answer == idNo);
+            if (answer == idNo) {
+                EXPECT_TRUE(QFileInfo::exists(other + extensions[filter]));
+            }
+        }
+        // Cancelled: nothing asked, nothing written.
+        TScriptedPrompt prompt;
+        TFileDialogPicks picked({{QString(), filter}});
+        QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+        EXPECT_EQ(picked.Answered, 1);
+        EXPECT_TRUE(prompt.Asked.empty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 10);
 }
 
 // A text that starts left of the sheet's edge, saved as text from the

@@ -1,9 +1,15 @@
 #include "../build_fixture.h"
+#include "file_bytes.h"
+#include "file_dialog_choice.h"
 #include "modal.h"
+#include "tiny_disk.h"
 
+#include "platform/exceptions.h"
+#include "platform/prompt.h"
 #include "report/ui/frm_print.h"
 #include "report/ui/qt_printer.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrinter>
@@ -170,6 +176,98 @@ TEST_F(PdfPrinting, PageListAndCopiesAndCancel)
     EXPECT_EQ(printed, std::vector<int>({1, 2}));
     EXPECT_FALSE(Printer.Printing());
     EXPECT_LT(MediaBoxes(Job(2)).size(), 3);
+}
+
+// A job that fails or is cancelled midway leaves the file that was there as
+// it was, with no work file beside it; a job that ends well replaces it whole.
+TEST_F(PdfPrinting, AJobThatEndsBadlyKeepsTheFileThatWasThere)
+{
+    Band(Page(), btMasterData, 0, 40, QStringLiteral("9"), 2);
+    Memo(Page(), 0, 0, 100, 17, QStringLiteral("[LINE#]"));
+    Report.PrepareReport();
+    ASSERT_EQ(Report.PreparedPages.Count(), 9);
+    const QByteArray old = "the user's PDF";
+    enum { Fails, Cancelled, EndsWell };
+    for (const int end : {Fails, Cancelled, EndsWell}) {
+        SCOPED_TRACE(end);
+        Titles.clear();
+        WriteFile(Dir.filePath(QStringLiteral("job1.pdf")), old);
+        Report.OnProgress = [&](int page) {
+            if (page == 2 && end == Fails)
+                throw Exception(QStringLiteral("сбой страницы"));
+            if (page == 2 && end == Cancelled)
+                Report.Cancelled = true;
+        };
+        if (end == Fails)
+            EXPECT_THROW(Report.PrintPreparedReport(QString(), 1), Exception);
+        else
+            Report.PrintPreparedReport(QString(), 1);
+        EXPECT_FALSE(Printer.Printing());
+        EXPECT_EQ(Titles.size(), 1);
+        if (end == EndsWell) {
+            EXPECT_TRUE(Job(1).startsWith("%PDF"));
+            EXPECT_EQ(MediaBoxes(Job(1)).size(), 9);
+        } else {
+            EXPECT_EQ(Job(1), old);
+        }
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job1.pdf")});
+    }
+}
+
+// A disk that fills while the PDF takes the file's place: the user is told
+// the file, which keeps what it held.
+TEST_F(PdfPrinting, APdfThatDoesNotFitKeepsTheFileThatWasThere)
+{
+    TinyDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tiny disk needs root";
+    Band(Page(), btMasterData, 0, 40, QStringLiteral("9"), 2);
+    Memo(Page(), 0, 0, 100, 17, QStringLiteral("[LINE#]"));
+    Report.PrepareReport();
+    const QString file = disk.Path(QStringLiteral("отчет.pdf"));
+    const QByteArray old(14000, 'x');
+    WriteFile(file, old);
+    Printer.ChoosePdfFile = [&](const QString &) { return file; };
+    try {
+        Report.PrintPreparedReport(QString(), 1);
+        ADD_FAILURE() << "the print said nothing";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ошибка печати: файл \"%1\" не удалось записать").arg(file));
+    }
+    EXPECT_FALSE(Printer.Printing());
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(QDir(disk.Path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("отчет.pdf")});
+}
+
+// The PDF file is chosen in the program's save dialog, which asks before
+// replacing a file: "Нет" keeps it and the dialog for another name.
+TEST_F(PdfPrinting, ThePdfDialogAsksBeforeReplacingAFile)
+{
+    InstallQtPrinter();
+    Printer.ChoosePdfFile = InstalledQtPrinter()->ChoosePdfFile;
+    RemoveQtPrinter();
+    SetReportPrinter(&Printer);
+    PrinterSettings->AttachPrinter(&Printer);
+    Band(Page(), btMasterData, 0, 40, QStringLiteral("2"), 2);
+    Report.PrepareReport();
+    const QString existing = Dir.filePath(QStringLiteral("отчет.pdf"));
+    const QString other = Dir.filePath(QStringLiteral("другой.pdf"));
+    WriteFile(existing, "the user's PDF");
+    for (const int answer : {idNo, idYes}) {
+        SCOPED_TRACE(answer);
+        TScriptedPrompt prompt;
+        prompt.Answer(answer);
+        QList<TFileDialogPicks::TPick> picks{{existing}};
+        if (answer == idNo)
+            picks.append({other});
+        TFileDialogPicks picked(picks);
+        Report.PrintPreparedReport(QString(), 1);
+        EXPECT_EQ(picked.Answered, picks.size());
+        ASSERT_EQ(prompt.Asked.size(), 1u);
+        EXPECT_TRUE(prompt.Asked[0].Text.contains(u'«' + QDir::toNativeSeparators(existing) + u'»'));
+        EXPECT_EQ(ReadAll(existing).startsWith("%PDF"), answer == idYes);
+        EXPECT_TRUE(ReadAll(other).startsWith("%PDF"));
+    }
 }
 
 TEST_F(PdfPrinting, PrintDialogCaptionsCopiesPagesAndCancel)

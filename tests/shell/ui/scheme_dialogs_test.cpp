@@ -13,11 +13,13 @@
 #include "shell/ui/frm_print_scheme.h"
 #include "shell/ui/frm_property.h"
 #include "shell/ui/xq_edit.h"
+#include "file_bytes.h"
 #include "main_window_fixture.h"
 #include "modal.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -161,6 +163,33 @@ TEST_F(SchemeDialogsTest, APdfThatCannotBeWrittenIsNamed)
         EXPECT_FALSE(QFile::exists(pdf));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(w->DrawTarget(), dtScreen);
+    }
+}
+
+// A scheme's PDF is written whole or not at all: a job that stops before its
+// end (an error on the way) leaves the file that was there as it was, and no
+// work file beside it.
+TEST_F(SchemeDialogsTest, ASchemePdfThatStopsMidwayKeepsTheFileThatWasThere)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = Folder.filePath(QStringLiteral("scheme.pdf"));
+    for (const bool ends : {false, true}) {
+        SCOPED_TRACE(ends);
+        WriteFile(pdf, "the user's PDF");
+        printer.setOutputFileName(pdf);
+        {
+            TQtSchemePrinter device(printer);
+            device.BeginDoc(QStringLiteral("Схема"));
+            device.Canvas().Rectangle(0, 0, 100, 100);
+            device.NewPage();
+            if (ends)
+                device.EndDoc();
+        }
+        EXPECT_EQ(ReadAll(pdf).startsWith("%PDF"), ends);
+        EXPECT_EQ(printer.outputFileName(), pdf);
+        EXPECT_EQ(QDir(Folder.path()).entryList({QStringLiteral("scheme.pdf*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("scheme.pdf")});
     }
 }
 
