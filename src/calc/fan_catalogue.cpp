@@ -231,6 +231,23 @@ TFanTypeRecord MergeFanTypeChange(const TFanTypeRecord &base, const TFanTypeReco
     return merged;
 }
 
+std::vector<int> FanCurveMoves(const TFanTypeRecord &before, const TFanTypeRecord &after)
+{
+    const std::vector<TStoredCurve> was = StoredCurves(before), now = StoredCurves(after);
+    std::vector<bool> taken(now.size(), false);
+    std::vector<int> moves;
+    for (const TStoredCurve &curve : was) {
+        int to = -1;
+        for (std::size_t k = 0; k < now.size() && to < 0; ++k)
+            if (!taken[k] && now[k] == curve) {
+                taken[k] = true;
+                to = static_cast<int>(k);
+            }
+        moves.push_back(to);
+    }
+    return moves;
+}
+
 double FanAxisRange(double largest) { return (std::floor(largest / 5) * 5 + 5) * 1.1; }
 
 QString NewFanTypeEntry(int fileCount)

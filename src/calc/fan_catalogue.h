@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 constexpr int FanTypeRecordSize = 8300;
 constexpr int MaxFanCurves = 16;
@@ -71,6 +72,12 @@ bool PackFanCurves(TFanTypeRecord &record, const QString &typeName,
 // now what the file holds. Characteristics are told apart by name, flag and
 // points; what another editor added or deleted stays so.
 TFanTypeRecord MergeFanTypeChange(const TFanTypeRecord &base, const TFanTypeRecord &mine, const TFanTypeRecord &now);
+
+// Where each characteristic of a type's file went when the file became
+// `after`: per stored characteristic of `before`, its index in `after`, -1
+// when it is no longer there (deleted, or dropped with its type). Told apart
+// as the merge tells them, by name, flag and points.
+std::vector<int> FanCurveMoves(const TFanTypeRecord &before, const TFanTypeRecord &after);
 
 // The upper end of an axis over values up to largest: the next multiple of 5
 // strictly above it, times 1.1.

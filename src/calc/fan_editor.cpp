@@ -1,8 +1,11 @@
 #include "calc/fan_editor.h"
 
 #include "model/network.h"
+#include "platform/exceptions.h"
 #include "platform/numbers.h"
 #include "platform/prompt.h"
+
+#include <QtCore/QFile>
 
 #include <cmath>
 #include <memory>
@@ -136,6 +139,7 @@ void TFanEditor::Open(int branch, const QString &fanName, double a, double b, do
     WorkH = 0;
     Changed = false;
     m_holdWorkingPoint = false;
+    m_parametersFrom.reset();
     FittedFlows.reset();
     NewTypeMode = false;
     SaveVisible = false;
@@ -149,9 +153,20 @@ void TFanEditor::Start()
 {
     ClearPointEntry();
     Catalogue.ScanFanTypes();
+    // The fan's characteristic is no longer in its type (deleted from the
+    // catalogue, or the entry comes from a scheme that did not follow the
+    // catalogue): no other one is shown as the fan's.
+    const bool curveMissing = Catalogue.TypeIndex > 0 && Catalogue.LastCurve >= 0
+                              && (CurveIndex < 0 || CurveIndex > Catalogue.LastCurve);
+    if (curveMissing)
+        CurveIndex = -1;
     TypeLoaded();
     NewTypeMode = false;
     SaveVisible = false;
+    if (curveMissing)
+        Warn(LookupText(QStringLiteral("Характеристики, на которой рассчитан вентилятор %1, нет в базе."))
+                 .arg(Catalogue.ChosenTypeText())
+             + u'\r' + LookupText(QStringLiteral("Выберите характеристику.")));
 }
 
 void TFanEditor::WriteBack(QString &fanName, double &a, double &b, double &q, int &curveIndex,
@@ -171,13 +186,14 @@ void TFanEditor::TypeLoaded()
         NoFanType();
         return;
     }
-    // A characteristic the caller knew of that this type does not have.
-    if (CurveIndex < 0 || CurveIndex > Catalogue.LastCurve)
+    // A characteristic the caller knew of that this type does not have; -1
+    // stays: no characteristic is chosen.
+    if (CurveIndex > Catalogue.LastCurve)
         CurveIndex = 0;
     Catalogue.TypeName = Catalogue.ChosenTypeText().left(CurrentFanNameCapacity);
     PlotVisible = true;
     CurveListVisible = true;
-    WorkVisible = PrintVisible = !IsNewCurve();
+    WorkVisible = PrintVisible = HasStoredCurve();
     SaveVisible = false;
     ClearPointEntry();
 }
@@ -191,6 +207,7 @@ void TFanEditor::NoFanType()
     PrintVisible = false;
     Plot.A = OpenedA;
     Plot.b = OpenedB;
+    m_parametersFrom.reset();
     Catalogue.TypeName = NoFanTypeEntry;
     Catalogue.TypeIndex = 0;
     Efficiency = DefaultFanEfficiency;
@@ -256,7 +273,7 @@ void TFanEditor::ChooseCurve(int index)
     CurveIndex = index;
     m_holdWorkingPoint = false;
     ClearPointEntry();
-    WorkVisible = PrintVisible = !IsNewCurve();
+    WorkVisible = PrintVisible = HasStoredCurve();
     Changed = true;
 }
 
@@ -491,7 +508,7 @@ void TFanEditor::Save()
             Catalogue.TypeName = name.left(CurrentFanNameCapacity);
             Catalogue.Record.TypeName = name.left(FanTypeNameCapacity);
         }
-        if (!Catalogue.WriteFanType()) {
+        if (!WriteChosenType()) {
             // Not written (the error is shown): "Сохранить" stays for another
             // try, and the type is still the one being edited.
             Catalogue.TypeList = typeList;
@@ -510,7 +527,11 @@ void TFanEditor::Save()
 
 void TFanEditor::DeleteCurve()
 {
+    if (!HasStoredCurve())
+        return;
     const int deleted = CurveIndex;
+    const QString typeName = Catalogue.ChosenTypeText();
+    const std::optional<TFanTypeRecord> before = StoredType(typeName);
     ClearFanCurve(CurrentCurve());
     ClearPointEntry();
     m_holdWorkingPoint = false;
@@ -533,9 +554,48 @@ void TFanEditor::DeleteCurve()
         TypeLoaded();
         return;
     }
+    TellCurveMoves(typeName, before);
     TypeLoaded();
     SaveVisible = false;
     Changed = true;
+}
+
+std::optional<TFanTypeRecord> TFanEditor::StoredType(const QString &typeName) const
+{
+    const QString fileName = Catalogue.TypeFileName(typeName);
+    if (!QFile::exists(fileName))
+        return std::nullopt;
+    TFanTypeRecord record;
+    try {
+        ReadFanTypeFile(fileName, record);
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+void TFanEditor::TellCurveMoves(const QString &typeName, const std::optional<TFanTypeRecord> &before)
+{
+    if (!before || !CurvesMoved)
+        return;
+    TFanTypeRecord none;
+    none.LastCurve = -1;
+    const std::vector<int> moves = FanCurveMoves(*before, StoredType(typeName).value_or(none));
+    bool moved = false;
+    for (std::size_t k = 0; k < moves.size(); ++k)
+        moved = moved || moves[k] != static_cast<int>(k);
+    if (moved)
+        CurvesMoved(typeName.left(CurrentFanNameCapacity), moves);
+}
+
+bool TFanEditor::WriteChosenType()
+{
+    const QString typeName = Catalogue.ChosenTypeText();
+    const std::optional<TFanTypeRecord> before = StoredType(typeName);
+    if (!Catalogue.WriteFanType())
+        return false;
+    TellCurveMoves(typeName, before);
+    return true;
 }
 
 void TFanEditor::ZoomIn()
@@ -614,16 +674,17 @@ bool TFanEditor::WorkingPointStep(TNetworkTables *trial, bool showFailure)
     return solved;
 }
 
-bool TFanEditor::FollowCatalogue()
+QString TFanEditor::FollowCatalogue()
 {
     const bool newCurve = IsNewCurve();
     const QString curve = CurveText();
+    const QString type = Catalogue.ChosenTypeText();
     switch (Catalogue.FollowFiles()) {
     case TFanCatalogue::lrNoType:
-        return true;
+        return {};
     case TFanCatalogue::lrFailed:
         TypeLoaded();
-        return false;
+        return LookupText(QStringLiteral("Вентилятора %1 нет в базе.")).arg(type);
     case TFanCatalogue::lrLoaded:
         break;
     }
@@ -631,9 +692,12 @@ bool TFanEditor::FollowCatalogue()
     for (int i = Catalogue.LastCurve; i >= 0; --i)
         if (Catalogue.CurveList.value(i) == curve)
             found = i;
-    CurveIndex = newCurve ? Catalogue.LastCurve + 1 : std::max(found, 0);
+    // Gone, no other characteristic is taken for it: none is chosen.
+    CurveIndex = newCurve ? Catalogue.LastCurve + 1 : found;
     TypeLoaded();
-    return newCurve || found >= 0;
+    if (newCurve || found >= 0)
+        return {};
+    return LookupText(QStringLiteral("Характеристика \"%1\" вентилятора %2 удалена из базы.")).arg(curve, type);
 }
 
 std::unique_ptr<TNetworkTables> TFanEditor::TrialNetwork() const
@@ -647,6 +711,9 @@ std::unique_ptr<TNetworkTables> TFanEditor::TrialNetwork() const
 TWorkingPoint TFanEditor::RunWorkingPoint()
 {
     TWorkingPoint result;
+    // No characteristic chosen: there is none to fit.
+    if (CurveIndex < 0)
+        return result;
     if (Services.AskEfficiency && !Services.AskEfficiency(Efficiency))
         return result;
     struct TWait
@@ -693,6 +760,8 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
     };
     std::optional<TFit> fit;
     bool failureShown = false;
+    // What a window over the editor deleted of the fan's characteristic.
+    QString gone;
     for (int pass = 0; pass < WorkingPointPasses; ++pass) {
         // The passes meet one network: its failure is said once.
         if (WorkingPointStep(trial.get(), !failureShown)) {
@@ -712,10 +781,10 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
         // have been turned: the fan drives the air as its depression stored
         // now says, as it would on a fit started after that window.
         FittedFlows.reset();
-        const bool curveKept = FollowCatalogue();
+        gone = FollowCatalogue();
         if (FollowBranch)
             BranchNo = FollowBranch();
-        if (!curveKept || !ValidItemIndex(BranchNo))
+        if (!gone.isEmpty() || !ValidItemIndex(BranchNo))
             break;
         trial = TrialNetwork();
         if (trial)
@@ -735,12 +804,17 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
         Plot.A = m_heldA = OpenedA;
         Plot.b = m_heldB = OpenedB;
         m_holdWorkingPoint = true;
+        m_parametersFrom.reset();
         WorkQ = OpenedQ;
         WorkH = 0;
         N = 0;
         FittedFlows.reset();
         Changed = changed;
-        ShowMessageBox(LookupText(QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен."))
+        // A characteristic deleted under the editor is said as such: no
+        // other one is fitted in its place, now or at OK.
+        ShowMessageBox((gone.isEmpty()
+                            ? LookupText(QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен."))
+                            : gone)
                            + u'\r' + LookupText(QStringLiteral("Параметры вентилятора не изменены.")),
                        LookupText(UnusableCaption), mb::Ok | mb::IconInformation);
         PrintVisible = false;
@@ -757,6 +831,7 @@ TWorkingPoint TFanEditor::RunWorkingPoint()
     m_holdWorkingPoint = true;
     m_heldA = Plot.A;
     m_heldB = Plot.b;
+    m_parametersFrom = TFanChoice{Catalogue.TypeName, CurveIndex, Efficiency};
     if (WorkQ < 0 || WorkH < 0) {
         ShowMessageBox(LookupText(QStringLiteral("Рабочая точка вне характеристик вентилятора")) + QStringLiteral("\r\r"),
                        LookupText(UnusableCaption), mb::Ok | mb::IconInformation);
@@ -783,6 +858,7 @@ void TFanEditor::PrepareOk()
              + LookupText(QStringLiteral("Поэтому запись в базу - не производится.")));
         Plot.A = OpenedA;
         Plot.b = OpenedB;
+        m_parametersFrom.reset();
         Catalogue.TypeName = NoFanTypeEntry;
         Efficiency = OpenedEfficiency;
     } else if (WorkVisible) {
@@ -794,6 +870,7 @@ void TFanEditor::Cancel()
 {
     Plot.A = OpenedA;
     Plot.b = OpenedB;
+    m_parametersFrom.reset();
     Catalogue.TypeName = OpenedName;
     Efficiency = OpenedEfficiency;
     WorkQ = OpenedQ;
@@ -808,16 +885,19 @@ void TFanEditor::DrawFanPlot(TCanvas &canvas, int width, int height)
         for (TFanCurve &curve : Catalogue.Curves)
             if (curve.LastIndex >= 1)
                 PlotCurve(canvas, Plot, curve);
-        TFanCurve &current = CurrentCurve();
-        if (current.LastIndex >= 1) {
-            FitParabola(Plot, current);
-            PlotWorkingCurve(canvas, Plot, current);
+        // With no characteristic chosen none is drawn as the fan's.
+        TFanCurve *current = CurveIndex >= 0 ? &CurrentCurve() : nullptr;
+        if (current && current->LastIndex >= 1) {
+            FitParabola(Plot, *current);
+            PlotWorkingCurve(canvas, Plot, *current);
             if (m_holdWorkingPoint) {
                 Plot.A = m_heldA;
                 Plot.b = m_heldB;
+            } else {
+                m_parametersFrom = TFanChoice{Catalogue.TypeName, HasStoredCurve() ? CurveIndex : -1, Efficiency};
             }
         }
-        DeleteVisible = !IsNewCurve() && Catalogue.TypeIndex > 0 && current.Flag != 0;
+        DeleteVisible = HasStoredCurve() && Catalogue.TypeIndex > 0 && current->Flag != 0;
     }
     if (LastMarker >= 0)
         DrawEnteredCurve(canvas);
@@ -832,6 +912,9 @@ void TFanEditor::DrawFanPlot(TCanvas &canvas, int width, int height)
 void TFanEditor::DrawEnteredCurve(TCanvas &canvas)
 {
     const int count = VisibleMarkerCount();
+    // The parabola of points not stored is no characteristic's.
+    if (count >= 2)
+        m_parametersFrom = TFanChoice{Catalogue.TypeName, -1, Efficiency};
     if (count >= 2 && count <= 3) {
         FitParabolaToShapes(Plot, Markers, count);
         std::vector<TPoint> pixels;

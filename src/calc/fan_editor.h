@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The spline of a characteristic whose points are sorted by Q (BuildSpline),
 // near x in [Q[0], Q[lastIndex]]: at a stored point its H, elsewhere the
@@ -64,6 +66,16 @@ double FanDrive(double auxDepression, double flow);
 // The efficiency of a branch without an installed fan.
 constexpr int DefaultFanEfficiency = 75;
 
+// A fan type and one of its characteristics, with the efficiency: what a
+// fan's parameters were fitted on. Curve is -1 for points not stored as a
+// characteristic.
+struct TFanChoice
+{
+    QString TypeName;
+    int Curve = -1;
+    int Efficiency = DefaultFanEfficiency;
+};
+
 // One editor's state: every fan editor owns one, so that an editor opened
 // over another (from a window a failed solve of the other's fit opens) leaves
 // the other's branch, fan, plot and services as they were.
@@ -93,6 +105,10 @@ public:
     // editor opened (the network with the fan's last trial parabola); none
     // before. The network takes them only when the user confirms the fit.
     std::unique_ptr<TTable<double>> FittedFlows;
+    // The characteristics of a type's file moved as this editor saved or
+    // deleted (per characteristic its index now, -1 when deleted; the type's
+    // name as fans are installed under it): the fans installed on them follow.
+    std::function<void(const QString &typeName, const std::vector<int> &moves)> CurvesMoved;
 
     int BranchNo = 0;
     // 1 when the fan drives the air from its branch's start to its end, -1
@@ -152,6 +168,12 @@ public:
     void WriteBack(QString &fanName, double &a, double &b, double &q, int &curveIndex, int &efficiency) const;
 
     bool IsNewCurve() const { return CurveIndex > Catalogue.LastCurve; }
+    // A stored characteristic is chosen; none is (CurveIndex -1) when the
+    // fan's own is not in the catalogue.
+    bool HasStoredCurve() const { return CurveIndex >= 0 && CurveIndex <= Catalogue.LastCurve; }
+    // What A, b and the working flow handed back were fitted on; none while
+    // they are those the editor was opened with (a fit that found no point).
+    const std::optional<TFanChoice> &ParametersFrom() const { return m_parametersFrom; }
     // A, b and the working flow are still those the editor was opened with:
     // no working point was found (or none was asked for).
     bool KeepsOpenedParameters() const { return Plot.A == OpenedA && Plot.b == OpenedB && WorkQ == OpenedQ; }
@@ -225,7 +247,16 @@ private:
     // it another editor may have saved or deleted characteristics or types):
     // the lists show the files, the chosen characteristic kept by its name.
     // False when the chosen characteristic or its type is gone.
-    bool FollowCatalogue();
+    // Empty when the chosen characteristic is still there, else the words
+    // that say what is gone.
+    QString FollowCatalogue();
+    // The type's file as it stands; none when it cannot be read.
+    std::optional<TFanTypeRecord> StoredType(const QString &typeName) const;
+    // Tells CurvesMoved where the characteristics of before went in the
+    // type's file as it stands now.
+    void TellCurveMoves(const QString &typeName, const std::optional<TFanTypeRecord> &before);
+    // WriteFanType, the moves it made told.
+    bool WriteChosenType();
     void TypeLoaded();
     void NoFanType();
     void StartNewFanType();
@@ -237,6 +268,7 @@ private:
     // A working point's A and b outlive zooms and pans until another
     // characteristic or type is chosen.
     bool m_holdWorkingPoint = false;
+    std::optional<TFanChoice> m_parametersFrom;
     double m_heldA = 0;
     double m_heldB = 0;
 };

@@ -113,6 +113,52 @@ void TInstFanList::FollowBranch(const TNetworkTables &t, int from, int to)
             fan.Branch = static_cast<std::int16_t>(to);
 }
 
+void TInstFanList::RemoveBranchFans(const TNetworkTables &t, int n)
+{
+    if (!ValidItemIndex(n))
+        return;
+    std::erase_if(m_items, [&](const InstalledFan &f) { return OfBranch(t, f, n); });
+    m_current = -1;
+}
+
+namespace {
+
+std::uint8_t MovedCurve(const std::vector<int> &moves, std::uint8_t curve)
+{
+    // An index past the list (or one already naming none) names nothing the
+    // moves know of.
+    if (curve >= moves.size())
+        return curve;
+    const int to = moves[curve];
+    return to < 0 ? TInstFanList::NoCurve : static_cast<std::uint8_t>(to);
+}
+
+} // namespace
+
+void TInstFanList::FollowCurves(const QString &fanName, const std::vector<int> &moves)
+{
+    for (InstalledFan &fan : m_items)
+        if (fan.FanName == fanName)
+            fan.CurveIndex = MovedCurve(moves, fan.CurveIndex);
+    m_curveMoves.push_back({fanName, moves});
+}
+
+std::uint8_t TInstFanList::CurveAfterMoves(int mark, const QString &fanName, std::uint8_t curve) const
+{
+    for (std::size_t i = static_cast<std::size_t>(std::max(mark, 0)); i < m_curveMoves.size(); ++i)
+        if (m_curveMoves[i].FanName == fanName)
+            curve = MovedCurve(m_curveMoves[i].Moves, curve);
+    return curve;
+}
+
+void TInstFanList::PutBack(const TInstFanList &saved)
+{
+    m_items = saved.m_items;
+    m_current = -1;
+    for (InstalledFan &fan : m_items)
+        fan.CurveIndex = CurveAfterMoves(saved.CurveMovesMark(), fan.FanName, fan.CurveIndex);
+}
+
 const InstalledFan &TInstFanList::Current() const
 {
     if (m_current < 0 || m_current >= Count())
@@ -136,6 +182,7 @@ void TInstFanList::Clear()
 {
     m_items.clear();
     m_current = -1;
+    m_curveMoves.clear();
 }
 
 void TInstFanList::WriteToStream(TRobustFileStream &s) const

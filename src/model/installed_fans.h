@@ -48,6 +48,10 @@ class TInstFanList
 public:
     static constexpr std::int16_t RecordTag = 35;
     static constexpr std::uint8_t DefaultEfficiency = 75;
+    // The characteristic index of an entry whose characteristic was deleted
+    // from the catalogue: past every type's list, so that the entry names no
+    // other one, and a byte as the file has always held.
+    static constexpr std::uint8_t NoCurve = 255;
 
     // Appends an entry (name cut to 32 characters); the current entry stays.
     void Add(int branch, const QString &fanName, int curveIndex, int efficiency);
@@ -56,11 +60,13 @@ public:
     bool FindBranch(int branch);
     bool HasCurrent() const { return m_current >= 0; }
 
-    // The entries belong to the branches of a network through their ties. An
-    // entry whose branch is gone stays, and is written under its number while
-    // no branch holds it; it is never found for a branch that takes the
-    // number later, whether made there or renumbered to it. An entry that was
-    // never tied (one of Add) goes by its number alone.
+    // The entries belong to the branches of a network through their ties. A
+    // branch deleted takes its entries with it (RemoveBranchFans); an entry
+    // whose branch is gone otherwise (a file holds it so) stays, and is
+    // written under its number while no branch holds it; it is never found
+    // for a branch that takes the number later, whether made there or
+    // renumbered to it. An entry that was never tied (one of Add) goes by
+    // its number alone.
     //
     // After a read: each entry of a present branch is tied to it, any other
     // to a tie no branch holds.
@@ -71,6 +77,23 @@ public:
     void AddBranchFan(TNetworkTables &t, int n, const QString &fanName, int curveIndex, int efficiency);
     // Branch `from` was renumbered to `to`, its tie with it: its entries follow.
     void FollowBranch(const TNetworkTables &t, int from, int to);
+    // Branch n is deleted: its entries go with it.
+    void RemoveBranchFans(const TNetworkTables &t, int n);
+
+    // The catalogue's characteristics of fan type fanName moved (moves: per
+    // characteristic its index now, -1 when it was deleted): every entry on
+    // that type follows its characteristic, and an entry on a deleted one
+    // names none (NoCurve). Kept in order, so that an entry held apart (a
+    // copy of the list, a fan a dialog has yet to store) can follow too.
+    void FollowCurves(const QString &fanName, const std::vector<int> &moves);
+    // How far the list has followed: a mark to follow from later.
+    int CurveMovesMark() const { return static_cast<int>(m_curveMoves.size()); }
+    // A characteristic index of fan type fanName as it is after the moves
+    // followed since mark.
+    std::uint8_t CurveAfterMoves(int mark, const QString &fanName, std::uint8_t curve) const;
+    // The entries of saved, a copy of this list taken earlier, put back,
+    // each following the moves made since the copy was taken.
+    void PutBack(const TInstFanList &saved);
 
     // Fields of the current entry; EListError when there is none.
     QString GetFanName() const;
@@ -95,7 +118,8 @@ public:
     const std::vector<InstalledFan> &Items() const { return m_items; }
     // Replaces every entry; no entry is current afterwards.
     void SetItems(std::vector<InstalledFan> items);
-    bool operator==(const TInstFanList &) const = default;
+    // The entries and the current one; how they came to be is no part of it.
+    bool operator==(const TInstFanList &o) const { return m_items == o.m_items && m_current == o.m_current; }
 
 private:
     InstalledFan &Current();
@@ -110,4 +134,10 @@ private:
 
     std::vector<InstalledFan> m_items;
     int m_current = -1;
+    struct TCurveMoves
+    {
+        QString FanName;
+        std::vector<int> Moves;
+    };
+    std::vector<TCurveMoves> m_curveMoves;
 };

@@ -719,6 +719,12 @@ void RemoveBranchSymbolLinks(TSchemeDocument &doc, int branch)
     std::erase_if(doc.SymbolLinks, [&](const TLink &link) { return link.Branch == branch; });
 }
 
+void RemoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int n)
+{
+    RemoveBranchSymbolLinks(doc, n);
+    doc.InstalledFans.RemoveBranchFans(t, n);
+}
+
 void MoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int from, int to)
 {
     if (from == to)

@@ -158,6 +158,9 @@ struct TSchemeDocument
 void MoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int from, int to);
 // The symbol links of a destroyed branch go with it.
 void RemoveBranchSymbolLinks(TSchemeDocument &doc, int branch);
+// What the document attaches to branch n (symbol links, installed fan) goes
+// with it when it is destroyed; called before, while its fan's tie holds.
+void RemoveBranchAttachments(TSchemeDocument &doc, const TNetworkTables &t, int n);
 
 // No branch is linked to a telephone any more.
 void UnlinkAllPhones(TNetworkTables &t);

@@ -207,6 +207,7 @@ void TBranchForm::Load(int branch)
     StartNode = m_t.BranchStartNode[n];
     EndNode = m_t.BranchEndNode[n];
     Reversed = false;
+    m_heldFan.reset();
     Text(TBranchField::No) = QString::number(n);
     Text(TBranchField::Length) = QString::number(m_t.BranchLength[n]);
     Text(TBranchField::PLAPosition) = QString::number(m_t.BranchPLAPosition[n]);
@@ -825,6 +826,7 @@ bool TBranchForm::Apply()
         if (k != Branch)
             Renumber(k);
         StoreValues(values);
+        StoreHeldFan();
         if (!PLAColorChanged)
             Hand(Branch, ckChanged);
         if (m_host.PLAColorsShown && m_host.PLAColorsShown() && m_host.Colors) {
@@ -846,6 +848,32 @@ bool TBranchForm::Apply()
     return true;
 }
 
+void TBranchForm::HoldFan(const QString &fanName, int curveIndex, int efficiency)
+{
+    m_heldFan = THeldFan{fanName, curveIndex, efficiency, m_doc.InstalledFans.CurveMovesMark()};
+    Modified = true;
+}
+
+void TBranchForm::StoreHeldFan()
+{
+    if (!m_heldFan)
+        return;
+    TInstFanList &fans = m_doc.InstalledFans;
+    const THeldFan &f = *m_heldFan;
+    // A characteristic deleted from the catalogue since the editor closed
+    // (in another editor the dialog opened) takes the entry with it.
+    const std::uint8_t curve = fans.CurveAfterMoves(
+        f.MovesMark, f.FanName, f.CurveIndex < 0 ? TInstFanList::NoCurve : static_cast<std::uint8_t>(f.CurveIndex));
+    if (fans.FindBranchFan(m_t, Branch)) {
+        fans.SetFanName(f.FanName);
+        fans.SetCurveIndex(curve);
+        fans.SetEfficiency(static_cast<std::uint8_t>(f.Efficiency));
+    } else {
+        fans.AddBranchFan(m_t, Branch, f.FanName, curve, f.Efficiency);
+    }
+    m_heldFan.reset();
+}
+
 bool TBranchForm::Delete()
 {
     if (!FollowBranch()) {
@@ -854,7 +882,7 @@ bool TBranchForm::Delete()
     }
     if (m_host.CanDeleteObject && !m_host.CanDeleteObject(Branch))
         return false;
-    RemoveBranchSymbolLinks(m_doc, Branch);
+    RemoveBranchAttachments(m_doc, m_t, Branch);
     auto snapshot = std::make_unique<TBranch>(m_t, Branch);
     DestroyBranch(m_t, Branch);
     if (m_host.ObjectChanged)

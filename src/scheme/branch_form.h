@@ -229,9 +229,9 @@ public:
     // the field). Otherwise stores the values the user changed, and nothing
     // else, and reports it to the host.
     bool Apply();
-    // "Удалить": destroys the branch with its symbol links; false when the
-    // main window does not allow it. A branch already gone is said so
-    // (true: the dialog has nothing left to do).
+    // "Удалить": destroys the branch with its symbol links and its installed
+    // fan; false when the main window does not allow it. A branch already
+    // gone is said so (true: the dialog has nothing left to do).
     bool Delete();
 
     // Finds the branch again in the network as it stands: a window opened
@@ -269,6 +269,11 @@ public:
         m_fittedFlows.reset();
         m_storeFittedFlows = {};
     }
+
+    // A fan confirmed in the fan editor for the branch: OK stores it in the
+    // document's installed fans (its characteristic as the catalogue has
+    // moved it meanwhile); "Отмена" leaves them as they were.
+    void HoldFan(const QString &fanName, int curveIndex, int efficiency);
 
     // Working copy of the branch's symbol links; OK applies to the
     // document's links of the branch what the user did to the copy.
@@ -335,4 +340,13 @@ private:
     bool m_linksEdited = false;
     std::unique_ptr<TTable<double>> m_fittedFlows;
     TFlowStore m_storeFittedFlows;
+    struct THeldFan
+    {
+        QString FanName;
+        int CurveIndex = 0;
+        int Efficiency = 0;
+        int MovesMark = 0;  // the installed fans' moves it has followed
+    };
+    std::optional<THeldFan> m_heldFan;
+    void StoreHeldFan();
 };

@@ -465,7 +465,10 @@ void TTableBackup::Restore(TNetworkTables &t) const
     }
     doc.MineProperties = saved.MineProperties;
     doc.Layers = saved.Layers;
-    doc.InstalledFans = saved.InstalledFans;
+    // The fans come back on the characteristics they had, where the
+    // catalogue moved those meanwhile (it is no part of the network, and a
+    // deletion in it stays).
+    doc.InstalledFans.PutBack(saved.InstalledFans);
     doc.SymbolLinks = saved.SymbolLinks;
     PutBackList(doc.PictureSymbolList, saved.PictureSymbolList);
     PutBackList(doc.BalloonList, saved.BalloonList);

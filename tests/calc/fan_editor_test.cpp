@@ -5,6 +5,12 @@
 #include "model/network.h"
 #include "platform/prompt.h"
 #include "curve_points.h"
+#include "model/installed_fans.h"
+#include "platform/canvas.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +418,8 @@ TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
             EXPECT_EQ(w->Editor.N, reference->Editor.N);
             ASSERT_TRUE(w->Editor.FittedFlows);
             EXPECT_EQ((*w->Editor.FittedFlows)[1], 22.5);
+            ASSERT_TRUE(w->Editor.ParametersFrom());
+            EXPECT_EQ(w->Editor.ParametersFrom()->Curve, 0);
             EXPECT_TRUE(prompt.Asked.empty());
         } else {
             EXPECT_EQ(w->Result.Outcome, TWorkingPoint::wpNotSolved);
@@ -420,6 +428,8 @@ TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
             EXPECT_EQ(w->Plot.b, 0.35);
             EXPECT_EQ(w->Editor.WorkQ, 16);
             EXPECT_TRUE(w->Editor.KeepsOpenedParameters());
+            // Nothing was fitted: the installed fan is left as it is.
+            EXPECT_FALSE(w->Editor.ParametersFrom());
             EXPECT_FALSE(w->Editor.Changed);
             EXPECT_FALSE(w->Editor.FittedFlows);
             EXPECT_FALSE(w->Editor.PrintVisible);
@@ -433,6 +443,7 @@ TEST(FanWorkingPoint, AFailedSolveIsSaidOnceAndNeverMadeAResult)
             w->Editor.DrawFanPlot(canvas, 700, 450);
             EXPECT_EQ(w->Plot.b, 0.35);
             EXPECT_TRUE(w->Editor.KeepsOpenedParameters());
+            EXPECT_FALSE(w->Editor.ParametersFrom());
         }
     }
 
@@ -458,11 +469,10 @@ TEST(FanEditorState, OpeningWriteBackAndCancel)
     TPlotState plot;
     TFanEditor e(plot);
     e.Catalogue.Folder = QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы/");
-    // A characteristic the type does not have: its first one instead.
-    e.Open(4, QStringLiteral("ВЦД-31,5М"), 300, 0.2, 55, 9, 80);
+    e.Open(4, QStringLiteral("ВЦД-31,5М"), 300, 0.2, 55, 2, 80);
     e.Start();
     EXPECT_EQ(e.Catalogue.TypeName, QStringLiteral("ВЦД-31,5М"));
-    EXPECT_EQ(e.CurveIndex, 0);
+    EXPECT_EQ(e.CurveIndex, 2);
     EXPECT_TRUE(e.WorkVisible);
     EXPECT_FALSE(e.Changed);
 
@@ -481,4 +491,103 @@ TEST(FanEditorState, OpeningWriteBackAndCancel)
     EXPECT_EQ(b, 0.2);
     EXPECT_EQ(efficiency, 80);
     EXPECT_TRUE(prompt.Asked.empty());
+}
+
+// The sample catalogue's main fan type ВЦД-31,5М ("Угол -15°", "Угол 0°",
+// "Угол +15°", "Угол +30°") with fans installed on each of its
+// characteristics, one past its list and one of another type; characteristics
+// deleted in an editor ("Удалить"): every fan on a later one follows it to its
+// index now, a fan on a deleted one names none, and so does a copy of the
+// fans taken before (a table's "Отмена" puts it back) and a fan a dialog
+// holds to store. An editor opened on a fan that names none, or one past
+// the list, says so and shows no characteristic as the fan's.
+TEST(FanEditorState, ADeletedCharacteristicTakesItsFansAndTheLaterOnesFollowIt)
+{
+    const QString type = QStringLiteral("ВЦД-31,5М");
+    const QStringList shipped{"Угол -15°", "Угол 0°", "Угол +15°", "Угол +30°"};
+    const auto entries = [](const TInstFanList &fans) {
+        QStringList seen;
+        for (const InstalledFan &f : fans.Items())
+            seen << QStringLiteral("%1:%2").arg(f.Branch).arg(f.CurveIndex);
+        return seen.join(u' ').toStdString();
+    };
+    const struct
+    {
+        const char *Name;
+        QStringList Deleted;
+        std::string Fans;  // branch:characteristic; 11 and 12 are another type's and one past the list
+    } cases[] = {
+        {"one ahead of a fan's", {"Угол -15°"}, "1:255 2:0 3:1 4:2 11:0 12:9"},
+        {"a fan's own", {"Угол +15°"}, "1:0 2:1 3:255 4:2 11:0 12:9"},
+        {"the last", {"Угол +30°"}, "1:0 2:1 3:2 4:255 11:0 12:9"},
+        {"two, one after the other", {"Угол 0°", "Угол -15°"}, "1:255 2:255 3:0 4:1 11:0 12:9"},
+        {"the whole type", shipped, "1:255 2:255 3:255 4:255 11:0 12:9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
+        for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(catalogue.filePath(file), folder.filePath(file)));
+        TInstFanList fans;
+        for (int k = 0; k < 4; ++k)
+            fans.Add(k + 1, type, k, 80);
+        fans.Add(11, QStringLiteral("ВМЭ-6"), 0, 75);
+        fans.Add(12, type, 9, 75);
+        const TInstFanList copy = fans;
+        const int mark = fans.CurveMovesMark();
+
+        TScriptedPrompt prompt;
+        prompt.Answer(idYes);  // "Удалить Вентилятор ВЦД-31,5М ?"
+        TPlotState plot;
+        TFanEditor e(plot);
+        e.Catalogue.Folder = folder.path() + u'/';
+        e.CurvesMoved = [&](const QString &name, const std::vector<int> &moves) { fans.FollowCurves(name, moves); };
+        e.Open(1, type, 300, 0.2, 55, 0, 80);
+        e.Start();
+        for (const QString &name : c.Deleted) {
+            e.ChooseCurve(static_cast<int>(e.Catalogue.CurveList.indexOf(name)));
+            ASSERT_TRUE(e.HasStoredCurve());
+            e.DeleteCurve();
+        }
+        EXPECT_EQ(entries(fans), c.Fans);
+        TInstFanList putBack = fans;
+        putBack.PutBack(copy);
+        EXPECT_EQ(entries(putBack), c.Fans);
+        // A fan held on "Угол +15°" before the deletions.
+        const int held = fans.CurveAfterMoves(mark, type, 2);
+        EXPECT_EQ(held, fans.Item(2).CurveIndex);
+        EXPECT_EQ(fans.CurveAfterMoves(fans.CurveMovesMark(), type, 2), 2);
+
+        // Each fan's editor opens on its characteristic as the file holds it
+        // now, or says that it is not there.
+        for (const InstalledFan &f : fans.Items()) {
+            if (f.FanName != type || c.Deleted == shipped)
+                continue;
+            SCOPED_TRACE(f.Branch);
+            TScriptedPrompt told;
+            TFanEditor reopened(plot);
+            reopened.Catalogue.Folder = e.Catalogue.Folder;
+            reopened.Open(f.Branch, f.FanName, 300, 0.2, 55, f.CurveIndex, 80);
+            reopened.Start();
+            const QString expected = f.Branch <= 4 ? shipped[f.Branch - 1] : QString();
+            if (c.Deleted.contains(expected) || expected.isEmpty()) {
+                EXPECT_EQ(reopened.CurveIndex, -1);
+                EXPECT_FALSE(reopened.WorkVisible);
+                EXPECT_FALSE(reopened.PrintVisible);
+                ASSERT_EQ(told.Asked.size(), 1u);
+                EXPECT_EQ(told.Asked[0].Text, QStringLiteral("Характеристики, на которой рассчитан вентилятор "
+                                                             "ВЦД-31,5М, нет в базе.\rВыберите характеристику."));
+                TRecordingCanvas canvas;
+                reopened.DrawFanPlot(canvas, 700, 450);
+                EXPECT_FALSE(reopened.DeleteVisible);
+                EXPECT_FALSE(reopened.ParametersFrom());
+                EXPECT_EQ(reopened.RunWorkingPoint().Outcome, TWorkingPoint::wpNotRun);
+                EXPECT_EQ(reopened.Plot.A, 300);
+            } else {
+                EXPECT_EQ(reopened.CurveText(), expected);
+                EXPECT_TRUE(told.Asked.empty());
+            }
+        }
+    }
 }

@@ -33,8 +33,6 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
         curve = fans.GetCurveIndex();
         efficiency = fans.GetEfficiency();
     }
-    const QString openedName = name;
-    const int openedCurve = curve, openedEfficiency = efficiency;
     // This editor's own state: one opened over it (from a window that a
     // failed solve of its fit opens) has its own.
     TFanEditor editor;
@@ -44,6 +42,11 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
         editor.NetworkCopy = normalAir.Copy;
     // The dialog follows the branch itself, so that it shows its number now.
     editor.FollowBranch = [&dialog] { return dialog.BranchAfter(); };
+    // A characteristic the editor deletes takes the fans installed on it
+    // with it, and those after it follow it to its index now.
+    editor.CurvesMoved = [&form](const QString &type, const std::vector<int> &moves) {
+        form.Document().InstalledFans.FollowCurves(type, moves);
+    };
     if (!EditBranchFan(&dialog, editor, n, name, h, r, q, curve, efficiency))
         return;
     // A window opened over the editor may have renumbered or deleted the
@@ -51,21 +54,12 @@ void EditBranchFanCommand(TfrmBranch &dialog, const QString &fansFolder, const T
     const int branch = dialog.BranchAfter();
     if (!branch)
         return;
-    // The installed fan changes at once; the dialog's Cancel keeps it.
-    // Only what this editor changed: an editor over it (from a window its
-    // fit opened) may have stored another fan on the branch meanwhile. The
-    // type and its characteristic go together, the characteristic's index
-    // as the editor shows it in the type's file now.
-    if (fans.FindBranchFan(form.Tables(), branch)) {
-        if (name != openedName || curve != openedCurve) {
-            fans.SetFanName(name);
-            fans.SetCurveIndex(static_cast<std::uint8_t>(curve));
-        }
-        if (efficiency != openedEfficiency)
-            fans.SetEfficiency(static_cast<std::uint8_t>(efficiency));
-    } else {
-        fans.AddBranchFan(form.Tables(), branch, name, curve, efficiency);
-    }
+    // The installed fan names what the parameters handed back were fitted
+    // on, the characteristic's index as the editor shows it in the type's
+    // file now; a fit that found no point leaves it as it is. It is the
+    // dialog's to store on its OK: its "Отмена" leaves the fans as they were.
+    if (const std::optional<TFanChoice> &from = editor.ParametersFrom())
+        form.HoldFan(from->TypeName, from->Curve, from->Efficiency);
     // A fit that found no working point leaves the fan's parameters as they
     // were, as the editor said: the fields stay as they are, and so does
     // what they store.

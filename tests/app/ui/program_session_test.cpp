@@ -966,11 +966,15 @@ protected:
         Act("mnuEditNodes")->trigger();
     }
 
+    // The shipped catalogue, as shipped again after a test changed it.
     void CopyFanCatalogue()
     {
         const QDir catalogue(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы"));
+        QDir folder(Program.filePath(QStringLiteral("Вентиляторы")));
+        for (const QString &file : folder.entryList({QStringLiteral("*.Fan")}, QDir::Files))
+            ASSERT_TRUE(folder.remove(file));
         for (const QString &file : catalogue.entryList({QStringLiteral("*.Fan")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(catalogue.filePath(file), Program.filePath(QStringLiteral("Вентиляторы/") + file)));
+            ASSERT_TRUE(QFile::copy(catalogue.filePath(file), folder.filePath(file)));
     }
 
     // "Развернуть" in the branch dialog, the additional depression negated
@@ -4831,7 +4835,7 @@ TEST_F(DocumentSession, AValueTypedInATableCellIsStoredWhenF3OpensTheDialogOfIts
     }
 }
 
-// A fan's entry stays with its deleted branch and is never taken for the
+// A fan's entry goes with its deleted branch and is never taken for the
 // branch that gets the number. Branch 59 "ВМП-1" (fan ВМЭ-6) deleted: branch
 // 65 "ВМП-2" (ВМЦ-8) renumbered to 59 opens the fan editor on its own fan,
 // and the file saves one entry for 59, its own; a branch drawn that gets the
@@ -6827,7 +6831,7 @@ protected:
             seen.Fields = fields(dialog);
             seen.Caption = dialog.windowTitle();
             seen.Number = dialog.edNo->text();
-            QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+            QTest::mouseClick(CancelsDialog ? dialog.bbtnCancel : dialog.bbtnOK, Qt::LeftButton);
         });
         seen.FailureWindows = failures.Count;
         seen.File = Saved();
@@ -6846,25 +6850,13 @@ protected:
         return -1;
     }
 
-    std::map<int, QString> Resistances;
-    TEfficiencyAnswerer Prompts;
-};
-
-// Two fan editors on one type, the second over the first's fit (branch 4's
-// editor, "Работа на ШВС", the table its failure opens, F3 on 59, its
-// "Расчет", type ВЦД-31,5М): what either saves or deletes stays whatever the
-// other saves after it, and the first's OK stores the characteristic it
-// shows, found by its name in the file as it stands.
-TEST_F(FanFitSession, TwoEditorsOnOneFanTypeKeepWhatEachSavedOrDeleted)
-{
-    const QString typeFile = Program.filePath(QStringLiteral("Вентиляторы/") + MainFanType + QStringLiteral(".Fan"));
-    const QStringList shipped = StoredCharacteristics(typeFile);
-    ASSERT_EQ(shipped.size(), 4);
-    const int fan = 4;
-    // The second editor: on the first's type, act, then "Отмена" in it, in
-    // its dialog and in the table.
-    const auto overTheFit = [](TEditorDrive act) -> TWindowDrive {
-        return [act](QWidget &w) {
+    // A second editor over the fit (F3 on 59 in the table its failure
+    // opens, its "Расчет"), on the fit's type: act, then "Отмена" in it and
+    // in its dialog; then the four resistances typed in the table when
+    // mends, and OK, else "Отмена" in it.
+    TWindowDrive OverTheFit(TEditorDrive act, bool mends = false)
+    {
+        return [this, act, mends](QWidget &w) {
             auto &table = static_cast<TfrmMineTab &>(w);
             F3OnRow(table.SGMineTab, 59, Answer<TfrmBranch>([act](TfrmBranch &dialog) {
                         QTimer::singleShot(0, Answer<TfrmEditFan>([act](TfrmEditFan &editor) {
@@ -6877,85 +6869,160 @@ TEST_F(FanFitSession, TwoEditorsOnOneFanTypeKeepWhatEachSavedOrDeleted)
                     }));
             table.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
-            QTest::mouseClick(table.CancelBtn, Qt::LeftButton);
+            if (mends)
+                TypeResistances(table);
+            QTest::mouseClick(mends ? table.OKBtn : table.CancelBtn, Qt::LeftButton);
         };
-    };
-    const auto deleteCurve = [](const QString &name) {
+    }
+    // "Удалить" of a characteristic chosen in the editor.
+    static TEditorDrive DeleteCharacteristic(const QString &name)
+    {
         return [name](TfrmEditFan &editor) {
             ChooseEntry(editor.ComboBox5, name);
             ASSERT_TRUE(editor.BitBtn9->isVisible());
             QTest::mouseClick(editor.BitBtn9, Qt::LeftButton);
         };
-    };
+    }
+    // What the editor of fan n opens on (type and characteristic) and the
+    // words it says then; "Отмена" in it and in its dialog.
+    QStringList ReopenedEditor(int n)
+    {
+        QStringList shown;
+        Prompt.Asked.clear();
+        DialogOnScheme(n, [&](TfrmBranch &dialog) {
+            // The editor is up once what it says on opening was said.
+            const auto stop = std::make_shared<bool>(false);
+            WhenUp([](QWidget &w) { return qobject_cast<TfrmEditFan *>(&w) != nullptr; },
+                   [&](QWidget &w) {
+                       auto &editor = static_cast<TfrmEditFan &>(w);
+                       shown << editor.ComboBox4->currentText() << editor.ComboBox5->currentText()
+                             << (editor.Button2->isVisible() ? "Работа на ШВС" : "");
+                       QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                   },
+                   stop, false);
+            QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+            *stop = true;
+            QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+        });
+        for (const auto &asked : Prompt.Asked)
+            shown << asked.Text;
+        return shown;
+    }
+    // The installed fans of the file the document saves now.
+    std::string SavedFans()
+    {
+        Saved();
+        TSchemeDocument read;
+        const auto tables = std::make_unique<TNetworkTables>();
+        ReadMineFile(Program.filePath(QStringLiteral("Шахты/Сравнение.mine")), *tables, read);
+        return FanEntries(read);
+    }
+
+    std::map<int, QString> Resistances;
+    TEfficiencyAnswerer Prompts;
+    // "Отмена" in the fit's dialog after the editor, in place of OK.
+    bool CancelsDialog = false;
+};
+
+// Two fan editors on one type, the second over the first's fit (branch 4's
+// editor, "Работа на ШВС", the table its failure opens, F3 on 59, its
+// "Расчет", type ВЦД-31,5М): what either saves or deletes stays whatever the
+// other saves after it, and the first shows the characteristic it chose,
+// found by its name in the file as it stands. Its fit finds no point (the
+// table is left with "Отмена"): fan 4 keeps naming the characteristic it
+// was fitted on, "Угол +15°", at its index after the second's deletions.
+TEST_F(FanFitSession, TwoEditorsOnOneFanTypeKeepWhatEachSavedOrDeleted)
+{
+    const QString typeFile = Program.filePath(QStringLiteral("Вентиляторы/") + MainFanType + QStringLiteral(".Fan"));
+    const QStringList shipped = StoredCharacteristics(typeFile);
+    ASSERT_EQ(shipped.size(), 4);
+    const int fan = 4;
     const auto choose = [](const QString &name) { return [name](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, name); }; };
+    const auto fitted = [&] { return StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)).toStdString(); };
 
     // Both save a characteristic of their own.
     OpenUnresisted();
     Prompts.Names = {QStringLiteral("внутр"), QStringLiteral("внешн")};
-    TFitSeen seen = Fit(fan, overTheFit(SaveNewCharacteristic), {}, SaveNewCharacteristic);
+    TFitSeen seen = Fit(fan, OverTheFit(SaveNewCharacteristic), {}, SaveNewCharacteristic);
     EXPECT_EQ(StoredCharacteristics(typeFile), shipped + QStringList({"внутр", "внешн"}));
     EXPECT_EQ(seen.Shown, QStringLiteral("внешн"));
-    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+    EXPECT_EQ(fitted(), "Угол +15°");
 
-    // The second deletes one ahead of the first's: the first's OK stores
-    // the index its characteristic has now.
+    // The second deletes one ahead of the first's.
     OpenUnresisted();
-    seen = Fit(fan, overTheFit(deleteCurve(QStringLiteral("внутр"))), choose(QStringLiteral("внешн")));
+    seen = Fit(fan, OverTheFit(DeleteCharacteristic(QStringLiteral("внутр"))), choose(QStringLiteral("внешн")));
     EXPECT_EQ(StoredCharacteristics(typeFile), shipped + QStringList({"внешн"}));
     EXPECT_EQ(seen.Shown, QStringLiteral("внешн"));
-    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+    EXPECT_EQ(fitted(), "Угол +15°");
 
     // The second deletes the first's own characteristic and one more, the
     // first saves a new one: what was deleted stays deleted.
     OpenUnresisted();
     Prompts.Names = {QStringLiteral("третья")};
-    seen = Fit(fan, overTheFit([&](TfrmEditFan &editor) {
-                   deleteCurve(QStringLiteral("внешн"))(editor);
-                   deleteCurve(shipped[0])(editor);
+    seen = Fit(fan, OverTheFit([&](TfrmEditFan &editor) {
+                   DeleteCharacteristic(QStringLiteral("внешн"))(editor);
+                   DeleteCharacteristic(shipped[0])(editor);
                }),
                {}, SaveNewCharacteristic);
     EXPECT_EQ(StoredCharacteristics(typeFile), shipped.mid(1) + QStringList({"третья"}));
     EXPECT_EQ(seen.Shown, QStringLiteral("третья"));
-    EXPECT_EQ(StoredCharacteristics(typeFile).value(StoredCurveIndex(fan)), seen.Shown);
+    EXPECT_EQ(fitted(), "Угол +15°");
 }
 
-// A second editor on the same branch (fan 59's fit, the table its failure
-// opens, F3 on 59, its "Расчет") that stores another fan there (type
-// ВЦД-31,5М, "Угол 0°", OK in it, in its dialog and in the table): the
-// first editor's OK after its own characteristic chosen again stores
-// nothing it did not change, and the branch keeps the fan the second stored.
-TEST_F(FanFitSession, AnEditorOverAnotherOnItsBranchKeepsTheFanItStored)
+// Fan 59's fit, the table its failure opens, F3 on 59, its "Расчет", type
+// ВЦД-31,5М, "Угол 0°", OK in that editor and in its dialog; the four
+// resistances typed in the table (after the second editor, whose own fit
+// then fails, or before it, when it finds its point and its dialog stores
+// it), OK: the first fit finds its point on ВМЭ-6 "Угол 20°", and OK in its
+// editor and dialog makes 59 that fan again, its entry, its file and the
+// editor it opens next.
+TEST_F(FanFitSession, AFitAfterAnEditorOverItStoredAnotherNamesItsOwnCharacteristic)
 {
     const int fan = 59;
-    OpenUnresisted();
-    std::string inner;
-    Fit(fan, [&](QWidget &w) {
-        auto &table = static_cast<TfrmMineTab &>(w);
-        F3OnRow(table.SGMineTab, fan, Answer<TfrmBranch>([&](TfrmBranch &dialog) {
-                    // The second fit's own failure window, "Отмена" at once.
-                    QTimer closer;
-                    closer.setInterval(5);
-                    QObject::connect(&closer, &QTimer::timeout, [&table] {
-                        auto *window = qobject_cast<TfrmMineTab *>(QApplication::activeModalWidget());
-                        if (window && window != &table && window->isVisible())
-                            window->reject();
-                    });
-                    closer.start();
-                    QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
-                                           ChooseEntry(editor.ComboBox4, MainFanType);
-                                           ChooseEntry(editor.ComboBox5, QStringLiteral("Угол 0°"));
-                                           QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
-                                       }));
-                    QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
-                    QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
-                    inner = FanEntries(Window->Storage().Doc);
-                }));
-        table.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
-        QTest::mouseClick(table.OKBtn, Qt::LeftButton);
-    }, [](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, editor.ComboBox5->currentText()); });
-    ASSERT_NE(inner.find("59:ВЦД-31,5М:1:"), std::string::npos) << inner;
-    EXPECT_EQ(FanEntries(Window->Storage().Doc), inner);
+    for (const bool innerFinds : {false, true}) {
+        SCOPED_TRACE(innerFinds ? "the second fit finds its point" : "the second fit finds none");
+        OpenUnresisted();
+        std::string inner;
+        const TFitSeen seen = Fit(fan, [&](QWidget &w) {
+            auto &table = static_cast<TfrmMineTab &>(w);
+            if (innerFinds)
+                TypeResistances(table);
+            F3OnRow(table.SGMineTab, fan, Answer<TfrmBranch>([&](TfrmBranch &dialog) {
+                        // The second fit's own failure window, "Отмена" at once.
+                        QTimer closer;
+                        closer.setInterval(5);
+                        QObject::connect(&closer, &QTimer::timeout, [&table] {
+                            auto *window = qobject_cast<TfrmMineTab *>(QApplication::activeModalWidget());
+                            if (window && window != &table && window->isVisible())
+                                window->reject();
+                        });
+                        closer.start();
+                        QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
+                                               ChooseEntry(editor.ComboBox4, MainFanType);
+                                               ChooseEntry(editor.ComboBox5, QStringLiteral("Угол 0°"));
+                                               QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                                           }));
+                        QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                        QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+                        inner = FanEntries(Window->Storage().Doc);
+                    }));
+            table.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&table));
+            if (!innerFinds)
+                TypeResistances(table);
+            QTest::mouseClick(table.OKBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(inner.find("59:ВЦД-31,5М:1:") != std::string::npos, innerFinds) << inner;
+        ASSERT_TRUE(seen.Editor.value(4).startsWith(QStringLiteral("  A="))) << seen.Editor.join(u'|').toStdString();
+        if (!innerFinds) {
+            EXPECT_TRUE(seen.Editor.value(4).startsWith(QStringLiteral("  A=180,35"))) << seen.Editor.value(4).toStdString();
+        }
+        EXPECT_EQ(seen.Shown, QStringLiteral("Угол 20°"));
+        EXPECT_EQ(seen.Fields.value(1), FormatFixedPD(seen.Editor.value(1).toDouble(), 12, 8));
+        EXPECT_NE(seen.Fans.find("59:ВМЭ-6:0:75"), std::string::npos) << seen.Fans;
+        EXPECT_EQ(SavedFans(), seen.Fans);
+        EXPECT_EQ(ReopenedEditor(fan), (QStringList{"ВМЭ-6", "Угол 20°", "Работа на ШВС"}));
+    }
 }
 
 // Fan 59's fit on the network its own loop leaves unsolvable, with 59
@@ -7061,6 +7128,198 @@ TEST_F(FanFitSession, TheFansBranchRenumberedOverItsFitIsShownByItsNumberNow)
     EXPECT_TRUE(BranchPresent(Net, 80));
     EXPECT_FALSE(BranchPresent(Net, 4));
     EXPECT_NE(seen.Fans.find("80:ВЦД-31,5М"), std::string::npos) << seen.Fans;
+}
+
+// A characteristic of ВЦД-31,5М deleted in 59's fan editor (type ВЦД-31,5М,
+// the characteristic, "Удалить", "Отмена" in it and in its dialog), on its
+// own or in an editor over fan 4's fit (from the table its failure opens):
+// the main fan 4, fitted on "Угол +15°", still names it when "Угол -15°"
+// goes, and its editor opens on it; when "Угол +15°" itself goes, 4 names no
+// characteristic, in the document and in its file, and its editor says so
+// and shows none as its own. The fit under the deletion follows its
+// characteristic by name: it finds its point with the resistances typed in
+// the table and stores it under its index now; with its own characteristic
+// gone it says so, once, and its OK neither fits again nor changes the fan.
+TEST_F(FanFitSession, ACharacteristicDeletedLeavesEveryFanOnItsOwnCharacteristic)
+{
+    const int fan = 4;
+    const QString missing = QStringLiteral("Характеристики, на которой рассчитан вентилятор ВЦД-31,5М, нет в базе."
+                                           "\rВыберите характеристику.");
+    const QString ownGone = QStringLiteral("Характеристика \"Угол +15°\" вентилятора ВЦД-31,5М удалена из базы."
+                                           "\rПараметры вентилятора не изменены.");
+    const auto alone = [this](const QString &name) {
+        return [this, name] {
+            DialogOnScheme(59, [&](TfrmBranch &dialog) {
+                QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                       ChooseEntry(editor.ComboBox4, MainFanType);
+                                       DeleteCharacteristic(name)(editor);
+                                       QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                                   }));
+                QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+            });
+            return TFitSeen{};
+        };
+    };
+    const auto nested = [this](const QString &name, bool mends) {
+        return [this, name, mends] { return Fit(fan, OverTheFit(DeleteCharacteristic(name), mends)); };
+    };
+    // 4's fit on the sample as shipped, then "Расчет" again in its dialog,
+    // the characteristic deleted there, "Отмена" in that editor and OK in
+    // the dialog: the fan the dialog holds from the fit follows too.
+    const auto afterItsFit = [this](const QString &name) {
+        return [this, name] {
+            Window->Document().OpenFile(Sample());
+            DialogOnScheme(fan, [&](TfrmBranch &dialog) {
+                QTimer::singleShot(0, Answer<TfrmEditFan>([](TfrmEditFan &editor) {
+                                       QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                                       QTest::mouseClick(editor.BitBtn7, Qt::LeftButton);
+                                   }));
+                QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                       DeleteCharacteristic(name)(editor);
+                                       QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                                   }));
+                QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+                QTest::mouseClick(dialog.bbtnOK, Qt::LeftButton);
+            });
+            return TFitSeen{};
+        };
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<TFitSeen()> Run;
+        std::string Fan;         // 4's entry after it
+        QStringList Reopened;    // what 4's editor opens on and says
+        QString Said;            // what the fit said last
+        int FailureWindows;
+    } cases[] = {
+        {"one ahead, alone", alone(QStringLiteral("Угол -15°")), "4:ВЦД-31,5М:1:80",
+         {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"}, {}, 0},
+        {"its own, alone", alone(QStringLiteral("Угол +15°")), "4:ВЦД-31,5М:255:80", {"ВЦД-31,5М", "", "", missing}, {}, 0},
+        {"one ahead, after its fit in the same dialog", afterItsFit(QStringLiteral("Угол -15°")), "4:ВЦД-31,5М:1:75",
+         {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"}, {}, 0},
+        {"its own, after its fit in the same dialog", afterItsFit(QStringLiteral("Угол +15°")), "4:ВЦД-31,5М:255:75",
+         {"ВЦД-31,5М", "", "", missing}, {}, 0},
+        {"one ahead, over its fit", nested(QStringLiteral("Угол -15°"), false), "4:ВЦД-31,5М:1:80",
+         {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"},
+         QStringLiteral("Рабочая точка не найдена: расчет воздухораспределения невозможен.\rПараметры вентилятора не изменены."), 1},
+        {"one ahead, over its fit, the network mended", nested(QStringLiteral("Угол -15°"), true), "4:ВЦД-31,5М:1:75",
+         {"ВЦД-31,5М", "Угол +15°", "Работа на ШВС"}, {}, 1},
+        {"its own, over its fit", nested(QStringLiteral("Угол +15°"), false), "4:ВЦД-31,5М:255:80",
+         {"ВЦД-31,5М", "", "", missing}, ownGone, 1},
+        {"its own, over its fit, the network mended", nested(QStringLiteral("Угол +15°"), true), "4:ВЦД-31,5М:255:80",
+         {"ВЦД-31,5М", "", "", missing}, ownGone, 1},
+    };
+    Prompts.Value = 75;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        CopyFanCatalogue();
+        OpenUnresisted();
+        const std::string before = FanEntries(Window->Storage().Doc);
+        ASSERT_NE(before.find("4:ВЦД-31,5М:2:80"), std::string::npos) << before;
+        Prompt.Asked.clear();
+        const TFitSeen seen = c.Run();
+        QString said;
+        for (const auto &asked : Prompt.Asked)
+            if (asked.Caption == QStringLiteral("Расчет A и b - не производится!..."))
+                said = asked.Text;
+        EXPECT_EQ(said, c.Said);
+        EXPECT_EQ(seen.FailureWindows, c.FailureWindows);
+        if (c.Said == ownGone) {
+            EXPECT_EQ(seen.Shown, QString());
+            EXPECT_EQ(seen.Fields, seen.Before);
+        }
+        const std::string fans = FanEntries(Window->Storage().Doc);
+        EXPECT_NE(fans.find(c.Fan), std::string::npos) << fans;
+        EXPECT_EQ(SavedFans(), fans);
+        EXPECT_EQ(ReopenedEditor(fan), c.Reopened);
+    }
+}
+
+// fan 4's fit on "Угол 0°" of its type, or on type ВМЦ-8, at 75 % (OK in the
+// editor), on the sample as shipped or on the one whose fit finds no point
+// (the table its failure opens left with "Отмена"), then OK or "Отмена" in
+// its dialog: the fans stay as they were, in the document and in its file,
+// unless the fit found its point and the dialog's OK stored it; then fan 4
+// names what it was fitted on.
+TEST_F(FanFitSession, ACancelledDialogOrAFitWithoutAPointLeavesTheFansAsTheyWere)
+{
+    const int fan = 4;
+    Prompts.Value = 75;
+    const auto cancel = [](QWidget &w) { static_cast<QDialog &>(w).reject(); };
+    const struct
+    {
+        const char *Name;
+        TEditorDrive Choose;
+        std::string Fitted;  // 4's entry once the fit is stored
+    } choices[] = {
+        {"Угол 0°", [](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox5, QStringLiteral("Угол 0°")); },
+         "4:ВЦД-31,5М:1:75"},
+        {"ВМЦ-8", [](TfrmEditFan &editor) { ChooseEntry(editor.ComboBox4, QStringLiteral("ВМЦ-8")); }, "4:ВМЦ-8:2:75"},
+    };
+    for (const auto &choice : choices)
+        for (const bool solvable : {true, false})
+            for (const bool confirmed : {true, false}) {
+                SCOPED_TRACE(choice.Name);
+                SCOPED_TRACE(solvable ? "the sample" : "no point found");
+                SCOPED_TRACE(confirmed ? "the dialog's OK" : "the dialog's Отмена");
+                if (solvable)
+                    Window->Document().OpenFile(Sample());
+                else
+                    OpenUnresisted();
+                const std::string before = FanEntries(Window->Storage().Doc), shipped = "4:ВЦД-31,5М:2:80";
+                const std::string savedBefore = SavedFans();
+                ASSERT_NE(before.find(shipped), std::string::npos) << before;
+                CancelsDialog = !confirmed;
+                const TFitSeen seen = Fit(fan, cancel, choice.Choose);
+                CancelsDialog = false;
+                ASSERT_EQ(seen.Editor.value(4).startsWith(QStringLiteral("  A=")), solvable)
+                    << seen.Editor.join(u'|').toStdString();
+                std::string expected = before;
+                if (solvable && confirmed)
+                    expected.replace(expected.find(shipped), shipped.size(), choice.Fitted);
+                EXPECT_EQ(FanEntries(Window->Storage().Doc), expected);
+                EXPECT_EQ(SavedFans(), solvable && confirmed ? expected : savedBefore);
+            }
+}
+
+// Branch 59 (fan ВМЭ-6) deleted with its dialog's "Удалить", on the scheme or
+// from the branch table (F3, then OK in the table): its fan goes with it,
+// from the document and from its file.
+TEST_F(FanFitSession, ADeletedBranchTakesItsFanWithIt)
+{
+    const int deleted = 59;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Delete;
+    } cases[] = {
+        {"on the scheme", [&] { DeleteBranchOnScheme(deleted); }},
+        {"from the table", [&] {
+             WhenModal([=] {
+                 auto *table = Modal<TfrmMineTab>();
+                 ASSERT_NE(table, nullptr);
+                 F3OnRow(table->SGMineTab, deleted,
+                         Answer<TfrmBranch>([](TfrmBranch &d) { QTest::mouseClick(d.bbtnDelete, Qt::LeftButton); }));
+                 QTest::mouseClick(table->OKBtn, Qt::LeftButton);
+             });
+             Act("mnuMuchBranches")->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Document().OpenFile(Sample());
+        const std::string before = FanEntries(Window->Storage().Doc), entry = "59:ВМЭ-6:0:75 ";
+        ASSERT_NE(before.find(entry), std::string::npos) << before;
+        c.Delete();
+        EXPECT_FALSE(BranchPresent(Net, deleted));
+        std::string expected = before;
+        expected.erase(expected.find(entry), entry.size());
+        EXPECT_EQ(FanEntries(Window->Storage().Doc), expected);
+        EXPECT_EQ(SavedFans(), expected);
+    }
 }
 
 // Fan 4 fitted on characteristic "Угол 0°" at 75 % during fire 36 (a branch
