@@ -486,9 +486,24 @@ void TFanEditor::Save()
             Catalogue.Record.CurveNames[static_cast<std::size_t>(k)] = name.left(FanCurveNameCapacity);
         }
         if (IsNewTypeChosen()) {
+            // A new type is written whole: under the name of a type the
+            // folder holds (in any letter case, the new-type entry's own
+            // name too), it would replace that type and every characteristic
+            // of it. "Нет" asks for another name.
+            const QString title = LookupText(QStringLiteral("Сохранить тип вентилятора как..."));
             QString name = Catalogue.ChosenTypeText();
-            if (Services.AskName)
-                Services.AskName(name, LookupText(QStringLiteral("Сохранить тип вентилятора как...")));
+            bool named = false;
+            do {
+                if (Services.AskName && !Services.AskName(name, title))
+                    break;
+                named = ConfirmReplace({Catalogue.TypeFileName(name)}, title);
+            } while (!named && Services.AskName);
+            if (!named) {
+                // Nothing written: "Сохранить" stays for another try.
+                Catalogue.CurveList = curveList;
+                SaveVisible = true;
+                return;
+            }
             Catalogue.TypeList[Catalogue.TypeIndex] = name;
             Catalogue.TypeName = name.left(CurrentFanNameCapacity);
             Catalogue.Record.TypeName = name.left(FanTypeNameCapacity);

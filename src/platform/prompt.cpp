@@ -57,9 +57,11 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 
 bool ConfirmReplace(const QStringList &files, const QString &caption)
 {
+    // A folder of the name is no file the save could replace: its write
+    // fails and says so.
     QStringList existing;
     for (const QString &file : files)
-        if (QFileInfo::exists(file) && !existing.contains(file))
+        if (const QFileInfo info(file); info.exists() && !info.isDir() && !existing.contains(file))
             existing << file;
     if (existing.isEmpty())
         return true;

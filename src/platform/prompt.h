@@ -74,10 +74,11 @@ int ShowHelpMessageBox(const QString &text, const QString &caption, int flags, i
 void Beep();
 // The text question of the prompt in force; without one it is cancelled.
 bool InputQuery(const QString &caption, const QString &prompt, QString &value);
-// Asks once, naming every file of `files` that exists, whether to replace
-// it; true when none exists or the user said "Да". A save asks this of the
-// names it will really write (its extension added, a file written beside
-// it), so that no file of the user's is replaced unasked.
+// Asks once, naming every file of `files` that exists (a folder of the
+// name is none), whether to replace it; true when none exists or the user
+// said "Да". A save asks this of the names it will really write (its
+// extension added, a file written beside it), so that no file of the
+// user's is replaced unasked.
 bool ConfirmReplace(const QStringList &files, const QString &caption = {});
 // Installs a prompt (nullptr restores the default); returns the previous one.
 TPrompt *SetPrompt(TPrompt *prompt);

@@ -69,6 +69,18 @@ QString VentNamesFileName(const QString &chosen)
     return name;
 }
 
+TSaveFilter SaveDialogFilter(int filterIndex)
+{
+    return filterIndex == 1 ? sfVent : sfMine;
+}
+
+QStringList SaveAsWrittenFiles(const QString &chosen, int filterIndex)
+{
+    if (SaveDialogFilter(filterIndex) == sfVent)
+        return {VentSaveAsName(chosen), VentNamesFileName(chosen)};
+    return {MineSaveAsName(chosen)};
+}
+
 QString ChooseStartDocument(const QStringList &arguments, const QStringList &recent,
                             const QString &minesFolder,
                             const std::function<bool(const QString &)> &exists)
@@ -179,7 +191,6 @@ void TMineDocument::AfterLoad(const QString &fileName)
             m_tables.BranchMaxSpeed[n] = maxSpeed;
     }
     SetModified(false);
-    m_saveAsksForName = false;
     if (m_storage.TakePictureSymbols())
         SetModified(true);
 }
@@ -204,6 +215,7 @@ void TMineDocument::MakeNewDocument()
     m_window.ShowSheet();
     AfterLoad(GetMineTitle());
     SetModified(false);
+    m_saveAsksForName = true;
 }
 
 void TMineDocument::OpenFile(const QString &fileName)
@@ -217,15 +229,17 @@ void TMineDocument::OpenFile(const QString &fileName)
         throw;
     }
     AfterLoad(m_fileName);
+    m_saveAsksForName = false;
 }
 
 void TMineDocument::ReadFailed()
 {
+    // Neither a salvaged network nor a new document has a file of its own.
+    m_saveAsksForName = true;
     if (NodeCount(m_tables) == 0 && BranchCount(m_tables) == 0) {
-        // Nothing to salvage: under the file's name, Save would overwrite it.
+        // Nothing to salvage: a new document.
         m_fileName = NewDocumentName();
     } else {
-        m_saveAsksForName = true;
         m_window.FitWholeScheme();
         SetModified(true);
     }
@@ -252,8 +266,9 @@ void TMineDocument::OpenChosen(const QString &fileName, TOpenFilter filter)
         return;
     }
     ClearDocument();
-    // An imported network has no scheme file yet: under the name of the
-    // previous document, Save would overwrite that file with it.
+    // An imported network has no scheme file yet: it is named as a new one
+    // in the chosen file's folder (an import may name it otherwise), and its
+    // first save asks for the name, whatever file of that name is there.
     m_fileName = NewDocumentName();
     ApplyCaption();
     try {
@@ -264,6 +279,7 @@ void TMineDocument::OpenChosen(const QString &fileName, TOpenFilter filter)
     }
     m_window.Redraw();
     AfterLoad(m_fileName);
+    m_saveAsksForName = true;
 }
 
 bool TMineDocument::Save()

@@ -95,6 +95,12 @@ QString MineSaveAsName(const QString &chosen);
 // name with "bn" in place of "sp", in the same case.
 QString VentSaveAsName(const QString &chosen);
 QString VentNamesFileName(const QString &chosen);
+// The format of a filter of the Save As dialog, counted from 0.
+TSaveFilter SaveDialogFilter(int filterIndex);
+// The files that Save As writes for a name chosen under a filter of the
+// dialog (counted from 0): the scheme file as named, or the VENT pair, the
+// names file always with its branch file.
+QStringList SaveAsWrittenFiles(const QString &chosen, int filterIndex);
 
 // The start document: the first command-line argument, else the newest
 // recent file that still exists, else "Демо.mine" in the mines folder when it
@@ -136,24 +142,28 @@ public:
     bool NewDocument();
     // Makes a new scheme without asking (after the question was answered).
     void MakeNewDocument();
-    // Reset, read, complete. When the read fails the exception passes on and
-    // the document keeps what was read, so that the network can be salvaged:
-    // it keeps the file's name, counts as changed, and its first save goes
-    // through Save As, so that the damaged file is never overwritten unasked.
-    // A file of which nothing could be read leaves a new document.
+    // Reset, read, complete; the file read is the document's own. When the
+    // read fails the exception passes on and the document keeps what was
+    // read, so that the network can be salvaged: it keeps the file's name,
+    // counts as changed, and its first save goes through Save As, so that the
+    // damaged file is never overwritten unasked. A file of which nothing
+    // could be read leaves a new document.
     void OpenFile(const QString &fileName);
     // Opens the start document chosen at the first activation.
     void OpenStartDocument(const QStringList &arguments,
                            const std::function<bool(const QString &)> &exists);
     // Open with the file chosen in the open dialog under the given filter;
-    // the mines folder follows the chosen file. An import that fails leaves
-    // the document as a failed read does.
+    // the mines folder follows the chosen file. An imported network has no
+    // scheme file of its own yet. An import that fails leaves the document as
+    // a failed read does.
     void OpenChosen(const QString &fileName, TOpenFilter filter);
 
-    // Saves under the document's name; true when written. A salvaged
-    // document asks for a name first.
+    // Saves under the document's name; true when written. A document
+    // without a scheme file of its own asks for a name first.
     bool Save();
-    // The next save asks for a name (a damaged file was salvaged).
+    // The document has no scheme file of its own yet (a new scheme, an
+    // import, a salvaged read): only the file it was read from or last saved
+    // to is written without a question, so the next save goes through Save As.
     bool SaveAsksForName() const { return m_saveAsksForName; }
     // Save As with the name and filter chosen in the dialog; true when a
     // scheme file was written.
@@ -179,5 +189,5 @@ private:
     TDocumentWindow &m_window;
     QString m_fileName;
     bool m_modified = false;
-    bool m_saveAsksForName = false;
+    bool m_saveAsksForName = true;
 };

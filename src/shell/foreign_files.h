@@ -49,6 +49,9 @@ void ReadVentNames(TNetworkTables &t, const QString &bnName);
 void ImportVentFiles(TNetworkTables &t, const QString &spName);
 // Both written through a temporary file: a failed export leaves the old file.
 void WriteVentFiles(const TNetworkTables &t, const QString &spName);
+// Written with every branch file, empty when no branch has a name: a names
+// file of an earlier export left beside the new branch file would give its
+// branches names they do not have when the pair is read back.
 void WriteVentNames(const TNetworkTables &t, const QString &bnName);
 
 class TMineDocument;

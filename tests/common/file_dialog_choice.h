@@ -57,7 +57,8 @@ inline void ChooseInFileDialog(QFileDialog &dialog, int filter, const QString &f
 // file under the filter (its place in the file-type box; -1 keeps the one
 // shown) and accepts, or cancels for an empty file. A save dialog that asks
 // about a file and hears "Нет" shows again: the next pick answers it. Picks
-// left over when the object goes are dropped.
+// left over when the object goes are dropped. Proposed keeps the name each
+// showing answered had proposed.
 class TFileDialogPicks
 {
 public:
@@ -74,6 +75,7 @@ public:
                 return;
             const TPick pick = m_picks.takeFirst();
             ++Answered;
+            Proposed << dialog->selectedFiles().value(0);
             if (pick.File.isEmpty()) {
                 dialog->reject();
                 return;
@@ -87,6 +89,7 @@ public:
         m_timer.start(5);
     }
     int Answered = 0;  // how many times a dialog was answered
+    QStringList Proposed;
 
 private:
     QList<TPick> m_picks;

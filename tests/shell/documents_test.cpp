@@ -88,7 +88,14 @@ protected:
     DocumentTest()
     {
         Storage.Tables = Tables.get();
-        Doc.SetFileName(QStringLiteral("/mines/a.mine"));
+        // The document of a scheme file, which its saves write unasked.
+        Doc.OpenFile(QStringLiteral("/mines/a.mine"));
+        ClearAllItems(*Tables);
+        Storage.ReadFiles.clear();
+        Storage.Resets = 0;
+        Window.Cleared = 0;
+        Window.Fits = 0;
+        Doc.Recent.SetItems({});
     }
 
     std::unique_ptr<TNetworkTables> Tables = std::make_unique<TNetworkTables>();
@@ -237,6 +244,13 @@ TEST_F(DocumentTest, NewDocumentInTheMinesFolder)
     EXPECT_EQ(Window.Caption, "Zyr \"Ворбаль\": - [/mines/Новая шахта.MINE]");
     EXPECT_FALSE(Doc.Modified());
     EXPECT_EQ(Doc.View.ZoomStep, LastZoomStep);
+    // A file of that name there is not the new scheme's: Save asks for a name.
+    EXPECT_TRUE(Doc.SaveAsksForName());
+    Doc.SetModified(true);
+    EXPECT_FALSE(Doc.Save());
+    EXPECT_EQ(Window.SaveAsAsked, 1);
+    EXPECT_TRUE(Storage.Written.isEmpty());
+    EXPECT_TRUE(Doc.Modified());
 }
 
 TEST_F(DocumentTest, OpenResetsReadsAndCompletes)
@@ -291,7 +305,7 @@ TEST_F(DocumentTest, AFailedReadWithNothingReadDoesNotKeepTheFileName)
     EXPECT_EQ(Window.Caption, "Zyr \"Ворбаль\": - [/mines/Новая шахта.MINE]");
     EXPECT_FALSE(Doc.Recent.Items().contains("/x/bad.mine"));
     EXPECT_FALSE(Doc.Modified());
-    EXPECT_FALSE(Doc.SaveAsksForName());
+    EXPECT_TRUE(Doc.SaveAsksForName());  // as any new scheme
 }
 
 TEST_F(DocumentTest, ASalvagedNetworkIsSavedOnlyUnderAChosenName)
@@ -351,6 +365,12 @@ TEST_F(DocumentTest, OpenChosenFollowsTheFolderAndImportsGetANewName)
     EXPECT_EQ(imported, "/z/d.dat");
     EXPECT_TRUE(NodeExist(*Tables, 2));
     EXPECT_EQ(Doc.FileName(), "/z/Новая шахта.MINE");
+    EXPECT_TRUE(Doc.SaveAsksForName());
+    // Also under the name an import gives it.
+    Doc.Import = [&](TOpenFilter, const QString &) { Doc.SetFileName(QStringLiteral("/z/Шахта Импортировано.Mine")); };
+    Doc.OpenChosen(QStringLiteral("/z/d.nf1"), ofKladon);
+    EXPECT_EQ(Doc.FileName(), "/z/Шахта Импортировано.Mine");
+    EXPECT_TRUE(Doc.SaveAsksForName());
 }
 
 TEST_F(DocumentTest, SaveAsNamesAndFolder)

@@ -1167,11 +1167,13 @@ void TfrmMain::mnuSaveAsClick()
 bool TfrmMain::AskSaveAs()
 {
     int filter = 0;
-    const QString file =
-        GetSaveFileName(this, LookupText("Сохранить как"), m_document->FileName(), SaveDialogFilters(), &filter);
+    // The dialog asks about the files as they will be written: the extension
+    // the document adds, and the VENT names file beside its branch file.
+    const QString file = GetSaveFileName(this, LookupText("Сохранить как"), m_document->FileName(),
+                                         SaveDialogFilters(), &filter, SaveAsWrittenFiles);
     if (file.isEmpty())
         return false;
-    return m_document->SaveAs(file, filter == 1 ? sfVent : sfMine);
+    return m_document->SaveAs(file, SaveDialogFilter(filter));
 }
 
 void TfrmMain::mnuQuitClick()

@@ -58,6 +58,7 @@
 #include "scheme/ui/tabbed_notebook_dlg.h"
 #include "scheme/ui/vent_boost_hook.h"
 #include "shell/documents.h"
+#include "shell/foreign_files.h"
 #include "shell/scheme_storage.h"
 #include "shell/ui/frm_br_select.h"
 #include "shell/ui/frm_find.h"
@@ -65,6 +66,7 @@
 #include "shell/ui/frm_print_scheme.h"
 #include "shell/ui/xq_edit.h"
 #include "../../model/scheme_test_support.h"
+#include "../../shell/kladon_fixture.h"
 #include "../../shell/ui/main_window_fixture.h"
 #include "file_bytes.h"
 #include "file_dialog_choice.h"
@@ -8405,4 +8407,276 @@ TEST_F(ProgramSession, EachPrintKeepsItsOwnPageWhateverAnotherWindowSetOnThePrin
     EXPECT_EQ(seen.Size.toStdString(),
               QStringLiteral("Что составит область печати размером 217 x 130 мм").toStdString());
     EXPECT_NE(seen.Offered, reportPdf);
+}
+
+namespace {
+
+// The files of a folder with their bytes.
+std::map<QString, QByteArray> FolderFiles(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        files[name] = ReadAll(dir.filePath(name));
+    return files;
+}
+
+// The question of a save about the files it would replace, as asked.
+QString ReplaceQuestion(const QStringList &files)
+{
+    QStringList named;
+    for (const QString &file : files)
+        named << u'«' + file + u'»';
+    return files.size() == 1 ? QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(named[0])
+                             : QStringLiteral("Файлы %1 уже существуют.\nЗаменить их?").arg(named.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+// A scheme without a file of its own (Ctrl+N, a VENT import, a Кладон 5.5
+// import) with a branch drawn or typed in, beside a user's file of the name it
+// gets ("Новая шахта.MINE" in the folder, or "<шахта> Импортировано из
+// Кладон 5.5 (…).Mine"): Ctrl+S, and "Да" to Ctrl+N's question about it,
+// open "Сохранить как" on that name. Its "Отмена", or "Нет" to its
+// question about that file, write nothing, and the document stays as it
+// was, changed; a name of its own is written, and the next Ctrl+S writes
+// there without a dialog.
+TEST_F(DocumentSession, AFirstSaveOfANewOrImportedSchemeAsksForItsName)
+{
+    Start(Sample());
+    const QString ventFolder = Mine(QStringLiteral("VENT")), kladonFolder = Mine(QStringLiteral("Кладон"));
+    ASSERT_TRUE(QDir().mkpath(ventFolder) && QDir().mkpath(kladonFolder));
+    const QString vent = ventFolder + QStringLiteral("/Шахта.sp1");
+    WriteFile(vent, "1 1 2 0.5 1 0 0 0 100 10 0\n2 2 3 0.5 1 0 0 0 100 10 0\n3 3 1 0.5 1 0 0 0 100 10 0\n");
+    const QString kladon = WriteKladonSet(kladonFolder, true);
+    // A key of the main window, as pressed once the dialogs before it closed.
+    const auto press = [&](Qt::Key key) {
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        QTest::keyClick(Window.get(), key, Qt::ControlModifier);
+    };
+    // A branch drawn on an empty scheme, else typed into the branch table
+    // between the two lowest nodes.
+    const auto addBranch = [&] {
+        const int branches = BranchCount(Net);
+        if (branches == 0) {
+            DrawBranch({200, 200}, {500, 300});
+        } else {
+            std::vector<int> nodes;
+            for (int n = 1; n <= MaxItems && nodes.size() < 2; ++n)
+                if (NodeExist(Net, n))
+                    nodes.push_back(n);
+            ASSERT_EQ(nodes.size(), 2u);
+            AddBranchInTable(MaxBranchNo(Net) + 1, nodes[0], nodes[1]);
+        }
+        EXPECT_EQ(BranchCount(Net), branches + 1);
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Make;
+        QString Named;  // the name the scheme gets, a user's file
+    } cases[] = {
+        {"Ctrl+N", [&] { press(Qt::Key_N); },
+         Mine(QStringLiteral("Новая шахта.MINE"))},
+        {"a VENT import", [&] { OpenByHand(3, vent); }, ventFolder + QStringLiteral("/Новая шахта.MINE")},
+        {"a Кладон 5.5 import", [&] { OpenByHand(1, kladon); },
+         QDir(kladonFolder).filePath(KladonDocumentName(QStringLiteral("ШАХТА"), kladon))},
+    };
+    enum TWay { Cancelled, NoToTheQuestion, YesToCtrlNsQuestion, OwnName };
+    const char *wayNames[] = {"the dialog cancelled", "Нет to its question", "Да to Ctrl+N's question", "a name of its own"};
+    for (const auto &c : cases) {
+        const QString folder = QFileInfo(c.Named).path();
+        const QString own = folder + QStringLiteral("/Своя");
+        for (const TWay way : {Cancelled, NoToTheQuestion, YesToCtrlNsQuestion, OwnName}) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(wayNames[way]);
+            Window->SetModified(false);
+            WriteFile(c.Named, "a user's file");
+            c.Make();
+            ASSERT_EQ(Window->Document().FileName(), c.Named);
+            addBranch();
+            ASSERT_TRUE(Window->Document().Modified());
+            const int branches = BranchCount(Net);
+            const auto before = FolderFiles(folder);
+            Prompt.Asked.clear();
+
+            // The dialog's answers: after "Нет" it comes back and is
+            // cancelled; after a name of its own, a dialog that came up
+            // again would be cancelled.
+            using TPick = TFileDialogPicks::TPick;
+            const QList<TPick> picks[] = {{TPick{}}, {TPick{c.Named, 0}, TPick{}}, {TPick{}}, {TPick{own, 0}, TPick{}}};
+            TFileDialogPicks user(picks[way]);
+            switch (way) {
+            case Cancelled:
+                press(Qt::Key_S);
+                break;
+            case NoToTheQuestion:
+                Prompt.Answer(idNo);
+                press(Qt::Key_S);
+                ASSERT_EQ(Prompt.Asked.size(), 1u);
+                EXPECT_EQ(Prompt.Asked[0].Text, ReplaceQuestion({c.Named}));
+                EXPECT_EQ(user.Proposed.value(1), c.Named);  // the dialog came back for another name
+                break;
+            case YesToCtrlNsQuestion:
+                Prompt.Answer(idYes);
+                press(Qt::Key_N);
+                ASSERT_FALSE(Prompt.Asked.empty());
+                EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Сохранение файла"));
+                break;
+            case OwnName:
+                press(Qt::Key_S);
+                break;
+            }
+            EXPECT_EQ(user.Proposed.value(0), c.Named);
+            EXPECT_EQ(ReadAll(c.Named), "a user's file");
+            if (way != OwnName) {
+                EXPECT_TRUE(FolderFiles(folder) == before);
+                EXPECT_TRUE(Window->Document().Modified());
+                EXPECT_EQ(BranchCount(Net), branches);
+                continue;
+            }
+            const QString ownFile = own + QStringLiteral(".MINE");
+            EXPECT_EQ(Window->Document().FileName(), ownFile);
+            EXPECT_FALSE(Window->Document().Modified());
+            addBranch();
+            press(Qt::Key_S);
+            EXPECT_EQ(user.Answered, 1);
+            EXPECT_FALSE(Window->Document().Modified());
+            auto read = std::make_unique<TNetworkTables>();
+            TSchemeDocument doc;
+            ReadMineFile(ownFile, *read, doc);
+            EXPECT_EQ(BranchCount(*read), branches + 1);
+            QFile::remove(ownFile);
+        }
+    }
+}
+
+// "Сохранить как" with the name typed without its extension beside files
+// that the save writes: the scheme ("Шахта" is written "Шахта.MINE") and
+// the VENT pair ("Шахта.sp" with its names "Шахта.bn", either there, or
+// both). The question names the files there as they will be written; "Нет"
+// brings the dialog back and nothing is written; "Да" writes what a save
+// under a new name writes.
+TEST_F(DocumentSession, SaveAsAsksAboutTheFilesAsWrittenWhenTheNameIsTypedWithoutItsExtension)
+{
+    Start(Sample());
+    const struct
+    {
+        const char *Name;
+        int Filter;
+        QStringList There, Written;
+    } cases[] = {
+        {"the scheme", 0, {"Шахта.MINE"}, {"Шахта.MINE"}},
+        {"VENT, its branch file there", 1, {"Шахта.sp"}, {"Шахта.sp", "Шахта.bn"}},
+        {"VENT, its names file there", 1, {"Шахта.bn"}, {"Шахта.sp", "Шахта.bn"}},
+        {"VENT, both there", 1, {"Шахта.sp", "Шахта.bn"}, {"Шахта.sp", "Шахта.bn"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Mine(QStringLiteral("Случай %1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto in = [&](const QString &name) { return folder + u'/' + name; };
+        // What a save under a name not there writes.
+        {
+            TFileDialogPicks user({TFileDialogPicks::TPick{in(QStringLiteral("Эталон")), c.Filter}});
+            Act("FileSaveAs")->trigger();
+        }
+        std::vector<QByteArray> fresh;
+        for (const QString &name : c.Written)
+            fresh.push_back(ReadAll(in(QString(name).replace(QStringLiteral("Шахта"), QStringLiteral("Эталон")))));
+        ASSERT_FALSE(fresh[0].isEmpty());
+        QStringList there;
+        for (const QString &name : c.There) {
+            WriteFile(in(name), "a user's file");
+            there << in(name);
+        }
+        const auto before = FolderFiles(folder);
+
+        Prompt.Asked.clear();
+        Prompt.Answer(idNo);
+        {
+            TFileDialogPicks user({TFileDialogPicks::TPick{in(QStringLiteral("Шахта")), c.Filter}, TFileDialogPicks::TPick{}});
+            Act("FileSaveAs")->trigger();
+            EXPECT_EQ(user.Proposed.value(1), in(QStringLiteral("Шахта")));
+        }
+        ASSERT_EQ(Prompt.Asked.size(), 1u);
+        EXPECT_EQ(Prompt.Asked[0].Text, ReplaceQuestion(there));
+        EXPECT_TRUE(FolderFiles(folder) == before);
+
+        Prompt.Answer(idYes);
+        {
+            TFileDialogPicks user({TFileDialogPicks::TPick{in(QStringLiteral("Шахта")), c.Filter}});
+            Act("FileSaveAs")->trigger();
+        }
+        for (int i = 0; i < c.Written.size(); ++i)
+            EXPECT_TRUE(SameBytes(ReadAll(in(c.Written[i])), fresh[static_cast<std::size_t>(i)])) << c.Written[i].toStdString();
+    }
+}
+
+// A new fan type (a branch's fan editor, the type list's new-type entry, a
+// characteristic of three points, "Сохранить") named as a type the folder
+// holds: in other letters ("вмэ-6" for ВМЭ-6), or the entry's own name
+// ("BНовый № 5") that a type's file took. The save asks, naming that file;
+// "Нет" writes nothing and asks the name again, and the type keeps every
+// characteristic; "Да" replaces it with the new one.
+TEST_F(FanFitSession, ANewFanTypeNamedAsAStoredOneAsksBeforeReplacingIt)
+{
+    const QString folder = Program.filePath(QStringLiteral("Вентиляторы"));
+    const QString vme6 = folder + QStringLiteral("/ВМЭ-6.Fan");
+    const QString taken = folder + QStringLiteral("/BНовый № 5.Fan");
+    const QStringList stored = StoredCharacteristics(vme6);
+    ASSERT_GE(stored.size(), 2);
+    const struct
+    {
+        const char *Name;
+        QString Existing;     // the type file the name meets
+        QStringList Names;    // the characteristic's, then the type's
+        int Answer;
+        QString Written;      // the type file that holds the new characteristic
+    } cases[] = {
+        {"another letter case, Нет", vme6, {"кривая", "вмэ-6", "ВМЭ-7"}, idNo, folder + QStringLiteral("/ВМЭ-7.Fan")},
+        {"the new-type entry's own name, Нет", taken, {"кривая", "BНовый № 5", "ВМЭ-8"}, idNo,
+         folder + QStringLiteral("/ВМЭ-8.Fan")},
+        {"another letter case, Да", vme6, {"кривая", "вмэ-6"}, idYes, vme6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(taken);
+        ASSERT_TRUE(QFile::copy(vme6, taken));
+        const QByteArray existing = ReadAll(c.Existing);
+        const QStringList kept = StoredCharacteristics(c.Existing);
+        Prompt.Asked.clear();
+        Prompt.Answer(c.Answer);
+        Prompts.Names = c.Names;
+        QString newEntry;
+        DialogOnScheme(59, [&](TfrmBranch &dialog) {
+            QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
+                                   // The last entry, whichever type's file has its text.
+                                   const int last = editor.ComboBox4->count() - 1;
+                                   newEntry = editor.ComboBox4->itemText(last);
+                                   editor.ComboBox4->setCurrentIndex(last);
+                                   emit editor.ComboBox4->activated(last);
+                                   SaveNewCharacteristic(editor);
+                                   QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
+                               }));
+            QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
+            QTest::mouseClick(dialog.bbtnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(newEntry, QStringLiteral("BНовый № 5"));
+        ASSERT_EQ(Prompt.Asked.size(), 1u);
+        EXPECT_EQ(Prompt.Asked[0].Text, ReplaceQuestion({c.Existing}));
+        EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Сохранить тип вентилятора как..."));
+        EXPECT_TRUE(Prompts.Names.isEmpty());  // every name asked
+        EXPECT_EQ(StoredCharacteristics(c.Written), QStringList{QStringLiteral("кривая")});
+        if (c.Answer == idNo) {
+            EXPECT_TRUE(ReadAll(c.Existing) == existing);
+            EXPECT_EQ(StoredCharacteristics(c.Existing), kept);
+            QFile::remove(c.Written);
+        } else {
+            ASSERT_TRUE(QFile::remove(vme6));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TUNVEX_SOURCE_DIR "/data/Вентиляторы/ВМЭ-6.Fan"), vme6));
+        }
+    }
 }

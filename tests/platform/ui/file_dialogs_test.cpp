@@ -1,8 +1,10 @@
+#include "platform/prompt.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/translations.h"
 #include "file_dialog_choice.h"
 #include "modal.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -102,6 +104,81 @@ TEST(FileDialogs, SaveProposesTheNameAndCancelGivesNothing)
     EXPECT_EQ(wildcard, "plan");
     EXPECT_EQ(back, "plan.mine");  // not the "mine;" of the text
     EXPECT_EQ(ShownFileDialog(), nullptr);
+}
+
+// A save whose document completes the name (".mine" added under the first
+// filter; the ".sp" file and its ".bn" beside it under the third): the
+// dialog asks before it closes about the files as they will be written,
+// named whole, and "Нет" brings it back with the name typed for another.
+TEST(FileDialogs, ASaveAsksAboutTheFilesItWritesAndNoKeepsTheDialogForAnotherName)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
+    for (const char *name : {"Шахта.mine", "Пара.bn"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    // A folder is no file the save could replace.
+    ASSERT_TRUE(QDir().mkdir(path("Папка.mine")));
+    const TSaveNames written = [](const QString &chosen, int filter) {
+        const QString base = QFileInfo(chosen).suffix().isEmpty() ? chosen : chosen.chopped(QFileInfo(chosen).suffix().size() + 1);
+        if (filter == 2)
+            return QStringList{base + QStringLiteral(".sp"), base + QStringLiteral(".bn")};
+        return QStringList{QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".mine") : chosen};
+    };
+    using TPick = TFileDialogPicks::TPick;
+    const QString replaceOne = QStringLiteral("Файл «%1» уже существует.\nЗаменить его?");
+    const struct
+    {
+        const char *Name;
+        QList<TFileDialogPicks::TPick> Picks;
+        std::vector<int> Answers;
+        QString Chosen;          // what the dialog gives
+        QStringList Questions;   // what it asked, in order
+    } cases[] = {
+        {"typed without its extension, Нет, then another name",
+         {TPick{path("Шахта"), 0}, TPick{path("Другая"), 0}},
+         {idNo},
+         path("Другая"),
+         {replaceOne.arg(path("Шахта.mine"))}},
+        {"typed without its extension, Да", {TPick{path("Шахта"), 0}}, {idYes}, path("Шахта"),
+         {replaceOne.arg(path("Шахта.mine"))}},
+        {"Нет, then Отмена", {TPick{path("Шахта"), 0}, TPick{}}, {idNo}, QString(), {replaceOne.arg(path("Шахта.mine"))}},
+        {"the file written beside the one named", {TPick{path("Пара"), 2}, TPick{}}, {idNo}, QString(),
+         {replaceOne.arg(path("Пара.bn"))}},
+        {"nothing there to replace", {TPick{path("Новая"), 0}}, {}, path("Новая"), {}},
+        {"a folder of the name", {TPick{path("Папка"), 0}}, {}, path("Папка"), {}},
+        {"Отмена at once", {TPick{}}, {}, QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedPrompt prompt;
+        for (const int answer : c.Answers)
+            prompt.Answer(answer);
+        TFileDialogPicks user(c.Picks);
+        int index = -1;
+        EXPECT_EQ(GetSaveFileName(nullptr, QStringLiteral("Сохранить как"), path("Шахта.mine"), Filters, &index, written),
+                  c.Chosen);
+        QStringList questions;
+        for (const auto &asked : prompt.Asked) {
+            questions << asked.Text;
+            EXPECT_EQ(asked.Caption, QStringLiteral("Сохранить как"));
+            EXPECT_EQ(asked.Flags, mb::YesNo | mb::IconWarning | mb::DefaultButton2);
+        }
+        EXPECT_EQ(questions, c.Questions);
+        // After "Нет" the dialog came back on the name typed.
+        if (c.Answers == std::vector<int>{idNo})
+            EXPECT_EQ(user.Proposed.value(1), c.Picks.front().File);
+        if (!c.Chosen.isEmpty())
+            EXPECT_EQ(index, c.Picks.back().Filter);
+        for (const char *name : {"Шахта.mine", "Пара.bn"}) {
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "old");
+        }
+        EXPECT_EQ(ShownFileDialog(), nullptr);
+    }
 }
 
 TEST(Translations, QtSpeaksRussian)

@@ -182,7 +182,11 @@ TEST_F(MainWindowTest, ABadStartFileIsReportedAndNotOverwritten)
     ASSERT_EQ(Prompt.Asked.size(), 1u);
     EXPECT_EQ(Prompt.Asked[0].Flags & mb::IconMask, mb::IconError);
     EXPECT_EQ(w.Document().FileName(), Path("Новая шахта.MINE"));
+    // A new scheme: Save asks for a name, and the dialog is cancelled.
+    bool asked = false;
+    WhenModal([&] { asked = ShownFileDialog() != nullptr; });
     w.Action("FileSave")->trigger();
+    EXPECT_TRUE(asked);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), "not a scheme");
 }

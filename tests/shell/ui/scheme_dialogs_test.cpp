@@ -14,6 +14,7 @@
 #include "shell/ui/frm_property.h"
 #include "shell/ui/xq_edit.h"
 #include "file_bytes.h"
+#include "file_dialog_choice.h"
 #include "main_window_fixture.h"
 #include "modal.h"
 
@@ -163,6 +164,55 @@ TEST_F(SchemeDialogsTest, APdfThatCannotBeWrittenIsNamed)
         EXPECT_FALSE(QFile::exists(pdf));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(w->DrawTarget(), dtScreen);
+    }
+}
+
+// The PDF's name asked in its dialog is the file written: the name typed
+// without its extension is written so, beside a "Схема.pdf" that stays; the
+// name of a file there is asked about, and "Нет" brings the dialog back,
+// where "Отмена" prints nothing.
+TEST_F(SchemeDialogsTest, ThePdfReplacesAFileOnlyWhenTheUserSaysSo)
+{
+    auto w = Open(3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString there = Folder.filePath(QStringLiteral("Схема.pdf"));
+    const QString typed = Folder.filePath(QStringLiteral("Схема"));
+    const struct
+    {
+        const char *Name;
+        QList<TFileDialogPicks::TPick> Picks;
+        int Answer;
+        QString Written;  // the PDF printed, none when cancelled
+    } cases[] = {
+        {"typed without its extension", {TFileDialogPicks::TPick{typed}}, 0, typed},
+        {"a file there, Нет, then Отмена", {TFileDialogPicks::TPick{there}, TFileDialogPicks::TPick{}}, idNo, {}},
+        {"a file there, Да", {TFileDialogPicks::TPick{there}}, idYes, there},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(there, "a user's file");
+        QFile::remove(typed);
+        Prompt.Asked.clear();
+        if (c.Answer)
+            Prompt.Answer(c.Answer);
+        TFileDialogPicks user(c.Picks);
+        TfrmPrintScheme dialog(*w, printer);
+        dialog.btnOk->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.Written.isEmpty());
+        if (c.Answer) {
+            ASSERT_EQ(Prompt.Asked.size(), 1u);
+            EXPECT_EQ(Prompt.Asked[0].Text, QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(there));
+            EXPECT_EQ(user.Proposed.size(), c.Answer == idNo ? 2 : 1);
+        } else {
+            EXPECT_TRUE(Prompt.Asked.empty());
+        }
+        if (!c.Written.isEmpty()) {
+            EXPECT_TRUE(ReadAll(c.Written).startsWith("%PDF"));
+        }
+        if (c.Written != there) {
+            EXPECT_EQ(ReadAll(there), "a user's file");
+        }
     }
 }
 
