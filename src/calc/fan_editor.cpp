@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -504,6 +505,11 @@ void TFanEditor::Save()
                 SaveVisible = true;
                 return;
             }
+            // A type replaced by the user's leave keeps its file's name, in
+            // whatever letters it was typed, so that the list chooses it again.
+            const QFileInfo replaced(Catalogue.TypeFileName(name));
+            if (replaced.isFile())
+                name = replaced.fileName().chopped(4);
             Catalogue.TypeList[Catalogue.TypeIndex] = name;
             Catalogue.TypeName = name.left(CurrentFanNameCapacity);
             Catalogue.Record.TypeName = name.left(FanTypeNameCapacity);
@@ -531,6 +537,15 @@ void TFanEditor::DeleteCurve()
         return;
     const int deleted = CurveIndex;
     const QString typeName = Catalogue.ChosenTypeText();
+    // A deleted characteristic is gone from the catalogue for every scheme,
+    // so it is confirmed by name, as a point or a whole type is; the last
+    // one is confirmed by the type's own question.
+    if (Catalogue.LastCurve > 0
+        && ShowMessageBox(LookupText(QStringLiteral("Удалить характеристику")) + u' ' + CurveText()
+                              + QStringLiteral(" ?"),
+                          LookupText(QStringLiteral("Подтверждение")), mb::YesNo | mb::IconQuestion)
+               != idYes)
+        return;
     const std::optional<TFanTypeRecord> before = StoredType(typeName);
     ClearFanCurve(CurrentCurve());
     ClearPointEntry();

@@ -8635,11 +8635,13 @@ TEST_F(FanFitSession, ANewFanTypeNamedAsAStoredOneAsksBeforeReplacingIt)
         QStringList Names;    // the characteristic's, then the type's
         int Answer;
         QString Written;      // the type file that holds the new characteristic
+        const char *Shown;    // the type the editor shows it under then
     } cases[] = {
-        {"another letter case, Нет", vme6, {"кривая", "вмэ-6", "ВМЭ-7"}, idNo, folder + QStringLiteral("/ВМЭ-7.Fan")},
+        {"another letter case, Нет", vme6, {"кривая", "вмэ-6", "ВМЭ-7"}, idNo, folder + QStringLiteral("/ВМЭ-7.Fan"),
+         "ВМЭ-7"},
         {"the new-type entry's own name, Нет", taken, {"кривая", "BНовый № 5", "ВМЭ-8"}, idNo,
-         folder + QStringLiteral("/ВМЭ-8.Fan")},
-        {"another letter case, Да", vme6, {"кривая", "вмэ-6"}, idYes, vme6},
+         folder + QStringLiteral("/ВМЭ-8.Fan"), "ВМЭ-8"},
+        {"another letter case, Да", vme6, {"кривая", "вмэ-6"}, idYes, vme6, "ВМЭ-6"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -8651,6 +8653,7 @@ TEST_F(FanFitSession, ANewFanTypeNamedAsAStoredOneAsksBeforeReplacingIt)
         Prompt.Answer(c.Answer);
         Prompts.Names = c.Names;
         QString newEntry;
+        QStringList shown;
         DialogOnScheme(59, [&](TfrmBranch &dialog) {
             QTimer::singleShot(0, Answer<TfrmEditFan>([&](TfrmEditFan &editor) {
                                    // The last entry, whichever type's file has its text.
@@ -8659,6 +8662,7 @@ TEST_F(FanFitSession, ANewFanTypeNamedAsAStoredOneAsksBeforeReplacingIt)
                                    editor.ComboBox4->setCurrentIndex(last);
                                    emit editor.ComboBox4->activated(last);
                                    SaveNewCharacteristic(editor);
+                                   shown << editor.ComboBox4->currentText() << editor.ComboBox5->currentText();
                                    QTest::mouseClick(editor.BitBtn10, Qt::LeftButton);
                                }));
             QTest::mouseClick(dialog.bbtnAuxDepr, Qt::LeftButton);
@@ -8670,6 +8674,7 @@ TEST_F(FanFitSession, ANewFanTypeNamedAsAStoredOneAsksBeforeReplacingIt)
         EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Сохранить тип вентилятора как..."));
         EXPECT_TRUE(Prompts.Names.isEmpty());  // every name asked
         EXPECT_EQ(StoredCharacteristics(c.Written), QStringList{QStringLiteral("кривая")});
+        EXPECT_EQ(shown, (QStringList{QString::fromUtf8(c.Shown), QStringLiteral("кривая")}));
         if (c.Answer == idNo) {
             EXPECT_TRUE(ReadAll(c.Existing) == existing);
             EXPECT_EQ(StoredCharacteristics(c.Existing), kept);

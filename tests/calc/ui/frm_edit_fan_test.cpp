@@ -124,12 +124,13 @@ QStringList ComboTexts(const QComboBox *combo)
 
 // Scripted answers, with something done when a box is shown (before it is
 // answered).
+// Runs OnAsk at the first error box, the one a failed write shows.
 struct THookedPrompt : TScriptedPrompt
 {
     std::function<void()> OnAsk;
     int MessageBox(const QString &text, const QString &caption, int flags) override
     {
-        if (OnAsk)
+        if (OnAsk && (flags & mb::IconMask) == mb::IconError)
             OnAsk();
         return TScriptedPrompt::MessageBox(text, caption, flags);
     }
@@ -700,21 +701,35 @@ TEST(FanEditorWindow, FailedWritesOfAStoredTypeChangeNothing)
         // The editor's own choices so far count as changes; the delete must not.
         form.Editor.Changed = false;
         ASSERT_FALSE(form.BitBtn9->isHidden());
+        const auto unchanged = [&] {
+            EXPECT_EQ(ComboTexts(form.ComboBox5), withNew);
+            EXPECT_EQ(form.ComboBox5->currentText(), QStringLiteral("Моя"));
+            EXPECT_TRUE(form.BitBtn1->isHidden());
+            EXPECT_FALSE(form.BitBtn9->isHidden());
+            EXPECT_FALSE(form.Editor.Changed);
+            EXPECT_EQ(ReadAll(typeFile), withNewBytes);
+        };
+        // The deletion is confirmed by the characteristic's name; "Нет" deletes nothing.
+        const QString question = QStringLiteral("Удалить характеристику Моя ?");
+        prompt.Answer(idNo);
+        form.BitBtn9->click();
+        ASSERT_EQ(prompt.Asked.size(), 2u);
+        EXPECT_EQ(prompt.Asked[1].Text, question);
+        EXPECT_EQ(prompt.Asked[1].Caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(prompt.Asked[1].Flags, mb::YesNo | mb::IconQuestion);
+        unchanged();
         {
             const TUnwritableTypeFile unwritable(typeFile, aside.filePath(QStringLiteral("saved.Fan")), prompt);
             form.BitBtn9->click();
         }
-        ASSERT_EQ(prompt.Asked.size(), 2u);
-        EXPECT_TRUE(prompt.Asked[1].Text.contains(MainFan + QStringLiteral(".Fan"))) << prompt.Asked[1].Text.toStdString();
-        EXPECT_EQ(ComboTexts(form.ComboBox5), withNew);
-        EXPECT_EQ(form.ComboBox5->currentText(), QStringLiteral("Моя"));
-        EXPECT_TRUE(form.BitBtn1->isHidden());
-        EXPECT_FALSE(form.BitBtn9->isHidden());
-        EXPECT_FALSE(form.Editor.Changed);
-        EXPECT_EQ(ReadAll(typeFile), withNewBytes);
+        ASSERT_EQ(prompt.Asked.size(), 4u);
+        EXPECT_EQ(prompt.Asked[2].Text, question);
+        EXPECT_TRUE(prompt.Asked[3].Text.contains(MainFan + QStringLiteral(".Fan"))) << prompt.Asked[3].Text.toStdString();
+        unchanged();
 
         form.BitBtn9->click();
-        EXPECT_EQ(prompt.Asked.size(), 2u);
+        ASSERT_EQ(prompt.Asked.size(), 5u);
+        EXPECT_EQ(prompt.Asked[4].Text, question);
         EXPECT_EQ(ComboTexts(form.ComboBox5), curves);
         EXPECT_TRUE(form.Editor.Changed);
         EXPECT_EQ(ReadAll(typeFile).size(), FanTypeRecordSize);
