@@ -30,6 +30,9 @@ public:
     virtual int LabelFontSize() const = 0;
     virtual TColor BackColor() const = 0;
     virtual void ClearSymbolList() = 0;
+    // Branch n, present, is about to be destroyed: what the document
+    // attaches to it (symbol links, installed fan) goes with it.
+    virtual void BranchDestroying(int) {}
 };
 
 // The services in force, null when none is installed.

@@ -75,7 +75,12 @@ std::uint8_t api::ValidItemIndex(std::int32_t n) { return Flag(::ValidItemIndex(
 void api::CreateNode(std::int16_t n) { ::CreateNode(Net, n); }
 void api::CreateBranch(std::int16_t n) { ::CreateBranch(Net, n); }
 void api::DestroyNode(std::int16_t n) { ::DestroyNode(Net, n); }
-void api::DestroyBranch(std::int16_t n) { ::DestroyBranch(Net, n); }
+void api::DestroyBranch(std::int16_t n)
+{
+    if (TPluginServices *s = PluginServices(); s && BranchExist(Net, n))
+        s->BranchDestroying(n);
+    ::DestroyBranch(Net, n);
+}
 std::uint8_t api::NodeExist(std::int32_t n) { return Flag(::NodeExist(Net, n)); }
 std::uint8_t api::BranchExist(std::int32_t n) { return Flag(::BranchExist(Net, n)); }
 std::uint8_t api::IsFreeNode(std::int32_t n) { return Flag(::IsFreeNode(Net, n)); }

@@ -1,6 +1,8 @@
 #include "shell/ui/plugin_menu.h"
 
+#include "model/network.h"
 #include "model/plugin_services.h"
+#include "model/scheme_file.h"
 #include "platform/canvas.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
@@ -55,6 +57,7 @@ public:
     }
 
     void ClearSymbolList() override { m_window.Storage().Doc.PictureSymbolList.clear(); }
+    void BranchDestroying(int n) override { RemoveBranchAttachments(m_window.Storage().Doc, Net, n); }
 
 private:
     TfrmMain &m_window;

@@ -26,6 +26,7 @@
 #include "emergency/ui/frm_stabil.h"
 #include "emergency/ui/frm_stb_vosph.h"
 #include "journal/vj_options.h"
+#include "model/plugin_api.h"
 #include "model/scheme_file.h"
 #include "model/speed_limits.h"
 #include "platform/float_format.h"
@@ -7307,6 +7308,7 @@ TEST_F(FanFitSession, ADeletedBranchTakesItsFanWithIt)
              });
              Act("mnuMuchBranches")->trigger();
          }},
+        {"by a plug-in", [&] { tunvex_api::DestroyBranch(static_cast<std::int16_t>(deleted)); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
